@@ -1,0 +1,97 @@
+// The cleanup table is a fixed array of atomically claimed slots, because a signal handler may
+// walk it at any moment and must neither allocate nor lock. See cleanup_registry.h.
+#include "platform/cleanup_registry.h"
+
+#include <signal.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kSlotCount = 32;
+
+struct TCleanupSlot {
+  std::atomic<TCleanupAction> Action{nullptr};
+  std::atomic<void*> Context{nullptr};
+  std::atomic<unsigned long> Sequence{0};
+};
+
+TCleanupSlot Slots[kSlotCount];
+std::atomic<unsigned long> NextSequence{1};
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void RunSlot(TCleanupSlot& slot) {
+  // Claiming the action with an exchange makes it run once even when a signal interrupts a
+  // normal cleanup half-way.
+  TCleanupAction action = slot.Action.exchange(nullptr);
+  if (action != nullptr) {
+    action(slot.Context.load());
+  }
+}
+
+void FatalSignalHandler(int signal_number) {
+  RunCleanups();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal_number, &fallback, nullptr);
+  raise(signal_number);
+}
+
+}  // namespace
+
+int RegisterCleanup(TCleanupAction action, void* context) {
+  // Registration happens on the program's one thread; only the handler can interrupt it, and a
+  // slot whose action is still null is skipped by the handler.
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (Slots[i].Action.load() == nullptr) {
+      Slots[i].Context.store(context);
+      Slots[i].Sequence.store(NextSequence.fetch_add(1));
+      Slots[i].Action.store(action);
+      return i;
+    }
+  }
+  return -1;
+}
+
+void UnregisterCleanup(int slot) {
+  if (slot >= 0 && slot < kSlotCount) {
+    Slots[slot].Action.store(nullptr);
+  }
+}
+
+void RunCleanups() {
+  // Newest first: repeatedly take the live slot with the highest sequence number.
+  for (;;) {
+    int newest = -1;
+    unsigned long newest_sequence = 0;
+    for (int i = 0; i < kSlotCount; ++i) {
+      if (Slots[i].Action.load() != nullptr && Slots[i].Sequence.load() >= newest_sequence) {
+        newest = i;
+        newest_sequence = Slots[i].Sequence.load();
+      }
+    }
+    if (newest < 0) {
+      return;
+    }
+    RunSlot(Slots[newest]);
+  }
+}
+
+void InstallCleanupSignalHandlers() {
+  struct sigaction handler {};
+  handler.sa_handler = FatalSignalHandler;
+  sigemptyset(&handler.sa_mask);
+  for (int signal_number : kFatalSignals) {
+    sigaddset(&handler.sa_mask, signal_number);
+  }
+  for (int signal_number : kFatalSignals) {
+    struct sigaction previous {};
+    sigaction(signal_number, nullptr, &previous);
+    // A signal ignored by whoever started us (nohup) stays ignored.
+    if (previous.sa_handler != SIG_IGN) {
+      sigaction(signal_number, &handler, nullptr);
+    }
+  }
+}

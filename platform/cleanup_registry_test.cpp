@@ -1,0 +1,74 @@
+// Order and once-only running of cleanup actions, and the fatal-signal path in a child process.
+#include "platform/cleanup_registry.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/testing/test_files.h"
+
+namespace {
+
+std::string Trace;
+
+void AppendA(void*) { Trace += 'A'; }
+void AppendB(void*) { Trace += 'B'; }
+void AppendContext(void* context) { Trace += *static_cast<const char*>(context); }
+
+TEST(CleanupRegistryTest, RunsNewestFirstAndOnlyOnce) {
+  Trace.clear();
+  RegisterCleanup(AppendA, nullptr);
+  const int b = RegisterCleanup(AppendB, nullptr);
+  static const char kC = 'C';
+  RegisterCleanup(AppendContext, const_cast<char*>(&kC));
+  UnregisterCleanup(b);
+  RunCleanups();
+  RunCleanups();
+  EXPECT_EQ(Trace, "CA");
+}
+
+TEST(CleanupRegistryTest, SlotReusedAfterUnregisterStillRunsInRegistrationOrder) {
+  Trace.clear();
+  const int first = RegisterCleanup(AppendA, nullptr);
+  UnregisterCleanup(first);
+  RegisterCleanup(AppendB, nullptr);
+  RegisterCleanup(AppendA, nullptr);
+  RunCleanups();
+  EXPECT_EQ(Trace, "AB");
+}
+
+const char* MarkerPath = nullptr;
+
+void CreateMarker(void*) {
+  int descriptor = open(MarkerPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (descriptor >= 0) {
+    close(descriptor);
+  }
+}
+
+TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    TScratchDirectory scratch;
+    const std::string marker = scratch / "marker";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      MarkerPath = marker.c_str();
+      RegisterCleanup(CreateMarker, nullptr);
+      InstallCleanupSignalHandlers();
+      raise(signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_TRUE(PathExists(marker)) << signal_number;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Where the private directory is made, its mode, and its removal at the end and on a signal.
+#include "platform/private_directory.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/cleanup_registry.h"
+#include "platform/testing/test_files.h"
+
+namespace {
+
+TEST(PrivateDirectoryTest, BaseOrderAndMode) {
+  TScratchDirectory runtime;
+  TScratchDirectory temporary;
+  struct TBaseCase {
+    std::optional<std::string> Runtime;
+    std::optional<std::string> Temporary;
+    std::string ExpectedBase;
+  };
+  const TBaseCase cases[] = {
+      {runtime.Path(), temporary.Path(), runtime.Path()},
+      {std::nullopt, temporary.Path(), temporary.Path()},
+      {runtime / "missing", temporary.Path(), temporary.Path()},
+      {std::nullopt, std::nullopt, "/tmp"},
+  };
+  for (const TBaseCase& test : cases) {
+    TScopedEnvironment xdg("XDG_RUNTIME_DIR", test.Runtime);
+    TScopedEnvironment tmp("TMPDIR", test.Temporary);
+    auto directory = TPrivateDirectory::Create();
+    ASSERT_NE(directory, nullptr);
+    EXPECT_EQ(directory->Path().rfind(test.ExpectedBase + "/keldor-", 0), 0u) << directory->Path();
+    struct stat status {};
+    ASSERT_EQ(stat(directory->Path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(directory->FileName("KELDOR.$$$"), directory->Path() + "/KELDOR.$$$");
+  }
+}
+
+TEST(PrivateDirectoryTest, RemovedWithItsFilesWhenDestroyed) {
+  TScratchDirectory base;
+  TScopedEnvironment xdg("XDG_RUNTIME_DIR", base.Path());
+  std::string path;
+  {
+    auto directory = TPrivateDirectory::Create();
+    ASSERT_NE(directory, nullptr);
+    path = directory->Path();
+    WriteTextFile(directory->FileName("KELDOR.$$$"), "line\r\n");
+    WriteTextFile(directory->FileName("other"), "x");
+  }
+  EXPECT_FALSE(PathExists(path));
+}
+
+TEST(PrivateDirectoryTest, RemovedOnFatalSignal) {
+  TScratchDirectory base;
+  TScopedEnvironment xdg("XDG_RUNTIME_DIR", base.Path());
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto directory = TPrivateDirectory::Create();
+    InstallCleanupSignalHandlers();
+    WriteTextFile(directory->FileName("KELDOR.$$$"), "partial");
+    const std::string& path = directory->Path();
+    ssize_t written = write(report[1], path.data(), path.size());
+    (void)written;
+    close(report[1]);
+    raise(SIGTERM);
+    _exit(0);
+  }
+  close(report[1]);
+  char buffer[4096];
+  const ssize_t length = read(report[0], buffer, sizeof(buffer));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_GT(length, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_FALSE(PathExists(std::string(buffer, static_cast<std::size_t>(length))));
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Pipelines started without a shell: arguments stay plain text, redirections and working
+// directories apply per stage, failed starts come back as their errno, children are reaped.
+#include "platform/program_pipeline.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/testing/test_files.h"
+
+namespace {
+
+class ProgramPipelineTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // Every child of a run has been waited for.
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+  }
+  TScratchDirectory Scratch;
+};
+
+TEST_F(ProgramPipelineTest, ShellCharactersArePlainArguments) {
+  TPipeline pipeline;
+  pipeline.Stages.push_back(
+      {{"/usr/bin/printf", "%s\\n", "a>b", "|", "c", "$HOME", "*"}, "", "", ""});
+  pipeline.Stages.push_back({{"/bin/cat"}, "", Scratch / "out", ""});
+  {
+    TScopedCurrentDirectory inside(Scratch.Path());
+    EXPECT_EQ(StartPipeline(pipeline), 0);
+  }
+  EXPECT_EQ(ReadTextFile(Scratch / "out"), "a>b\n|\nc\n$HOME\n*\n");
+  EXPECT_FALSE(PathExists(Scratch / "b"));
+}
+
+TEST_F(ProgramPipelineTest, RedirectionsAndNul) {
+  WriteTextFile(Scratch / "in", "one line\r\n");
+  TScopedCurrentDirectory inside(Scratch.Path());
+  TPipeline copy;
+  copy.Stages.push_back({{"/bin/cat"}, "in", "out", ""});
+  EXPECT_EQ(StartPipeline(copy), 0);
+  EXPECT_EQ(ReadTextFile(Scratch / "out"), "one line\r\n");
+
+  TPipeline discard;
+  discard.Stages.push_back({{"/bin/cat"}, "in", "NUL", ""});
+  EXPECT_EQ(StartPipeline(discard), 0);
+  EXPECT_FALSE(PathExists(Scratch / "NUL"));
+  EXPECT_EQ(RedirectionTarget("nul"), "/dev/null");
+  EXPECT_EQ(RedirectionTarget("null"), "null");
+}
+
+TEST_F(ProgramPipelineTest, StandardInputIsEmptyUnlessRedirected) {
+  TPipeline pipeline;
+  pipeline.Stages.push_back({{"/bin/cat"}, "", Scratch / "out", ""});
+  EXPECT_EQ(StartPipeline(pipeline), 0);
+  EXPECT_EQ(ReadTextFile(Scratch / "out"), "");
+}
+
+TEST_F(ProgramPipelineTest, WorkingDirectoryPerStageWithPathsOfTheCaller) {
+  mkdir((Scratch / "work").c_str(), 0700);
+  WriteTextFile(Scratch / "where", "#!/bin/sh\npwd\n", true);
+  char* real = realpath(Scratch.Path().c_str(), nullptr);
+  const std::string root(real);
+  free(real);
+  TScopedCurrentDirectory inside(Scratch.Path());
+  TPipeline pipeline;
+  // Program and output name are the caller's relative paths; only the run happens in "work".
+  pipeline.Stages.push_back({{"where"}, "", "", ""});
+  pipeline.Stages.push_back({{"/bin/sh", "-c", "cat; pwd"}, "", "out", root + "/work"});
+  EXPECT_EQ(StartPipeline(pipeline), 0);
+  EXPECT_EQ(ReadTextFile(Scratch / "out"), root + "\n" + root + "/work\n");
+}
+
+TEST_F(ProgramPipelineTest, FailedStartsReportTheirErrno) {
+  WriteTextFile(Scratch / "plain", "not a program");
+  struct TFailureCase {
+    TPipeline Pipeline;
+    int Error;
+  };
+  TFailureCase cases[] = {
+      {{{{{Scratch / "missing"}, "", "", ""}}}, ENOENT},
+      {{{{{Scratch / "plain"}, "", "", ""}}}, EACCES},
+      {{{{{"/bin/cat"}, Scratch / "no-input", "", ""}}}, ENOENT},
+      {{{{{"/bin/cat"}, "", Scratch / "no-dir/out", ""}}}, ENOENT},
+      {{{{{"/bin/true"}, "", "", Scratch / "no-dir"}}}, ENOENT},
+      {{{{{"/usr/bin/yes"}, "", "", ""}, {{Scratch / "missing"}, "", "", ""}}}, ENOENT},
+      {{{{{""}, "", "", ""}}}, ENOENT},
+      {{}, ENOENT},
+  };
+  for (const TFailureCase& test : cases) {
+    EXPECT_EQ(StartPipeline(test.Pipeline), test.Error);
+  }
+  EXPECT_EQ(ENOENT, 2);
+}
+
+TEST_F(ProgramPipelineTest, DiscardedErrorsAndOutputNeverReachTheCaller) {
+  const int saved_error = dup(STDERR_FILENO);
+  const int saved_output = dup(STDOUT_FILENO);
+  const int capture = open((Scratch / "captured").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(capture, STDERR_FILENO);
+  dup2(capture, STDOUT_FILENO);
+  TPipeline pipeline;
+  pipeline.Stages.push_back({{"/bin/sh", "-c", "echo to-error >&2; echo to-output"}, "", "", ""});
+  pipeline.DiscardErrors = true;
+  pipeline.DiscardOutput = true;
+  const int quiet = StartPipeline(pipeline);
+  pipeline.DiscardErrors = false;
+  pipeline.DiscardOutput = false;
+  const int loud = StartPipeline(pipeline);
+  dup2(saved_error, STDERR_FILENO);
+  dup2(saved_output, STDOUT_FILENO);
+  close(saved_error);
+  close(saved_output);
+  close(capture);
+  EXPECT_EQ(quiet, 0);
+  EXPECT_EQ(loud, 0);
+  EXPECT_EQ(ReadTextFile(Scratch / "captured"), "to-error\nto-output\n");
+}
+
+TEST_F(ProgramPipelineTest, ArgumentsBeyondWhatExecTakesAreRefusedWhole) {
+  TPipeline pipeline;
+  pipeline.Stages.push_back({{"/bin/true", std::string(200000, 'x')}, "", "", ""});
+  EXPECT_FALSE(PipelineFits(pipeline));
+  EXPECT_EQ(StartPipeline(pipeline), E2BIG);
+  pipeline.Stages.front().Arguments.back() = std::string(100000, 'x');
+  EXPECT_TRUE(PipelineFits(pipeline));
+  EXPECT_EQ(StartPipeline(pipeline), 0);
+}
+
+}  // namespace
