@@ -1,0 +1,103 @@
+// The capture file; see capture_file.h. When a write fails the half-written file is removed,
+// so that keldor reports a missing result instead of showing a cut one as if it were whole.
+#include "pipe/capture_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "pipe/line_reader.h"
+
+namespace siphonex {
+
+std::unique_ptr<TCaptureFile> TCaptureFile::Create(const char* name, std::string& error) {
+  const int descriptor =
+      open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descriptor < 0) {
+    error = std::string("cannot create ") + name + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<TCaptureFile>(new TCaptureFile(descriptor, name));
+}
+
+TCaptureFile::TCaptureFile(int descriptor, std::string name)
+    : Descriptor(descriptor), Name(std::move(name)), Buffer(new char[kBufferSize]) {}
+
+TCaptureFile::~TCaptureFile() {
+  if (Descriptor >= 0) {
+    close(Descriptor);
+  }
+}
+
+bool TCaptureFile::Flush() {
+  std::size_t written = 0;
+  while (written < Used) {
+    const ssize_t count = write(Descriptor, Buffer.get() + written, Used - written);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      Error = "cannot write " + Name + ": " + std::strerror(count < 0 ? errno : EIO);
+      return false;
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  Used = 0;
+  return true;
+}
+
+bool TCaptureFile::WriteLine(std::string_view line) {
+  if (!Error.empty()) {
+    return false;
+  }
+  if (kBufferSize - Used < line.size() + 2 && !Flush()) {
+    return false;
+  }
+  std::memcpy(Buffer.get() + Used, line.data(), line.size());
+  Used += line.size();
+  Buffer[Used++] = '\r';
+  Buffer[Used++] = '\n';
+  return true;
+}
+
+bool TCaptureFile::Close() {
+  const bool flushed = Error.empty() && Flush();
+  const int descriptor = Descriptor;
+  Descriptor = -1;
+  if (close(descriptor) != 0 && flushed) {
+    Error = "cannot write " + Name + ": " + std::strerror(errno);
+    return false;
+  }
+  return flushed;
+}
+
+TExitCode RunCapture(int input) {
+  std::string error;
+  std::unique_ptr<TCaptureFile> file = TCaptureFile::Create(kCaptureFileName, error);
+  if (!file) {
+    ReportFailure(error.c_str());
+    return kExitFailure;
+  }
+  static_assert(kMaxLineLength + 2 <= TCaptureFile::kBufferSize);
+  TLineReader lines(input);
+  bool written = true;
+  while (written && lines.ReadLine()) {
+    written = file->WriteLine(lines.CurrentLine());
+  }
+  if (!written || !file->Close()) {
+    ReportFailure(file->Error.c_str());
+    file.reset();
+    unlink(kCaptureFileName);
+    return kExitFailure;
+  }
+  if (lines.Failed()) {
+    ReportFailure("cannot read standard input");
+    unlink(kCaptureFileName);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace siphonex

@@ -1,0 +1,68 @@
+// Reads standard input as the text lines both modes of siphonex work on. Input is taken in large
+// blocks; the line rules (which bytes end a line, which end the input, the 255-byte cut) live in
+// one function, RoleOf, so that the defaults reader and the capture see the very same lines.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace siphonex {
+
+// A line keeps at most this many bytes; the rest up to its line end is skipped.
+inline constexpr std::size_t kMaxLineLength = 255;
+
+enum class TByteRole {
+  Text,           // belongs to the line
+  LineEnd,        // ends the line
+  PartOfLineEnd,  // the LF of a CR LF pair: the CR already ended the line
+  InputEnd,       // Ctrl-Z: nothing after it is read
+};
+
+// The line rules. CR LF, a lone CR and a lone LF each end one line (LF CR is two line ends);
+// Ctrl-Z ends the input. A lone LF ends a line because POSIX programs end their lines with LF
+// alone and a text line cannot hold one.
+constexpr TByteRole RoleOf(unsigned char byte, bool after_carriage_return) {
+  if (byte == 0x1A) {
+    return TByteRole::InputEnd;
+  }
+  if (byte == '\n') {
+    return after_carriage_return ? TByteRole::PartOfLineEnd : TByteRole::LineEnd;
+  }
+  if (byte == '\r') {
+    return TByteRole::LineEnd;
+  }
+  return TByteRole::Text;
+}
+
+class TLineReader {
+ public:
+  static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+
+  explicit TLineReader(int descriptor, std::size_t block_size = kDefaultBlockSize);
+
+  // Reads the next line into CurrentLine; false when the input has ended (end of file, Ctrl-Z
+  // or a read error). A last line without a line end is still delivered.
+  bool ReadLine();
+
+  std::string_view CurrentLine() const { return {Line, LineLength}; }
+
+  // A read error ended the input; errno of it in ReadError.
+  bool Failed() const { return ReadError != 0; }
+  int ReadError = 0;
+
+ private:
+  bool FillBlock();
+
+  int Descriptor;
+  std::size_t BlockSize;
+  std::unique_ptr<unsigned char[]> Block;
+  std::size_t BlockStart = 0;
+  std::size_t BlockEnd = 0;
+  bool InputOver = false;
+  bool AfterCarriageReturn = false;
+  char Line[kMaxLineLength];
+  std::size_t LineLength = 0;
+};
+
+}  // namespace siphonex
