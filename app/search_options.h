@@ -1,0 +1,98 @@
+// The search options record: the 193-byte layout that the search dialog fills and that siphonex
+// writes GREP's defaults into (option word at 170, word-character set at 172). It lives in a
+// shared memory object (platform/shared_record_memory.h) at a fixed offset for the whole run;
+// SearchOptions points at it. The option bits and their letters are one table.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/shared_record_memory.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "the option word is shared as a little-endian 16-bit value");
+
+#pragma pack(push, 1)
+struct TSearchOptions {
+  // Counted strings: one length byte, then the characters.
+  std::uint8_t SearchText[41];
+  std::uint8_t FileMask[129];
+  std::uint16_t OptionFlags;
+  std::uint8_t WordSet[21];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TSearchOptions) == 193);
+static_assert(offsetof(TSearchOptions, SearchText) == 0);
+static_assert(offsetof(TSearchOptions, FileMask) == 41);
+static_assert(offsetof(TSearchOptions, OptionFlags) == 170);
+static_assert(offsetof(TSearchOptions, WordSet) == 172);
+
+enum : std::uint16_t {
+  ofRegularExpression = 1,
+  ofMatchCount = 2,
+  ofNonMatching = 4,
+  ofSubdirectories = 8,
+  ofUpdateDefaults = 16,
+  ofUnixFormat = 32,
+  ofFileNames = 64,
+  ofLineNumbers = 128,
+  ofIgnoreCase = 256,
+  ofVerbose = 512,
+  ofWordSearch = 1024,
+};
+
+struct TOptionBit {
+  std::uint16_t Bit;
+  char Letter;
+  const char* CheckBoxText;
+};
+
+// In GREP's option order, which is also the order of the search dialog's check boxes.
+inline constexpr TOptionBit kOptionBits[] = {
+    {ofRegularExpression, 'r', "regular expression search"},
+    {ofMatchCount, 'c', "match count only"},
+    {ofNonMatching, 'v', "Non-matching lines only"},
+    {ofSubdirectories, 'd', "search subdirectories"},
+    {ofUpdateDefaults, 'u', "Update default options"},
+    {ofUnixFormat, 'o', "UNIX output format"},
+    {ofFileNames, 'l', "File names only"},
+    {ofLineNumbers, 'n', "Line numbers"},
+    {ofIgnoreCase, 'i', "Ignore Case"},
+    {ofVerbose, 'z', "Verbose "},
+    {ofWordSearch, 'w', "Word Search "},
+};
+
+// Where the record sits inside the shared memory object: the OOOO of the address text.
+inline constexpr std::uint16_t kSearchOptionsOffset = 0x0100;
+
+// The program's one record, in shared memory; null until the start-up has created it.
+extern TSearchOptions* SearchOptions;
+
+// A shared memory object holding a zeroed record at kSearchOptionsOffset; null on failure.
+std::unique_ptr<TSharedRecordMemory> CreateSearchOptionsMemory();
+
+// The text of a counted string field. A length byte beyond the field is taken as the field's
+// whole size, so a damaged record never reads past its field.
+std::string CountedString(const std::uint8_t* field, std::size_t field_size);
+
+// Stores text in a counted string field, cut to the field's capacity at a character boundary,
+// so a cut never leaves half a UTF-8 sequence behind.
+void SetCountedString(std::uint8_t* field, std::size_t field_size, std::string_view text);
+
+template <std::size_t N>
+std::string CountedString(const std::uint8_t (&field)[N]) {
+  return CountedString(field, N);
+}
+
+template <std::size_t N>
+void SetCountedString(std::uint8_t (&field)[N], std::string_view text) {
+  SetCountedString(field, N, text);
+}
+
+// Copies a whole record, as the dialog's get-data and set-data do.
+void CopySearchOptions(const TSearchOptions& from, TSearchOptions& to);

@@ -1,0 +1,68 @@
+// The screenless steps of StartSearch over RunProgram; see search_runs.h.
+#include "app/search_runs.h"
+
+#include <cerrno>
+#include <fstream>
+
+#include "app/option_text.h"
+#include "support/path_utils.h"
+#include "support/program_runner.h"
+
+std::string GrepPath;
+std::string PipePath;
+std::string PrivateDirectoryPath;
+std::string SearchOptionsAddress;
+
+namespace {
+
+std::string TemporaryFile(const TSearchSetup& setup) {
+  return setup.Paths.PrivateDirectory.empty()
+             ? std::string(kTemporaryFileName)
+             : setup.Paths.PrivateDirectory + "/" + kTemporaryFileName;
+}
+
+}  // namespace
+
+TSearchSetup ProgramSearchSetup() {
+  return TSearchSetup{
+      {GrepPath, PipePath, PrivateDirectoryPath}, SearchOptions, SearchOptionsAddress};
+}
+
+int RunDefaultsQuery(const TSearchSetup& setup, bool detached) {
+  return RunProgram(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);
+}
+
+int RunUpdate(const TSearchSetup& setup, bool detached) {
+  const std::string input = TemporaryFile(setup);
+  int error = 0;
+  {
+    std::ofstream file(input, std::ios::binary | std::ios::trunc);
+    file << "\r\n";
+    file.close();
+    if (!file) {
+      error = errno != 0 ? errno : EIO;
+    }
+  }
+  if (error == 0) {
+    error = RunProgram(
+        UpdateCommandLine(setup.Paths, OptionText(*setup.Record), input, detached).Pipeline);
+  }
+  EraseFile(input);
+  const int query_error = RunDefaultsQuery(setup, detached);
+  return error != 0 ? error : query_error;
+}
+
+TCommandLine SearchCommandFor(const TSearchSetup& setup, bool detached) {
+  const TSearchOptions& record = *setup.Record;
+  return SearchCommandLine(setup.Paths, OptionText(record), CountedString(record.SearchText),
+                           CountedString(record.FileMask), detached);
+}
+
+TSearchRun RunSearch(const TSearchSetup& setup, bool detached) {
+  TSearchRun run;
+  run.ResultFile = TemporaryFile(setup);
+  EraseFile(run.ResultFile);
+  const TCommandLine command = SearchCommandFor(setup, detached);
+  run.Error = PipelineFits(command.Pipeline) ? RunProgram(command.Pipeline) : E2BIG;
+  return run;
+}

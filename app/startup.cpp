@@ -1,0 +1,148 @@
+// The start-up steps and their table; see startup.h. Everything here writes to standard output
+// only, as no screen exists yet, and every way out leaves through KeldorMain's return, so the
+// private directory and the shared record are removed by their owners.
+#include "app/startup.h"
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/grep_discovery.h"
+#include "app/option_text.h"
+#include "app/print_text.h"
+#include "app/search_options.h"
+#include "app/search_runs.h"
+#include "platform/cleanup_registry.h"
+#include "platform/program_path.h"
+#include "support/path_utils.h"
+#include "support/upcase.h"
+
+const char kBanner[] = "Keldor 1.0, a windowed search front end for GREP.COM\n\r";
+
+const char* const kUsageLines[] = {
+    " Keldor, by the Keldor developers",
+    " Questions and reports: see the README that comes with Keldor",
+    "",
+    " Syntax: KELDOR [<grepfile>]",
+    "",
+    "    grepfile = file where grep program is loacated ",
+    "               if no parameter exists the program will ",
+    "               search in PATH directories !",
+    "",
+};
+const std::size_t kUsageLineCount = sizeof(kUsageLines) / sizeof(kUsageLines[0]);
+
+namespace {
+
+TStepResult Fail(TStartupState& state, const std::string& text) {
+  PrintText(text);
+  state.ExitCode = 1;
+  return TStepResult::End;
+}
+
+constexpr TStartupStep kStartupSteps[] = {
+    StartModules, ShowBanner, AnswerHelpRequest, FindGrep, FindPipe, ReadGrepDefaults,
+};
+
+}  // namespace
+
+std::string TStartupState::FirstParameter() const {
+  return ArgumentCount >= 2 && Arguments[1] != nullptr ? Arguments[1] : "";
+}
+
+bool IsHelpRequest(std::string_view parameter) {
+  if (parameter == "?" || parameter == "/?" || parameter == "--help" || parameter == "-h") {
+    return true;
+  }
+  const std::string upper = UpCaseStr(parameter);
+  return upper == "/H" || upper == "/HELP";
+}
+
+TStepResult StartModules(TStartupState& state) {
+  // No locale at all: end at once, writing nothing.
+  if (!InitUpCase()) {
+    state.ExitCode = 1;
+    return TStepResult::End;
+  }
+  // A closed standard output must end in a failed write, not in a death that skips cleanup.
+  signal(SIGPIPE, SIG_IGN);
+  InstallCleanupSignalHandlers();
+  state.PrivateDirectory = TPrivateDirectory::Create();
+  if (state.PrivateDirectory == nullptr) {
+    return Fail(
+        state, std::string("Cannot create a private temporary directory: ") + std::strerror(errno));
+  }
+  state.RecordMemory = CreateSearchOptionsMemory();
+  if (state.RecordMemory == nullptr) {
+    return Fail(state, std::string("Cannot create the shared search options record: ") +
+                           std::strerror(errno));
+  }
+  SearchOptions = static_cast<TSearchOptions*>(state.RecordMemory->Record());
+  SearchOptionsAddress = HexAddress(state.RecordMemory->Segment(), state.RecordMemory->Offset());
+  PrivateDirectoryPath = state.PrivateDirectory->Path();
+  return TStepResult::Continue;
+}
+
+TStepResult ShowBanner(TStartupState&) {
+  PrintText(kBanner);
+  return TStepResult::Continue;
+}
+
+TStepResult AnswerHelpRequest(TStartupState& state) {
+  if (!IsHelpRequest(state.FirstParameter())) {
+    return TStepResult::Continue;
+  }
+  bool written = true;
+  for (std::size_t i = 0; i < kUsageLineCount; ++i) {
+    written = PrintLine(kUsageLines[i]) && written;
+  }
+  state.ExitCode = written ? 0 : 1;
+  return TStepResult::End;
+}
+
+TStepResult FindGrep(TStartupState& state) {
+  if (state.ArgumentCount >= 2) {
+    GrepPath = state.FirstParameter();
+  } else {
+    const char* path_variable = std::getenv("PATH");
+    GrepPath = SearchGrep(path_variable == nullptr ? "" : path_variable);
+  }
+  if (!FileExists(GrepPath)) {
+    if (GrepPath.empty()) {
+      GrepPath = kGrepName;
+    }
+    return Fail(state, "Not found any GREP under " + GrepPath);
+  }
+  return TStepResult::Continue;
+}
+
+TStepResult FindPipe(TStartupState& state) {
+  PipePath = PipePathBeside(OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : ""));
+  if (PipePath.empty() || !FileExists(PipePath)) {
+    return Fail(state, "Not found siphonex in startup-directory");
+  }
+  return TStepResult::Continue;
+}
+
+TStepResult ReadGrepDefaults(TStartupState& state) {
+  // Before the screen exists GREP's complaints may reach the user, so nothing is discarded.
+  if (RunDefaultsQuery(ProgramSearchSetup(), /*detached=*/false) > 0) {
+    return Fail(state, "Cannot call the " + GrepPath + " programm over COMMAND.COM ! ");
+  }
+  return TStepResult::Continue;
+}
+
+int KeldorMain(int argc, char** argv) {
+  TStartupState state;
+  state.ArgumentCount = argc;
+  state.Arguments = argv;
+  for (TStartupStep step : kStartupSteps) {
+    if (step(state) == TStepResult::End) {
+      break;
+    }
+  }
+  SearchOptions = nullptr;
+  return state.ExitCode;
+}

@@ -1,0 +1,47 @@
+// keldor's program entry as a sequence of step functions over one start-up state: module
+// start-ups, banner, help request, finding GREP, finding siphonex, reading GREP's defaults. The
+// stream registrations, the message table and the application run join the table as further
+// steps. A step either goes on or ends the program with the exit code it set: 1 for every
+// failure, 0 for the usage text and a normal end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/private_directory.h"
+#include "platform/shared_record_memory.h"
+
+struct TStartupState {
+  int ArgumentCount = 0;
+  char** Arguments = nullptr;
+  std::unique_ptr<TPrivateDirectory> PrivateDirectory;
+  std::unique_ptr<TSharedRecordMemory> RecordMemory;
+  int ExitCode = 0;
+
+  // Parameter 1, or "" when there is none.
+  std::string FirstParameter() const;
+};
+
+enum class TStepResult { Continue, End };
+
+using TStartupStep = TStepResult (*)(TStartupState&);
+
+TStepResult StartModules(TStartupState& state);
+TStepResult ShowBanner(TStartupState& state);
+TStepResult AnswerHelpRequest(TStartupState& state);
+TStepResult FindGrep(TStartupState& state);
+TStepResult FindPipe(TStartupState& state);
+TStepResult ReadGrepDefaults(TStartupState& state);
+
+// "?" and "/?" exactly, "/H" and "/HELP" in any case, and the POSIX "--help" and "-h".
+bool IsHelpRequest(std::string_view parameter);
+
+// "Keldor 1.0, " + notice + LF + CR.
+extern const char kBanner[];
+// The usage text, one entry per line.
+extern const char* const kUsageLines[];
+extern const std::size_t kUsageLineCount;
+
+// Runs the steps in order and returns the exit code.
+int KeldorMain(int argc, char** argv);
