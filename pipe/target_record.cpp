@@ -70,7 +70,10 @@ void TTargetRecord::SetWordSet(std::string_view set) {
   const std::size_t length = set.size() < kMaxWordSetLength ? set.size() : kMaxWordSetLength;
   unsigned char* field = Field(kWordSetOffset);
   field[0] = static_cast<unsigned char>(length);
-  std::memcpy(field + 1, set.data(), length);
+  // An empty view may carry no pointer at all, and memcpy must not see one.
+  if (length > 0) {
+    std::memcpy(field + 1, set.data(), length);
+  }
 }
 
 }  // namespace siphonex
