@@ -153,5 +153,18 @@ TEST(CaptureTest, FailedFinalWriteIsReported) {
   EXPECT_FALSE(std::filesystem::exists(directory.PathOf(kCaptureFileName)));
 }
 
+TEST(CaptureTest, ReadErrorLeavesNoCutFile) {
+  // A directory as standard input opens but cannot be read.
+  TScratchDirectory directory;
+  TChildOptions options;
+  options.Arguments = {"2"};
+  options.WorkingDirectory = directory.Path();
+  options.InputPath = directory.Path();
+  const TChildResult result = RunSiphonex(options);
+  EXPECT_EQ(result.ExitCode, 2);
+  EXPECT_EQ(LineCount(result.Error), 1) << result.Error;
+  EXPECT_FALSE(std::filesystem::exists(directory.PathOf(kCaptureFileName)));
+}
+
 }  // namespace
 }  // namespace siphonex

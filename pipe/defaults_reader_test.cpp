@@ -185,6 +185,17 @@ TEST(DefaultsReaderTest, RefusesObjectOfAnotherUser) {
   EXPECT_TRUE(object.Contents() == before);
 }
 
+TEST(DefaultsReaderTest, ReadErrorIsReported) {
+  TTestSharedObject object(kObjectSize);
+  testing::TScratchDirectory directory;
+  TChildOptions options;
+  options.Arguments = {"1", object.AddressText(kOffset)};
+  options.InputPath = directory.Path();
+  const TChildResult result = RunSiphonex(options);
+  EXPECT_EQ(result.ExitCode, 2);
+  EXPECT_NE(result.Error, "");
+}
+
 TEST(StripTrailingTest, DropsOnlyTheTrailingRun) {
   const struct {
     std::string_view Text;

@@ -74,7 +74,9 @@ TChildResult RunSiphonex(const TChildOptions& options) {
   }
   if (child == 0) {
     const int error_file = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (error_file < 0 || dup2(input_pipe[0], STDIN_FILENO) < 0 ||
+    const int input =
+        options.InputPath.empty() ? input_pipe[0] : open(options.InputPath.c_str(), O_RDONLY);
+    if (error_file < 0 || input < 0 || dup2(input, STDIN_FILENO) < 0 ||
         dup2(error_file, STDERR_FILENO) < 0) {
       _exit(127);
     }
