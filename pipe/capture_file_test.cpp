@@ -38,7 +38,7 @@ int LineCount(const std::string& text) {
   return count;
 }
 
-TEST(CaptureTest, WritesLinesByLineRules) {
+TEST(SiphonexCaptureTest, WritesLinesByLineRules) {
   for (const testing::TLineRuleCase& line_case : testing::LineRuleCases()) {
     TScratchDirectory directory;
     const TChildResult result = Capture(directory, line_case.Input);
@@ -51,7 +51,7 @@ TEST(CaptureTest, WritesLinesByLineRules) {
   }
 }
 
-TEST(CaptureTest, LargeInputKeepsEveryLineAcrossBlocks) {
+TEST(SiphonexCaptureTest, LargeInputKeepsEveryLineAcrossBlocks) {
   // Far more than one input block and one output buffer, with every kind of line end and
   // lines on both sides of the 255-byte cut.
   std::mt19937 random(12345);
@@ -75,7 +75,7 @@ TEST(CaptureTest, LargeInputKeepsEveryLineAcrossBlocks) {
   EXPECT_TRUE(written == expected) << "the large capture differs in content";
 }
 
-TEST(CaptureTest, ReplacesExistingFile) {
+TEST(SiphonexCaptureTest, ReplacesExistingFile) {
   TScratchDirectory directory;
   testing::WriteWholeFile(directory.PathOf(kCaptureFileName), std::string(1000, 'o'));
   const TChildResult result = Capture(directory, "new\n");
@@ -83,7 +83,7 @@ TEST(CaptureTest, ReplacesExistingFile) {
   EXPECT_EQ(ReadWholeFile(directory.PathOf(kCaptureFileName)), "new\r\n");
 }
 
-TEST(CaptureTest, DirectoryOfThatNameEndsWithMessage) {
+TEST(SiphonexCaptureTest, DirectoryOfThatNameEndsWithMessage) {
   TScratchDirectory directory;
   std::filesystem::create_directory(directory.PathOf(kCaptureFileName));
   const TChildResult result = Capture(directory, "line\n");
@@ -93,7 +93,7 @@ TEST(CaptureTest, DirectoryOfThatNameEndsWithMessage) {
   EXPECT_TRUE(std::filesystem::is_directory(directory.PathOf(kCaptureFileName)));
 }
 
-TEST(CaptureTest, PlantedSymbolicLinkIsNotFollowed) {
+TEST(SiphonexCaptureTest, PlantedSymbolicLinkIsNotFollowed) {
   TScratchDirectory directory;
   TScratchDirectory elsewhere;
   const std::string victim = elsewhere.PathOf("victim");
@@ -106,7 +106,7 @@ TEST(CaptureTest, PlantedSymbolicLinkIsNotFollowed) {
   EXPECT_TRUE(std::filesystem::is_symlink(directory.PathOf(kCaptureFileName)));
 }
 
-TEST(CaptureTest, DanglingSymbolicLinkCreatesNothing) {
+TEST(SiphonexCaptureTest, DanglingSymbolicLinkCreatesNothing) {
   TScratchDirectory directory;
   TScratchDirectory elsewhere;
   std::filesystem::create_symlink(elsewhere.PathOf("absent"), directory.PathOf(kCaptureFileName));
@@ -115,7 +115,7 @@ TEST(CaptureTest, DanglingSymbolicLinkCreatesNothing) {
   EXPECT_FALSE(std::filesystem::exists(elsewhere.PathOf("absent")));
 }
 
-TEST(CaptureTest, FailedWriteEndsAtOnceAndLeavesNoCutFile) {
+TEST(SiphonexCaptureTest, FailedWriteEndsAtOnceAndLeavesNoCutFile) {
   // The file may not grow beyond 1000 bytes; the input pipe stays open, so only ending on the
   // failed write lets the child finish.
   TScratchDirectory directory;
@@ -136,7 +136,7 @@ TEST(CaptureTest, FailedWriteEndsAtOnceAndLeavesNoCutFile) {
   EXPECT_FALSE(std::filesystem::exists(directory.PathOf(kCaptureFileName)));
 }
 
-TEST(CaptureTest, FailedFinalWriteIsReported) {
+TEST(SiphonexCaptureTest, FailedFinalWriteIsReported) {
   // Everything fits the buffer, so the failure shows only when the file is closed.
   TScratchDirectory directory;
   TChildOptions options;
@@ -153,7 +153,7 @@ TEST(CaptureTest, FailedFinalWriteIsReported) {
   EXPECT_FALSE(std::filesystem::exists(directory.PathOf(kCaptureFileName)));
 }
 
-TEST(CaptureTest, ReadErrorLeavesNoCutFile) {
+TEST(SiphonexCaptureTest, ReadErrorLeavesNoCutFile) {
   // A directory as standard input opens but cannot be read.
   TScratchDirectory directory;
   TChildOptions options;

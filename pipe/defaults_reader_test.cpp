@@ -63,7 +63,7 @@ std::string SetIn(const std::string& bytes, std::uint16_t offset) {
   return bytes.substr(offset + 173, length);
 }
 
-TEST(DefaultsReaderTest, ReadsOptionsAndSetFromHelpText) {
+TEST(SiphonexDefaultsReaderTest, ReadsOptionsAndSetFromHelpText) {
   const std::string blanks38(38, ' ');
   const std::vector<TDefaultsCase> cases = {
       {"MarkersOnTwoLines", "a -r+ b -l- c\r\nd -o- e Default set: [a-z]   \r\n", 1, "[a-z]"},
@@ -99,7 +99,7 @@ TEST(DefaultsReaderTest, ReadsOptionsAndSetFromHelpText) {
   }
 }
 
-TEST(DefaultsReaderTest, RecordAtVeryEndOfObjectAndLowerCaseAddress) {
+TEST(SiphonexDefaultsReaderTest, RecordAtVeryEndOfObjectAndLowerCaseAddress) {
   TTestSharedObject object(0x0ABC + kRecordSize);
   const std::string before = object.Contents();
   std::string address = object.AddressText(0x0ABC);
@@ -114,7 +114,7 @@ TEST(DefaultsReaderTest, RecordAtVeryEndOfObjectAndLowerCaseAddress) {
   ExpectOnlyFieldsWritten(before, after, 0x0ABC, "end of object");
 }
 
-TEST(DefaultsReaderTest, RefusesBadAddressesWithoutWriting) {
+TEST(SiphonexDefaultsReaderTest, RefusesBadAddressesWithoutWriting) {
   TTestSharedObject object(kObjectSize);
   const std::string good = object.AddressText(kOffset);
   struct TAddressCase {
@@ -149,7 +149,7 @@ TEST(DefaultsReaderTest, RefusesBadAddressesWithoutWriting) {
   }
 }
 
-TEST(DefaultsReaderTest, RefusesMissingObjectWithoutMakingOne) {
+TEST(SiphonexDefaultsReaderTest, RefusesMissingObjectWithoutMakingOne) {
   std::uint16_t segment = 0;
   {
     TTestSharedObject gone(kObjectSize);
@@ -163,7 +163,7 @@ TEST(DefaultsReaderTest, RefusesMissingObjectWithoutMakingOne) {
   EXPECT_NE(access(("/dev/shm" + TTestSharedObject::NameFor(segment)).c_str(), F_OK), 0);
 }
 
-TEST(DefaultsReaderTest, RefusesObjectTooSmallForRecord) {
+TEST(SiphonexDefaultsReaderTest, RefusesObjectTooSmallForRecord) {
   TTestSharedObject object(kOffset + kRecordSize - 1);
   const std::string before = object.Contents();
   const TChildResult result = ReadDefaults(object.AddressText(kOffset), "-r+\n");
@@ -172,7 +172,7 @@ TEST(DefaultsReaderTest, RefusesObjectTooSmallForRecord) {
   EXPECT_TRUE(object.Contents() == before);
 }
 
-TEST(DefaultsReaderTest, RefusesObjectOfAnotherUser) {
+TEST(SiphonexDefaultsReaderTest, RefusesObjectOfAnotherUser) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "only root can hand an object to another user";
   }
@@ -185,7 +185,7 @@ TEST(DefaultsReaderTest, RefusesObjectOfAnotherUser) {
   EXPECT_TRUE(object.Contents() == before);
 }
 
-TEST(DefaultsReaderTest, ReadErrorIsReported) {
+TEST(SiphonexDefaultsReaderTest, ReadErrorIsReported) {
   TTestSharedObject object(kObjectSize);
   testing::TScratchDirectory directory;
   TChildOptions options;
@@ -196,7 +196,7 @@ TEST(DefaultsReaderTest, ReadErrorIsReported) {
   EXPECT_NE(result.Error, "");
 }
 
-TEST(StripTrailingTest, DropsOnlyTheTrailingRun) {
+TEST(SiphonexStripTrailingTest, DropsOnlyTheTrailingRun) {
   const struct {
     std::string_view Text;
     char Character;

@@ -30,7 +30,7 @@ std::string LinesOf(const std::string& input, std::size_t block_size, bool* fail
   return output;
 }
 
-TEST(LineReaderTest, FollowsLineRulesAtEveryBlockSize) {
+TEST(SiphonexLineReaderTest, FollowsLineRulesAtEveryBlockSize) {
   for (const testing::TLineRuleCase& line_case : testing::LineRuleCases()) {
     for (std::size_t block_size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                    TLineReader::kDefaultBlockSize}) {
@@ -42,7 +42,7 @@ TEST(LineReaderTest, FollowsLineRulesAtEveryBlockSize) {
   }
 }
 
-TEST(LineReaderTest, ReadErrorEndsInputAndIsReported) {
+TEST(SiphonexLineReaderTest, ReadErrorEndsInputAndIsReported) {
   // A descriptor opened for writing only cannot be read.
   int descriptors[2];
   ASSERT_EQ(pipe(descriptors), 0);

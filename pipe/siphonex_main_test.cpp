@@ -17,7 +17,7 @@ using testing::TChildOptions;
 using testing::TChildResult;
 using testing::TScratchDirectory;
 
-TEST(ModeSelectionTest, OtherFirstParametersDoNothing) {
+TEST(SiphonexModeSelectionTest, OtherFirstParametersDoNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {""}, {"1x"}, {"01"}, {"02"}, {"2 "}, {" 2"}, {"12"}, {"3"}, {"-2"}, {"x", "2"},
   };
@@ -35,7 +35,7 @@ TEST(ModeSelectionTest, OtherFirstParametersDoNothing) {
   }
 }
 
-TEST(ModeSelectionTest, MissingLocaleFallsBack) {
+TEST(SiphonexModeSelectionTest, MissingLocaleFallsBack) {
   TScratchDirectory directory;
   TChildOptions options;
   options.Arguments = {"2"};
