@@ -1,0 +1,135 @@
+// The screenless steps of a search with the real siphonex and a real or fixture GREP: the
+// defaults query fills the shared record, an update changes what the next query reports, and a
+// search leaves GREP's output in KELDOR.$$$ in the private directory.
+#include "app/search_runs.h"
+
+#include <gtest/gtest.h>
+
+#include "app/option_text.h"
+#include "platform/file_entry.h"
+#include "platform/private_directory.h"
+#include "tests/e2e/programs.h"
+
+namespace {
+
+class SearchRunsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PipeProgramBuilt()) {
+      GTEST_SKIP() << "siphonex is not built yet";
+    }
+    World = std::make_unique<TScratchWorld>();
+    Private = TPrivateDirectory::Create();
+    Memory = CreateSearchOptionsMemory();
+    ASSERT_NE(Private, nullptr);
+    ASSERT_NE(Memory, nullptr);
+    Record = static_cast<TSearchOptions*>(Memory->Record());
+  }
+
+  TSearchSetup SetupFor(const std::string& grep) const {
+    return TSearchSetup{{grep, kPipeProgram, Private->Path()},
+                        Record,
+                        HexAddress(Memory->Segment(), Memory->Offset())};
+  }
+
+  void Fill(std::uint16_t flags, const std::string& set, const std::string& text,
+            const std::string& mask) {
+    Record->OptionFlags = flags;
+    SetCountedString(Record->WordSet, set);
+    SetCountedString(Record->SearchText, text);
+    SetCountedString(Record->FileMask, mask);
+  }
+
+  std::unique_ptr<TScratchWorld> World;
+  std::unique_ptr<TPrivateDirectory> Private;
+  std::unique_ptr<TSharedRecordMemory> Memory;
+  TSearchOptions* Record = nullptr;
+};
+
+TEST_F(SearchRunsTest, DefaultsQueryFillsOptionWordAndSet) {
+  for (const std::string& grep : GrepsToTry()) {
+    SCOPED_TRACE(grep);
+    Fill(0xFFFF, "stale", "kept text", "kept mask");
+    EXPECT_EQ(RunDefaultsQuery(SetupFor(grep), true), 0);
+    // Factory defaults: r on, the rest off, the full word set.
+    EXPECT_EQ(Record->OptionFlags, ofRegularExpression);
+    EXPECT_EQ(CountedString(Record->WordSet), "[0-9A-Z_a-z]");
+    EXPECT_EQ(CountedString(Record->SearchText), "kept text");
+    EXPECT_EQ(CountedString(Record->FileMask), "kept mask");
+  }
+}
+
+TEST_F(SearchRunsTest, UpdateMakesNewDefaultsAndClearsTheUpdateBit) {
+  for (const std::string& grep : GrepsToTry()) {
+    SCOPED_TRACE(grep);
+    const std::uint16_t chosen = ofLineNumbers | ofIgnoreCase | ofWordSearch;
+    Fill(chosen | ofUpdateDefaults, "[a-z]", "text", "*.c");
+    {
+      TScopedCurrentDirectory inside(World->Work());
+      EXPECT_EQ(RunUpdate(SetupFor(grep), true), 0);
+    }
+    EXPECT_EQ(Record->OptionFlags, chosen);
+    EXPECT_EQ(CountedString(Record->WordSet), "[a-z]");
+    EXPECT_EQ(CountedString(Record->SearchText), "text");
+    // The one-line input file is gone, and nothing was left in the current directory.
+    EXPECT_TRUE(std::filesystem::is_empty(Private->Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(World->Work()));
+  }
+}
+
+TEST_F(SearchRunsTest, SearchOutputLandsInThePrivateDirectory) {
+  for (const std::string& grep : GrepsToTry()) {
+    SCOPED_TRACE(grep);
+    WriteTextFile(World->Work() + "/unit.pas", "program x;\nbegin\nend.\n");
+    Fill(ofRegularExpression, "", "begin", "*.PAS");
+    TScopedCurrentDirectory inside(World->Work());
+    const TSearchRun run = RunSearch(SetupFor(grep), true);
+    EXPECT_EQ(run.Error, 0);
+    EXPECT_EQ(run.ResultFile, Private->FileName("KELDOR.$$$"));
+    const std::string result = ReadTextFile(run.ResultFile);
+    if (grep == kFixtureGrep) {
+      EXPECT_EQ(result, "cwd " + std::filesystem::canonical(World->Work()).string() +
+                            "\r\narg begin\r\narg *.PAS\r\n");
+    } else {
+      EXPECT_NE(result.find("begin\r\n"), std::string::npos) << result;
+      EXPECT_EQ(result.find("program x;"), std::string::npos) << result;
+    }
+    EXPECT_FALSE(PathExists(World->Work() + "/KELDOR.$$$"));
+    EraseFile(run.ResultFile);
+  }
+}
+
+TEST_F(SearchRunsTest, ShellCharactersReachGrepAsPlainText) {
+  // A program named "c" along PATH would run if "| c" were taken as a pipe.
+  WriteTextFile(*World / "path/c", "#!/bin/sh\ntouch \"$KELDOR_FIXTURE_TRACE.c-ran\"\n", true);
+  Fill(0, "", "a>b | c", "<in >out");
+  TScopedCurrentDirectory inside(World->Work());
+  const TSearchRun run = RunSearch(SetupFor(kFixtureGrep), true);
+  EXPECT_EQ(run.Error, 0);
+  EXPECT_EQ(ReadTextFile(run.ResultFile),
+            "cwd " + std::filesystem::canonical(World->Work()).string() +
+                "\r\narg a>b\r\narg |\r\narg c\r\narg <in\r\narg >out\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(World->Work()));
+  EXPECT_FALSE(PathExists(World->Trace() + ".c-ran"));
+}
+
+TEST_F(SearchRunsTest, FailedStartLeavesNoOldResult) {
+  WriteTextFile(Private->FileName("KELDOR.$$$"), "old result\r\n");
+  Fill(0, "", "x", "*");
+  const TSearchRun run = RunSearch(SetupFor(*World / "missing/GREP.COM"), true);
+  EXPECT_EQ(run.Error, 2);
+  EXPECT_FALSE(PathExists(run.ResultFile));
+}
+
+TEST_F(SearchRunsTest, LineBeyondWhatTheSystemPassesRunsNothing) {
+  // The record keeps the line short, so an environment as large as ARG_MAX stands in for it.
+  Fill(0, "", "x", "*");
+  TScopedEnvironment huge("KELDOR_TEST_FILLER", std::string(4 * 1024 * 1024, 'f'));
+  WriteTextFile(World->Trace(), "");
+  const TSearchRun run = RunSearch(SetupFor(kFixtureGrep), true);
+  EXPECT_EQ(run.Error, E2BIG);
+  EXPECT_FALSE(PathExists(run.ResultFile));
+  EXPECT_EQ(ReadTextFile(World->Trace()), "");
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// keldor's start-up run as a real process: banner and usage, the three ways GREP or siphonex
+// can be missing, where GREP is found, and the shared record and private directory living
+// exactly as long as keldor.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/startup.h"
+#include "tests/e2e/programs.h"
+
+namespace {
+
+std::string Usage() {
+  std::string text;
+  for (std::size_t i = 0; i < kUsageLineCount; ++i) {
+    text += std::string(kUsageLines[i]) + "\n";
+  }
+  return text;
+}
+
+std::vector<std::string> TraceLines(const std::string& file, const std::string& kind) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(kind + " ", 0) == 0) {
+      lines.push_back(line.substr(kind.size() + 1));
+    }
+  }
+  return lines;
+}
+
+bool DirectoryEmpty(const std::string& directory) { return std::filesystem::is_empty(directory); }
+
+TEST(StartupEndToEndTest, HelpRequestsPrintBannerAndUsage) {
+  TScratchWorld world;
+  for (const char* request : {"/Help", "/help", "/HELP", "/h", "?", "/?", "--help", "-h"}) {
+    const TRunResult run = RunCaptured({kKeldorProgram, request}, world.Work());
+    EXPECT_EQ(run.ExitCode, 0) << request;
+    EXPECT_EQ(run.Output, std::string(kBanner) + Usage()) << request;
+  }
+  EXPECT_FALSE(PathExists(world.Trace()));
+  EXPECT_TRUE(DirectoryEmpty(world / "run"));
+}
+
+TEST(StartupEndToEndTest, MissingGrepEndsWithExitCodeOne) {
+  TScratchWorld world;
+  std::filesystem::create_directory(world / "work/adir");
+  struct TMissingCase {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  };
+  const TMissingCase cases[] = {
+      {{kKeldorProgram, "-?"}, "Not found any GREP under -?"},
+      {{kKeldorProgram}, "Not found any GREP under GREP.COM"},
+      {{kKeldorProgram, "adir"}, "Not found any GREP under adir"},
+      {{kKeldorProgram, world / "nowhere/GREP.COM"},
+       "Not found any GREP under " + world / "nowhere/GREP.COM"},
+      {{kKeldorProgram, ""}, "Not found any GREP under GREP.COM"},
+  };
+  for (const TMissingCase& test : cases) {
+    const TRunResult run = RunCaptured(test.Arguments, world.Work());
+    EXPECT_EQ(run.ExitCode, 1) << test.Message;
+    EXPECT_EQ(run.Output, std::string(kBanner) + test.Message);
+  }
+  EXPECT_TRUE(DirectoryEmpty(world / "run"));
+}
+
+TEST(StartupEndToEndTest, MissingPipeMeansGrepNeverRuns) {
+  TScratchWorld world;
+  std::filesystem::create_directory(world / "alone");
+  TScratchWorld::Install(kKeldorProgram, world / "alone/keldor");
+  TScratchWorld::Install(kFixtureGrep, world / "work/GREP.COM");
+  // A siphonex in the current directory or along PATH does not count.
+  TScratchWorld::Install(kFixtureGrep, world / "work/siphonex");
+  TScratchWorld::Install(kFixtureGrep, world / "path/siphonex");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{world / "alone/keldor"},
+        std::vector<std::string>{world / "alone/keldor", "GREP.COM"}}) {
+    const TRunResult run = RunCaptured(arguments, world.Work());
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Output, std::string(kBanner) + "Not found siphonex in startup-directory");
+  }
+  EXPECT_FALSE(PathExists(world.Trace()));
+}
+
+class StartupWithPipeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PipeProgramBuilt()) {
+      GTEST_SKIP() << "siphonex is not built yet";
+    }
+  }
+};
+
+TEST_F(StartupWithPipeTest, GrepInCurrentDirectoryWinsOverPath) {
+  TScratchWorld world;
+  TScratchWorld::Install(kFixtureGrep, world / "work/GREP.COM");
+  TScratchWorld::Install(kFixtureGrep, world / "path/GREP.COM");
+  const TRunResult run = RunCaptured({kKeldorProgram}, world.Work());
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output, kBanner);
+  const auto ran = TraceLines(world.Trace(), "run");
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(ran[0]), std::filesystem::canonical(world / "work/GREP.COM"));
+  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{"GREP.COM"});
+  EXPECT_EQ(TraceLines(world.Trace(), "arg"), std::vector<std::string>{"?"});
+}
+
+TEST_F(StartupWithPipeTest, GrepAlongPathAndAsParameter) {
+  TScratchWorld world;
+  std::filesystem::create_directory(world / "other");
+  TScratchWorld::Install(kFixtureGrep, world / "path/GREP.COM");
+  TScratchWorld::Install(kFixtureGrep, world / "other/mygrep");
+  EXPECT_EQ(RunCaptured({kKeldorProgram}, world.Work()).ExitCode, 0);
+  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{world / "path/GREP.COM"});
+  std::filesystem::remove(world.Trace());
+  EXPECT_EQ(RunCaptured({kKeldorProgram, "../other/mygrep"}, world.Work()).ExitCode, 0);
+  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{"../other/mygrep"});
+}
+
+TEST_F(StartupWithPipeTest, SharedRecordAndPrivateDirectoryLiveOnlyWhileKeldorRuns) {
+  TScratchWorld world;
+  TScratchWorld::Install(kFixtureGrep, world / "work/GREP.COM");
+  const TRunResult run = RunCaptured({kKeldorProgram}, world.Work());
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Output, kBanner);
+
+  // While GREP ran, keldor's object existed with mode 0600; afterwards it is gone.
+  const auto objects = TraceLines(world.Trace(), "shm");
+  const std::string own_prefix = "/keldor-" + std::to_string(getuid()) + "-";
+  int seen = 0;
+  for (const std::string& object : objects) {
+    const std::string name = object.substr(0, object.find(' '));
+    EXPECT_EQ(object.substr(object.find(' ') + 1), "600") << object;
+    ++seen;
+    EXPECT_FALSE(PathExists("/dev/shm" + name)) << name;
+  }
+  EXPECT_EQ(seen, 1);
+  EXPECT_TRUE(DirectoryEmpty(world / "run"));
+}
+
+TEST_F(StartupWithPipeTest, GrepThatCannotStart) {
+  TScratchWorld world;
+  WriteTextFile(world / "work/GREP.COM", "not a program");
+  const TRunResult run = RunCaptured({kKeldorProgram}, world.Work());
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Output,
+            std::string(kBanner) + "Cannot call the GREP.COM programm over COMMAND.COM ! ");
+  EXPECT_TRUE(DirectoryEmpty(world / "run"));
+}
+
+TEST_F(StartupWithPipeTest, RealGrepAnswersTheDefaultsQuery) {
+  TScratchWorld world;
+  for (const std::string& grep : GrepsToTry()) {
+    const TRunResult run = RunCaptured({kKeldorProgram, grep}, world.Work());
+    EXPECT_EQ(run.ExitCode, 0) << grep;
+    EXPECT_EQ(run.Output, kBanner) << grep;
+  }
+}
+
+}  // namespace
