@@ -1,0 +1,63 @@
+// TInputLine, the one-line text editor of dialogs. Its data is UTF-8 text of at most MaxLen
+// bytes, never cut inside a character; positions (CurPos, FirstPos, SelStart, SelEnd) are byte
+// offsets on character boundaries (input_text.h), while drawing and the mouse count cells. Keys:
+// insert or overwrite (Ins toggles sfCursorIns, which also selects the block cursor), Home/End,
+// Left/Right and Ctrl-Left/Ctrl-Right word moves, Shift with them to select, Backspace/Del,
+// Ctrl-Y to clear; typed text replaces the selection. Arrows "◄" and "►" show that the text goes
+// on beyond an end. The data record is a counted string (see DataSize).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "framework/views/view.h"
+
+class TInputLine : public TView {
+ public:
+  TInputLine(const TRect& bounds, std::size_t aMaxLen);
+  explicit TInputLine(TStream& s);
+
+  void Store(TStream& s) const override;
+
+  // The record is MaxLen + 1 bytes for MaxLen <= 255: one length byte and the text, the bytes
+  // behind it zero (a Pascal counted string, as fixed records such as the search options hold).
+  // Longer lines (path names) take MaxLen + 2 bytes: a 16-bit little-endian length first.
+  std::size_t DataSize() override;
+  void GetData(void* rec) override;
+  // Takes at most MaxLen bytes of the record's text, cut back to a whole character.
+  void SetData(const void* rec) override;
+
+  void Draw() override;
+  const TPalette& GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  void SetState(uint16_t aState, bool enable) override;
+
+  // Selects the whole text with the cursor at its end, or nothing with the cursor at the start.
+  void SelectAll(bool enable);
+  // Replaces the text (cut to MaxLen like SetData) and selects it all.
+  void SetText(std::string_view text);
+  bool HasSelection() const { return SelStart < SelEnd; }
+
+  std::string Data;
+  std::size_t MaxLen = 0;
+  std::size_t CurPos = 0;
+  std::size_t FirstPos = 0;
+  std::size_t SelStart = 0;
+  std::size_t SelEnd = 0;
+
+ private:
+  // Cells available for text between the two arrow columns.
+  int TextCells() const { return Size.X - 2; }
+  bool CanScroll(int delta) const;
+  int MouseDelta(const TEvent& event) const;
+  std::size_t MousePos(const TEvent& event) const;
+  void DeleteSelect();
+  // Inserts (or, in overwrite mode, puts over the character at the cursor) one typed character;
+  // nothing happens when the text would grow beyond MaxLen.
+  void InsertText(std::string_view text);
+  // Keeps the cursor inside the shown part and the shown part full, then asks for a redraw.
+  void Changed();
+  bool HandleKey(TEvent& event);
+  void HandleMouse(TEvent& event);
+};
