@@ -8,6 +8,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
 TEST(MemoryFiguresTest, ParsesMemAvailable) {
   EXPECT_EQ(ParseMemAvailable("MemTotal:  100 kB\nMemFree:  5 kB\nMemAvailable:   2048 kB\n"),
             2048u * 1024);
@@ -17,6 +29,9 @@ TEST(MemoryFiguresTest, ParsesMemAvailable) {
 }
 
 TEST(MemoryFiguresTest, FreedArenaMemoryCountsAsFree) {
+  if (kOwnAllocator) {
+    GTEST_SKIP() << "the sanitizer's allocator keeps no malloc arenas to report";
+  }
   // Many small blocks stay inside the arena when freed (large ones would go back by munmap).
   constexpr int kBlocks = 4096;
   static void* blocks[kBlocks];
