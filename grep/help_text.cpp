@@ -1,0 +1,53 @@
+// The help text: usage, the options with their default states, the dialect, the set.
+#include "grep/help_text.h"
+
+namespace grepcom {
+
+namespace {
+
+// Written without any minus-letter-plus form, which only the state column may hold.
+constexpr const char* kUsage =
+    "GREP.COM  searches files for lines that match a search string\n"
+    "\n"
+    "Usage: GREP.COM [-options ...] searchstring [filemask ...]\n"
+    "  Without file masks standard input is searched. A letter alone or followed by\n"
+    "  + switches an option on, followed by - switches it off; later ones win.\n"
+    "  A file mask may hold * and ? in its last part, matched ignoring case.\n"
+    "\n"
+    "Options, with their default states:\n";
+
+constexpr const char* kDialect =
+    "\n"
+    "Regular expressions (r):\n"
+    "  ^  start of line (first)     $  end of line (last)     .  any character\n"
+    "  *  zero or more              +  one or more            \\c  the character c\n"
+    "  [abc0-9]  one of a set       [^abc]  one not in a set\n"
+    "\n"
+    "Exit code: 0 lines found, 1 none found, 2 error.\n";
+
+}  // namespace
+
+std::string HelpText(const Options& defaults) {
+  std::string text = kUsage;
+  for (const OptionLetter& entry : kOptionLetters) {
+    text += "  -";
+    text += entry.Letter;
+    if (entry.Letter == 'u') {
+      text += "   ";
+    } else {
+      text += defaults.*(entry.Field) ? "+  " : "-  ";
+    }
+    text += entry.Meaning;
+    if (entry.Letter == 'u') {
+      text += " (with the options given; nothing is searched)";
+    } else if (entry.Letter == 'w') {
+      text += " (w[set] gives the word-character set)";
+    }
+    text += "\n";
+  }
+  text += kDialect;
+  text += "\nDefault set: " + defaults.WordSet + "\n";
+  return text;
+}
+
+}  // namespace grepcom

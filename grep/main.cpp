@@ -1,0 +1,100 @@
+// GREP.COM's entry: reads the stored defaults, parses the command line, and then shows the help,
+// stores new defaults, or searches.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "grep/defaults_store.h"
+#include "grep/help_text.h"
+#include "grep/matcher.h"
+#include "grep/options.h"
+#include "grep/output.h"
+#include "grep/search_run.h"
+
+namespace {
+
+void Complain(const std::string& message) {
+  std::string line = "GREP.COM: " + message + "\n";
+  ssize_t ignored = write(2, line.data(), line.size());
+  (void)ignored;
+}
+
+// What arrives on standard input during an update is read and dropped, without ever waiting.
+void DrainStandardInput() {
+  if (isatty(0)) {
+    return;
+  }
+  char chunk[4096];
+  while (true) {
+    struct pollfd poller = {0, POLLIN, 0};
+    if (poll(&poller, 1, 0) <= 0 || (poller.revents & (POLLIN | POLLHUP)) == 0) {
+      return;
+    }
+    if (read(0, chunk, sizeof chunk) <= 0) {
+      return;
+    }
+  }
+}
+
+int Finish(grepcom::Output& out) {
+  if (!out.Flush() && !out.ReaderGone()) {
+    Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe shows as EPIPE, so the search can end quietly instead of dying on a signal.
+  signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string path = grepcom::DefaultsPath();
+  std::string warning;
+  grepcom::Options defaults = grepcom::LoadDefaults(path, warning);
+  if (!warning.empty()) {
+    Complain(warning);
+  }
+  grepcom::CommandLine command;
+  if (auto error = grepcom::ParseCommandLine(args, defaults, command)) {
+    Complain(*error);
+    return 2;
+  }
+  grepcom::Output out(1);
+  if (command.Help) {
+    out.Buffer() = grepcom::HelpText(defaults);
+    return Finish(out);
+  }
+  if (command.Opts.Update) {
+    DrainStandardInput();
+    grepcom::Options stored = command.Opts;
+    stored.Update = false;
+    std::string error;
+    if (!grepcom::SaveDefaults(path, stored, error)) {
+      Complain(error);
+      return 2;
+    }
+    out.Buffer() =
+        "Default options saved: " + grepcom::OptionStateText(stored) + " " + stored.WordSet + "\n";
+    return Finish(out);
+  }
+  std::string error;
+  auto matcher = grepcom::CompileMatcher(*command.SearchString, command.Opts, error);
+  if (!matcher) {
+    Complain(error);
+    return 2;
+  }
+  grepcom::RunOutcome outcome =
+      grepcom::RunSearch(command.Opts, *matcher, command.Masks, out, isatty(1) == 1);
+  int status = Finish(out);
+  if (status != 0 || outcome.AnyError) {
+    return 2;
+  }
+  return outcome.AnySelected ? 0 : 1;
+}

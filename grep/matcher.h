@@ -1,0 +1,45 @@
+// The matcher: compiled search strings and the scanners that run them over a block of whole
+// lines, reporting where matches end. The searcher (searcher.h) turns match ends into lines;
+// tests give it simpler scanners. The engine is vectorscan in block mode with multi-line anchors.
+#ifndef GREP_MATCHER_H_
+#define GREP_MATCHER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "grep/options.h"
+
+namespace grepcom {
+
+class MatchSink {
+ public:
+  virtual ~MatchSink() = default;
+  // Called with the offset just past each match, in order; returns false to stop the scan.
+  virtual bool OnMatch(size_t end) = 0;
+};
+
+class Scanner {
+ public:
+  virtual ~Scanner() = default;
+  // Scans data[0, length), which starts at a line start. Returns false on an engine failure.
+  virtual bool Scan(const char* data, size_t length, MatchSink& sink) = 0;
+  // True when every line matches, so the scan can be skipped.
+  virtual bool MatchesEveryLine() const { return false; }
+};
+
+// Shared, read-only compiled search; each thread makes its own scanner.
+class Matcher {
+ public:
+  virtual ~Matcher() = default;
+  virtual std::unique_ptr<Scanner> NewScanner() const = 0;
+};
+
+// Compiles the search string under `options` (r, i, w and the set). Returns null with a message
+// in `error` for a malformed or uncompilable search string.
+std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options& options,
+                                        std::string& error);
+
+}  // namespace grepcom
+
+#endif  // GREP_MATCHER_H_

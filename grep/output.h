@@ -1,0 +1,31 @@
+// Buffered writing to a file descriptor that remembers its first failure. A reader that went
+// away (a closed pipe) is told apart from a real write error, which the program reports.
+#ifndef GREP_OUTPUT_H_
+#define GREP_OUTPUT_H_
+
+#include <string>
+
+namespace grepcom {
+
+class Output {
+ public:
+  explicit Output(int fd) : fd_(fd) {}
+
+  // Text to append; written out by Flush or once it grows large.
+  std::string& Buffer() { return buffer_; }
+  void FlushIfLarge();
+  bool Flush();
+
+  bool Failed() const { return error_ != 0; }
+  bool ReaderGone() const;
+  int Error() const { return error_; }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+}  // namespace grepcom
+
+#endif  // GREP_OUTPUT_H_

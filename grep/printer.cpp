@@ -1,0 +1,121 @@
+// Output formats. Line numbers arrive relative to each slice; the printer adds up the slices'
+// line ends to make them absolute, so slices can be searched in any order.
+#include "grep/printer.h"
+
+#include <cstdio>
+
+namespace grepcom {
+
+Printer::Printer(const Options& options, bool terminal_safe)
+    : options_(options), terminal_safe_(terminal_safe) {}
+
+void Printer::AppendText(std::string& out, std::string_view text) const {
+  if (!terminal_safe_) {
+    out.append(text);
+    return;
+  }
+  for (size_t k = 0; k < text.size(); ++k) {
+    unsigned char byte = static_cast<unsigned char>(text[k]);
+    bool control = (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    // C1 controls arrive in UTF-8 as C2 80..C2 9F.
+    bool c1 = byte == 0xC2 && k + 1 < text.size() &&
+              static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+              static_cast<unsigned char>(text[k + 1]) <= 0x9F;
+    if (control || c1) {
+      char escaped[16];
+      if (c1) {
+        std::snprintf(escaped, sizeof escaped, "\\xc2\\x%02x",
+                      static_cast<unsigned char>(text[++k]));
+      } else {
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      }
+      out += escaped;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+}
+
+void Printer::AppendCountLine(std::string& out, const FileResult& file, uint64_t count) const {
+  std::string number = std::to_string(count);
+  if (options_.UnixFormat) {
+    AppendText(out, file.Name);
+    out += ":" + number + "\n";
+  } else {
+    out += "File ";
+    AppendText(out, file.Name);
+    out += ": " + number + " lines match\n";
+  }
+}
+
+uint64_t Printer::Print(const FileResult& file, std::string& out) const {
+  uint64_t selected = 0;
+  bool binary = false;
+  for (const UnitResult& unit : file.Units) {
+    selected += unit.Selected;
+    binary = binary || unit.Binary;
+  }
+  if (options_.NamesOnly && !options_.Verbose) {
+    if (selected > 0) {
+      AppendText(out, file.Name);
+      out += "\n";
+    }
+    return selected;
+  }
+  if (selected == 0 && !options_.Verbose) {
+    return 0;
+  }
+  if (options_.Verbose) {
+    AppendCountLine(out, file, selected);
+  }
+  if (options_.CountOnly || options_.NamesOnly) {
+    if (!options_.Verbose) {
+      AppendCountLine(out, file, selected);
+    }
+    return selected;
+  }
+  if (binary) {
+    if (selected > 0) {
+      out += "Binary file ";
+      AppendText(out, file.Name);
+      out += " matches\n";
+    }
+    return selected;
+  }
+  if (!options_.Verbose && !options_.UnixFormat) {
+    out += "File ";
+    AppendText(out, file.Name);
+    out += ":\n";
+  }
+  uint64_t base = 1;
+  char number[32];
+  for (const UnitResult& unit : file.Units) {
+    for (const LineRecord& line : unit.Lines) {
+      if (options_.UnixFormat) {
+        AppendText(out, file.Name);
+        out += ':';
+        if (options_.LineNumbers) {
+          std::snprintf(number, sizeof number,
+                        "%llu:", static_cast<unsigned long long>(base + line.Line));
+          out += number;
+        }
+      } else if (options_.LineNumbers) {
+        std::snprintf(number, sizeof number, "%5llu  ",
+                      static_cast<unsigned long long>(base + line.Line));
+        out += number;
+      }
+      AppendText(out, std::string_view(unit.Text).substr(line.Offset, line.Length));
+      out += '\n';
+    }
+    base += unit.Newlines;
+  }
+  return selected;
+}
+
+void Printer::PrintNoFiles(std::string_view mask, std::string& out) const {
+  out += "No files matching: ";
+  AppendText(out, mask);
+  out += "\n";
+}
+
+}  // namespace grepcom

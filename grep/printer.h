@@ -1,0 +1,42 @@
+// The printer: formats what the searcher kept for one file in the output forms of GREP.COM
+// (headers, line numbers, UNIX format, counts, names only, verbose, binary files). It sees only
+// FileResult, so it is tested with fixed results; search_run.h calls it in the walk's order.
+#ifndef GREP_PRINTER_H_
+#define GREP_PRINTER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grep/options.h"
+#include "grep/searcher.h"
+
+namespace grepcom {
+
+struct FileResult {
+  std::string Name;
+  std::vector<UnitResult> Units;  // the file's slices in order
+};
+
+class Printer {
+ public:
+  // With `terminal_safe`, control bytes in names and lines are shown as \xHH, so that a file's
+  // bytes never act on the terminal.
+  Printer(const Options& options, bool terminal_safe);
+
+  // Appends the file's output to `out`; returns the number of lines it selected.
+  uint64_t Print(const FileResult& file, std::string& out) const;
+
+  void PrintNoFiles(std::string_view mask, std::string& out) const;
+
+ private:
+  void AppendText(std::string& out, std::string_view text) const;
+  void AppendCountLine(std::string& out, const FileResult& file, uint64_t count) const;
+
+  Options options_;
+  bool terminal_safe_;
+};
+
+}  // namespace grepcom
+
+#endif  // GREP_PRINTER_H_

@@ -1,0 +1,287 @@
+// Reading and line splitting. A slice owns the lines that start inside it, so slices of one file
+// can be searched on different threads and their lines still join up: a slice first skips the
+// line that began before it and reads past its end to finish its last line. The scanner reports
+// match ends only; each end is turned into its line once, and when one line keeps matching the
+// scan restarts behind it instead of hearing every match.
+#include "grep/searcher.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "grep/line_count.h"
+
+namespace grepcom {
+
+namespace {
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+// Matches heard on one line before the scan restarts behind it.
+constexpr int kRedundantLimit = 32;
+
+class LineCollector : public MatchSink {
+ public:
+  LineCollector(const char* data, size_t length, bool first_only,
+                std::vector<std::pair<size_t, size_t>>& lines)
+      : data_(data), length_(length), first_only_(first_only), lines_(lines) {}
+
+  bool OnMatch(size_t end_in_scan) override {
+    size_t end = Base + end_in_scan;
+    if (current_end_ != kNone && end <= current_end_) {
+      if (++redundant_ > kRedundantLimit) {
+        Restart = current_end_ + 1;
+        return false;
+      }
+      return true;
+    }
+    if (end == length_ && data_[length_ - 1] == '\n') {
+      return true;  // the empty place behind the last line end is no line
+    }
+    const void* previous = memrchr(data_ + Base, '\n', end - Base);
+    size_t start = previous ? static_cast<const char*>(previous) - data_ + 1 : Base;
+    const void* next = std::memchr(data_ + end, '\n', length_ - end);
+    size_t line_end = next ? static_cast<const char*>(next) - data_ : length_;
+    lines_.emplace_back(start, line_end);
+    current_end_ = line_end;
+    redundant_ = 0;
+    return !first_only_;
+  }
+
+  size_t Base = 0;
+  size_t Restart = kNone;
+
+ private:
+  const char* data_;
+  size_t length_;
+  bool first_only_;
+  std::vector<std::pair<size_t, size_t>>& lines_;
+  size_t current_end_ = kNone;
+  int redundant_ = 0;
+};
+
+}  // namespace
+
+SearchMode ModeFor(const Options& options) {
+  SearchMode mode;
+  if (options.NamesOnly && !options.Verbose) {
+    mode.What = SearchMode::Collect::kFirst;
+  } else if (options.CountOnly || options.NamesOnly) {
+    mode.What = SearchMode::Collect::kCount;
+  }
+  mode.Invert = options.Invert;
+  mode.LineNumbers = options.LineNumbers && mode.What == SearchMode::Collect::kLines;
+  mode.CheckBinary = mode.What == SearchMode::Collect::kLines;
+  return mode;
+}
+
+Searcher::Searcher(Scanner& scanner, SearchMode mode) : scanner_(scanner), mode_(mode) {}
+
+Searcher::~Searcher() { std::free(buffer_); }
+
+void Searcher::Reserve(size_t size) {
+  if (size <= capacity_) {
+    return;
+  }
+  size_t capacity = capacity_ == 0 ? kPiece + 4096 : capacity_;
+  while (capacity < size) {
+    capacity *= 2;
+  }
+  char* grown = static_cast<char*>(std::realloc(buffer_, capacity));
+  if (grown == nullptr) {
+    throw std::bad_alloc();
+  }
+  buffer_ = grown;
+  capacity_ = capacity;
+}
+
+void Searcher::Select(const char* data, size_t length, uint64_t line, size_t start, size_t end,
+                      UnitResult& result) {
+  ++result.Selected;
+  if (mode_.What == SearchMode::Collect::kFirst) {
+    result.Stopped = true;
+    return;
+  }
+  if (mode_.What != SearchMode::Collect::kLines || result.Binary) {
+    return;
+  }
+  // A carriage return before the line end is not part of the line's text.
+  if (end < length && end > start && data[end - 1] == '\r') {
+    --end;
+  }
+  result.Lines.push_back({line, result.Text.size(), end - start});
+  result.Text.append(data + start, end - start);
+}
+
+void Searcher::SelectGap(const char* data, size_t length, uint64_t& line, size_t start, size_t end,
+                         UnitResult& result) {
+  if (start >= end) {
+    return;
+  }
+  bool each_line = mode_.LineNumbers || mode_.What != SearchMode::Collect::kCount;
+  if (!each_line) {
+    result.Selected += CountNewlines(data + start, end - start) + (data[end - 1] != '\n');
+    return;
+  }
+  size_t pos = start;
+  while (pos < end && !result.Stopped) {
+    const void* next = std::memchr(data + pos, '\n', end - pos);
+    size_t line_end = next ? static_cast<const char*>(next) - data : end;
+    Select(data, length, line, pos, line_end, result);
+    if (next == nullptr) {
+      break;
+    }
+    ++line;
+    pos = line_end + 1;
+  }
+}
+
+void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result) {
+  if (length == 0) {
+    return;
+  }
+  if (mode_.CheckBinary && !result.Binary && std::memchr(data, 0, length) != nullptr) {
+    result.Binary = true;
+  }
+  bool first_only = mode_.What == SearchMode::Collect::kFirst && !mode_.Invert;
+  matches_.clear();
+  if (scanner_.MatchesEveryLine()) {
+    if (!mode_.Invert && !mode_.LineNumbers && mode_.What == SearchMode::Collect::kCount) {
+      result.Selected += CountNewlines(data, length) + (data[length - 1] != '\n');
+      return;
+    }
+    uint64_t line = result.Newlines;
+    if (!mode_.Invert) {
+      SelectGap(data, length, line, 0, length, result);
+      result.Newlines = line;
+    } else if (mode_.LineNumbers) {
+      result.Newlines += CountNewlines(data, length);
+    }
+    return;
+  }
+  LineCollector collector(data, length, first_only, matches_);
+  size_t offset = 0;
+  while (offset < length) {
+    collector.Base = offset;
+    collector.Restart = kNone;
+    if (!scanner_.Scan(data + offset, length - offset, collector)) {
+      result.Error = "the search engine failed";
+      return;
+    }
+    offset = collector.Restart;
+  }
+  uint64_t line = result.Newlines;
+  size_t pos = 0;
+  for (auto [start, end] : matches_) {
+    if (mode_.Invert) {
+      SelectGap(data, length, line, pos, start, result);
+    } else {
+      if (mode_.LineNumbers) {
+        line += CountNewlines(data + pos, start - pos);
+      }
+      Select(data, length, line, start, end, result);
+    }
+    if (result.Stopped) {
+      return;
+    }
+    line += end < length;
+    pos = end < length ? end + 1 : length;
+  }
+  if (mode_.Invert) {
+    SelectGap(data, length, line, pos, length, result);
+  } else if (mode_.LineNumbers) {
+    line += CountNewlines(data + pos, length - pos);
+  }
+  result.Newlines = line;
+}
+
+void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
+                          const std::atomic<bool>* stop) {
+  size_t length = 0;                // bytes in the buffer
+  uint64_t position = range.Start;  // file offset of buffer_[0]
+  size_t begin = 0;                 // where the slice's own text starts in the buffer
+  bool skipping = false;
+  if (range.Seekable && range.Start > 0) {
+    position = range.Start - 1;  // one byte back tells whether a line starts at Start
+    skipping = true;
+  }
+  bool at_end = false;
+  while (true) {
+    if (!at_end) {
+      Reserve(length + kPiece);
+      size_t want = capacity_ - length;
+      if (range.Seekable) {
+        uint64_t read_to = position + length;
+        uint64_t remaining = range.FileSize > read_to ? range.FileSize - read_to : 0;
+        if (remaining < want) {
+          want = static_cast<size_t>(remaining);
+        }
+      }
+      ssize_t got = 0;
+      if (want > 0) {
+        got = range.Seekable ? pread(fd, buffer_ + length, want, position + length)
+                             : read(fd, buffer_ + length, want);
+      }
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        result.Error = std::strerror(errno);
+        return;
+      }
+      length += static_cast<size_t>(got);
+      at_end = got == 0 || (range.Seekable && position + length >= range.FileSize);
+    }
+    if (skipping) {
+      const void* newline = std::memchr(buffer_, '\n', length);
+      if (newline == nullptr) {
+        if (at_end) {
+          return;
+        }
+        position += length;
+        length = 0;
+        continue;
+      }
+      begin = static_cast<const char*>(newline) - buffer_ + 1;
+      if (position + begin >= range.End) {
+        return;  // a line that started before the slice runs past its end
+      }
+      skipping = false;
+    }
+    size_t region_end = length;
+    if (!at_end) {
+      const void* last = memrchr(buffer_ + begin, '\n', length - begin);
+      if (last == nullptr) {
+        // A line longer than the buffer: keep all of it and read on.
+        std::memmove(buffer_, buffer_ + begin, length - begin);
+        position += begin;
+        length -= begin;
+        begin = 0;
+        continue;
+      }
+      region_end = static_cast<const char*>(last) - buffer_ + 1;
+    }
+    bool finished = at_end;
+    if (range.End != UINT64_MAX && position + region_end > range.End) {
+      size_t limit = static_cast<size_t>(range.End - position);
+      const void* newline = std::memchr(buffer_ + limit - 1, '\n', region_end - (limit - 1));
+      if (newline != nullptr) {
+        region_end = static_cast<const char*>(newline) - buffer_ + 1;
+      }
+      finished = true;
+    }
+    SearchBlock(buffer_ + begin, region_end - begin, result);
+    if (finished || result.Stopped || !result.Error.empty() ||
+        (stop != nullptr && stop->load(std::memory_order_relaxed))) {
+      return;
+    }
+    std::memmove(buffer_, buffer_ + region_end, length - region_end);
+    position += region_end;
+    length -= region_end;
+    begin = 0;
+  }
+}
+
+}  // namespace grepcom

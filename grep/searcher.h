@@ -1,0 +1,91 @@
+// The searcher: reads a file (or one slice of a big file) in large pieces, splits them into whole
+// lines, runs a scanner over each piece and keeps the lines that the options select, with their
+// line numbers relative to the slice. The walk (walker.h) decides which files and slices exist;
+// the printer (printer.h) formats what is kept here.
+#ifndef GREP_SEARCHER_H_
+#define GREP_SEARCHER_H_
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "grep/matcher.h"
+#include "grep/options.h"
+
+namespace grepcom {
+
+struct LineRecord {
+  uint64_t Line;    // 0-based, counted from the slice's first line
+  uint64_t Offset;  // into UnitResult::Text
+  uint64_t Length;
+};
+
+// What one slice of a file yielded.
+struct UnitResult {
+  std::vector<LineRecord> Lines;
+  std::string Text;
+  uint64_t Selected = 0;  // lines selected (matching, or not matching with v)
+  uint64_t Newlines = 0;  // line ends in the slice, counted when line numbers are shown
+  bool Binary = false;
+  bool Stopped = false;  // the first selected line was enough
+  std::string Error;
+};
+
+struct SearchMode {
+  enum class Collect { kLines, kCount, kFirst };
+  Collect What = Collect::kLines;
+  bool Invert = false;
+  bool LineNumbers = false;
+  bool CheckBinary = true;
+};
+SearchMode ModeFor(const Options& options);
+
+// The lines of a file that a slice owns: those that start in [Start, End). Reads stop at
+// FileSize for files that can seek; others are read to their end.
+struct UnitRange {
+  bool Seekable = true;
+  uint64_t Start = 0;
+  uint64_t End = UINT64_MAX;
+  uint64_t FileSize = UINT64_MAX;
+};
+
+class Searcher {
+ public:
+  // The piece read at a time, and the slice size that a big file is cut into.
+  static constexpr size_t kPiece = 256 * 1024;
+  static constexpr uint64_t kSliceSize = 8 * 1024 * 1024;
+
+  Searcher(Scanner& scanner, SearchMode mode);
+  ~Searcher();
+  Searcher(const Searcher&) = delete;
+  Searcher& operator=(const Searcher&) = delete;
+
+  // Searches whole lines in memory (the last one may lack its line end), continuing the line
+  // count of `result`.
+  void SearchBlock(const char* data, size_t length, UnitResult& result);
+
+  // Searches the slice `range` of the open file `fd`. `stop`, when set by another slice, ends
+  // the search early.
+  void SearchFile(int fd, const UnitRange& range, UnitResult& result,
+                  const std::atomic<bool>* stop = nullptr);
+
+ private:
+  void Reserve(size_t size);
+  void Select(const char* data, size_t length, uint64_t line, size_t start, size_t end,
+              UnitResult& result);
+  void SelectGap(const char* data, size_t length, uint64_t& line, size_t start, size_t end,
+                 UnitResult& result);
+
+  Scanner& scanner_;
+  SearchMode mode_;
+  char* buffer_ = nullptr;
+  size_t capacity_ = 0;
+  std::vector<std::pair<size_t, size_t>> matches_;
+};
+
+}  // namespace grepcom
+
+#endif  // GREP_SEARCHER_H_

@@ -1,0 +1,140 @@
+// Mask resolution and directory listing. Entry types come from readdir, so most entries cost no
+// stat; only links and file systems that give no type are asked with fstatat. A directory that
+// vanished or a mask whose directory does not exist is no error, it simply matches no file.
+#include "grep/walker.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "grep/mask.h"
+
+namespace grepcom {
+
+namespace {
+
+std::unique_ptr<WalkNode> NewDirectory(std::string prefix, std::string pattern) {
+  auto node = std::make_unique<WalkNode>();
+  node->Type = WalkNode::Kind::kDirectory;
+  node->Name = std::move(prefix);
+  node->Pattern = std::move(pattern);
+  return node;
+}
+
+std::unique_ptr<WalkNode> NewFile(std::string name) {
+  auto node = std::make_unique<WalkNode>();
+  node->Type = WalkNode::Kind::kFile;
+  node->Name = std::move(name);
+  node->Result.Name = node->Name;
+  return node;
+}
+
+std::unique_ptr<WalkNode> ResolveOne(const std::string& mask, bool recurse) {
+  SplitMask split = SplitMaskPath(mask);
+  if (HasWildcards(split.Name)) {
+    return NewDirectory(split.Directory, split.Name);
+  }
+  if (split.Name.empty()) {
+    return NewDirectory(split.Directory, "*");
+  }
+  struct stat info;
+  if (stat(mask.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      return NewDirectory(mask + "/", "*");
+    }
+    if (!recurse) {
+      auto file = NewFile(mask);
+      file->Explicit = true;
+      return file;
+    }
+  }
+  // No such name as typed: it may still match ignoring case, or, with d, anywhere below.
+  return NewDirectory(split.Directory, split.Name);
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::string>& masks,
+                                                    bool recurse) {
+  std::vector<std::unique_ptr<WalkNode>> roots;
+  for (const std::string& mask : masks) {
+    roots.push_back(ResolveOne(mask, recurse));
+    auto end = std::make_unique<WalkNode>();
+    end->Type = WalkNode::Kind::kMaskEnd;
+    end->Name = mask;
+    end->Ready.store(1);
+    roots.push_back(std::move(end));
+  }
+  return roots;
+}
+
+void ListDirectory(WalkNode& directory, bool recurse) {
+  std::string path = directory.OpenPath();
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      directory.Error = "cannot read directory " + path + ": " + std::strerror(errno);
+    }
+    return;
+  }
+  int fd = dirfd(dir);
+  std::vector<std::string> files;
+  std::vector<std::string> subdirectories;
+  bool dot_names = AllowsDotNames(directory.Pattern);
+  while (true) {
+    errno = 0;
+    struct dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) {
+        directory.Error = "cannot read directory " + path + ": " + std::strerror(errno);
+      }
+      break;
+    }
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+      continue;
+    }
+    unsigned char type = entry->d_type;
+    struct stat info;
+    if (type == DT_UNKNOWN) {
+      if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        continue;
+      }
+      type = S_ISREG(info.st_mode)   ? DT_REG
+             : S_ISDIR(info.st_mode) ? DT_DIR
+             : S_ISLNK(info.st_mode) ? DT_LNK
+                                     : DT_UNKNOWN;
+    }
+    if (type == DT_LNK) {
+      // Links to files are followed; links to directories never are, which also keeps link
+      // loops out of the walk.
+      if (fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+        continue;
+      }
+      type = DT_REG;
+    }
+    if (type == DT_REG) {
+      if (MaskMatches(directory.Pattern, name)) {
+        files.emplace_back(name);
+      }
+    } else if (type == DT_DIR && recurse && (name[0] != '.' || dot_names)) {
+      subdirectories.emplace_back(name);
+    }
+  }
+  closedir(dir);
+  std::sort(files.begin(), files.end());
+  std::sort(subdirectories.begin(), subdirectories.end());
+  directory.Children.reserve(files.size() + subdirectories.size());
+  for (const std::string& name : files) {
+    directory.Children.push_back(NewFile(directory.Name + name));
+  }
+  for (const std::string& name : subdirectories) {
+    directory.Children.push_back(NewDirectory(directory.Name + name + "/", directory.Pattern));
+  }
+}
+
+}  // namespace grepcom

@@ -1,0 +1,52 @@
+// The walk: file masks become a tree of nodes in output order. Each mask gives a root (a single
+// file, or a directory with the mask's last component to match) followed by a mask-end node that
+// lets the printer say "No files matching". Listing a directory fills its children: matching
+// files sorted by name, then subdirectories sorted by name. search_run.h lists and searches the
+// nodes on many threads and prints them in this order.
+#ifndef GREP_WALKER_H_
+#define GREP_WALKER_H_
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grep/printer.h"
+
+namespace grepcom {
+
+struct WalkNode {
+  enum class Kind { kFile, kDirectory, kMaskEnd };
+  Kind Type = Kind::kFile;
+  // A file's path as shown; a directory's prefix as shown ("" or ending in "/"); a mask end's
+  // mask.
+  std::string Name;
+  std::string Pattern;    // directory: the mask component its files must match
+  bool Explicit = false;  // a file named exactly: FIFOs and devices are read too
+  std::string Error;      // why a directory could not be listed or a file not read
+  std::vector<std::unique_ptr<WalkNode>> Children;
+  std::atomic<int> Ready{0};
+
+  // File search state, shared by the file's slices.
+  FileResult Result;
+  int Fd = -1;
+  uint64_t Size = 0;
+  std::atomic<int> Pending{0};
+  std::atomic<bool> Stop{false};
+
+  std::string OpenPath() const { return Name.empty() ? std::string(".") : Name; }
+};
+
+// The roots for `masks`, in order, each followed by its mask end.
+std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::string>& masks,
+                                                    bool recurse);
+
+// Lists `directory` into its children (subdirectories only with `recurse`). Symbolic links to
+// files are taken, links to directories are not followed, and FIFOs, devices and sockets are
+// left out.
+void ListDirectory(WalkNode& directory, bool recurse);
+
+}  // namespace grepcom
+
+#endif  // GREP_WALKER_H_
