@@ -1,6 +1,7 @@
 // keldor's start-up run as a real process: banner and usage, the three ways GREP or siphonex
 // can be missing, where GREP is found, and the shared record and private directory living
 // exactly as long as keldor.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,18 @@ TEST_F(StartupWithPipeTest, SharedRecordAndPrivateDirectoryLiveOnlyWhileKeldorRu
     EXPECT_FALSE(PathExists("/dev/shm" + name)) << name;
   }
   EXPECT_EQ(seen, 1);
+  EXPECT_TRUE(DirectoryEmpty(world / "run"));
+}
+
+TEST_F(StartupWithPipeTest, FatalSignalStillRemovesRecordAndPrivateDirectory) {
+  TScratchWorld world;
+  TScratchWorld::Install(kFixtureGrep, world / "work/GREP.COM");
+  TScopedEnvironment kill_parent("KELDOR_FIXTURE_KILL_PARENT", "1");
+  const TRunResult run = RunCaptured({kKeldorProgram}, world.Work());
+  EXPECT_EQ(run.ExitCode, 128 + SIGTERM);
+  const auto objects = TraceLines(world.Trace(), "shm");
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_FALSE(PathExists("/dev/shm" + objects[0].substr(0, objects[0].find(' '))));
   EXPECT_TRUE(DirectoryEmpty(world / "run"));
 }
 
