@@ -316,6 +316,10 @@ TInputDecoder::TParse TInputDecoder::ParseCsi(std::string_view s, TInputItem& it
     case 'Q':
     case 'R':
     case 'S':
+      // "CSI 1;m R" is Alt-F3 and the like; "CSI row;col R" is a cursor report.
+      if (p.Get(0, 1) != 1) {
+        return TParse::Skip;
+      }
       SetNamedKey(item, static_cast<TNamedKey>(static_cast<int>(TNamedKey::F1) + (final - 'P')),
                   state);
       return TParse::Item;
