@@ -43,10 +43,6 @@ TPreparedStage Prepare(const TProgramStage& stage, const std::string& current) {
   TPreparedStage prepared;
   prepared.Arguments = stage.Arguments;
   prepared.Program = AgainstCurrentDirectory(stage.Arguments.front(), current);
-  for (std::string& argument : prepared.Arguments) {
-    prepared.Vector.push_back(argument.data());
-  }
-  prepared.Vector.push_back(nullptr);
   if (!stage.InputFile.empty()) {
     prepared.Input = AgainstCurrentDirectory(RedirectionTarget(stage.InputFile), current);
   }
@@ -177,6 +173,13 @@ int StartPipeline(const TPipeline& pipeline) {
   std::vector<TPreparedStage> stages;
   for (const TProgramStage& stage : pipeline.Stages) {
     stages.push_back(Prepare(stage, current));
+  }
+  // The pointer vectors are made once every stage has its final place.
+  for (TPreparedStage& stage : stages) {
+    for (std::string& argument : stage.Arguments) {
+      stage.Vector.push_back(argument.data());
+    }
+    stage.Vector.push_back(nullptr);
   }
 
   sigset_t all_signals;
