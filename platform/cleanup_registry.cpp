@@ -79,19 +79,23 @@ void RunCleanups() {
   }
 }
 
-void InstallCleanupSignalHandlers() {
+void InstallCleanupSignalHandler(int signal_number) {
   struct sigaction handler {};
   handler.sa_handler = FatalSignalHandler;
   sigemptyset(&handler.sa_mask);
-  for (int signal_number : kFatalSignals) {
-    sigaddset(&handler.sa_mask, signal_number);
+  for (int fatal : kFatalSignals) {
+    sigaddset(&handler.sa_mask, fatal);
   }
+  struct sigaction previous {};
+  sigaction(signal_number, nullptr, &previous);
+  // A signal ignored by whoever started us (nohup) stays ignored.
+  if (previous.sa_handler != SIG_IGN) {
+    sigaction(signal_number, &handler, nullptr);
+  }
+}
+
+void InstallCleanupSignalHandlers() {
   for (int signal_number : kFatalSignals) {
-    struct sigaction previous {};
-    sigaction(signal_number, nullptr, &previous);
-    // A signal ignored by whoever started us (nohup) stays ignored.
-    if (previous.sa_handler != SIG_IGN) {
-      sigaction(signal_number, &handler, nullptr);
-    }
+    InstallCleanupSignalHandler(signal_number);
   }
 }

@@ -19,3 +19,7 @@ void RunCleanups();
 // Installs the handlers for the fatal signals: each runs the actions, restores the default
 // disposition and raises the signal again, so the exit status still tells which signal it was.
 void InstallCleanupSignalHandlers();
+
+// The same handler for one more signal (the terminal layer adds SIGSEGV and SIGABRT, so that
+// the terminal is restored even then).
+void InstallCleanupSignalHandler(int signal_number);

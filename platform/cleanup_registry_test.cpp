@@ -52,7 +52,7 @@ void CreateMarker(void*) {
 }
 
 TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
     TScratchDirectory scratch;
     const std::string marker = scratch / "marker";
     const pid_t child = fork();
@@ -61,6 +61,7 @@ TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
       MarkerPath = marker.c_str();
       RegisterCleanup(CreateMarker, nullptr);
       InstallCleanupSignalHandlers();
+      InstallCleanupSignalHandler(SIGABRT);
       raise(signal_number);
       _exit(0);
     }
