@@ -33,8 +33,8 @@ class TGroup : public TView {
   void InsertBefore(TView* p, TView* target);
   // Takes P out of the list (it is not destroyed); a new Current is chosen when P was it.
   void Delete(TView* p);
-  // Calls ACTION for each subview from the back-most to the front-most. A subview may delete
-  // itself from ACTION.
+  // Calls ACTION for each subview from the front-most to the back-most. A subview may delete
+  // itself (or others) from ACTION; views no longer in the group are skipped.
   void ForEach(const std::function<void(TView*)>& action);
   // The first subview, front-most first, for which TEST is true; null when none.
   TView* FirstThat(const std::function<bool(TView*)>& test) const;
@@ -96,7 +96,7 @@ class TGroup : public TView {
  private:
   friend class TView;
 
-  // Links P into the list just behind TARGET (null: at the front).
+  // Links P into the list just in front of TARGET (null: at the back).
   void InsertView(TView* p, TView* target);
   void RemoveView(TView* p);
   void FocusView(TView* p, bool enable);

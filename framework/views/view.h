@@ -19,6 +19,7 @@
 #include "framework/core/point.h"
 #include "framework/core/rect.h"
 #include "framework/core/screen_buffer.h"
+#include "framework/objects/streamable.h"
 
 class TGroup;
 class TStream;
@@ -75,7 +76,7 @@ inline constexpr uint16_t hcDragging = 1;
 // The attribute shown for a colour that no palette maps.
 inline constexpr uint8_t ErrorAttr = 0xCF;
 
-class TView {
+class TView : public TStreamable {
  public:
   // TGroup::Phase: which of the three routing passes is delivering the current event.
   enum TPhase : uint8_t { phFocused, phPreProcess, phPostProcess };
@@ -87,12 +88,12 @@ class TView {
   // stored form can be loaded into an object of a derived type under construction.
   explicit TView(TStream& s);
   // Takes the view out of its owner first, so a destroyed view never stays linked.
-  virtual ~TView();
+  ~TView() override;
   TView(const TView&) = delete;
   TView& operator=(const TView&) = delete;
 
   // Stored form: each type writes its base's form first, then its own fields.
-  virtual void Store(TStream& s) const;
+  void Store(TStream& s) const override;
 
   // Geometry.
   virtual void SizeLimits(TPoint& min, TPoint& max) const;
