@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,9 @@ TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // SIGQUIT and SIGABRT would leave a core file behind.
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
       MarkerPath = marker.c_str();
       RegisterCleanup(CreateMarker, nullptr);
       InstallCleanupSignalHandlers();
