@@ -1,0 +1,150 @@
+// The status line's drawing, key and mouse handling, and the choice of its definition.
+#include "framework/menus/status_line.h"
+
+#include "framework/core/commands.h"
+#include "framework/core/draw_buffer.h"
+#include "framework/core/text.h"
+
+namespace {
+
+// Normal, disabled, shortcut, selected, selected disabled, shortcut selected: the application
+// palette's menu entries, as for menus.
+const TPalette kStatusLinePalette("\x02\x03\x04\x05\x06\x07", 6);
+
+constexpr const char* kHintSeparator = "│ ";
+
+}  // namespace
+
+TStatusLine::TStatusLine(const TRect& bounds, TStatusDef& aDefs) : TStatusLine(bounds, &aDefs) {}
+
+TStatusLine::TStatusLine(const TRect& bounds, TStatusDef* aDefs) : TView(bounds), Defs(aDefs) {
+  Init();
+}
+
+void TStatusLine::Init() {
+  Options |= ofPreProcess;
+  EventMask |= evBroadcast;
+  GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+  FindItems();
+}
+
+TStatusLine::~TStatusLine() { DisposeStatusDefs(Defs); }
+
+const TPalette& TStatusLine::GetPalette() const { return kStatusLinePalette; }
+
+std::string TStatusLine::Hint(uint16_t) { return {}; }
+
+void TStatusLine::FindItems() {
+  TStatusDef* p = Defs;
+  while (p != nullptr && !p->Covers(HelpCtx)) {
+    p = p->Next;
+  }
+  Items = p != nullptr ? p->Items : nullptr;
+  Selected = nullptr;
+}
+
+void TStatusLine::Update() {
+  TView* top = TopView();
+  uint16_t h = top != nullptr ? top->GetHelpCtx() : hcNoContext;
+  if (HelpCtx != h) {
+    HelpCtx = h;
+    FindItems();
+    DrawView();
+  }
+}
+
+void TStatusLine::Draw() {
+  TDrawBuffer b(Size.X);
+  uint16_t cNormal = GetColor(0x0301);
+  uint16_t cSelect = GetColor(0x0604);
+  uint16_t cNormDisabled = GetColor(0x0202);
+  uint16_t cSelDisabled = GetColor(0x0505);
+  b.MoveChar(0, U' ', static_cast<uint8_t>(cNormal), Size.X);
+  int i = 0;
+  for (TStatusItem* t = Items; t != nullptr; t = t->Next) {
+    if (t->Text.empty()) {
+      continue;
+    }
+    int l = CStrLen(t->Text);
+    if (i + l < Size.X) {
+      uint16_t color = CommandEnabled(t->Command) ? (t == Selected ? cSelect : cNormal)
+                                                  : (t == Selected ? cSelDisabled : cNormDisabled);
+      b.MoveChar(i, U' ', static_cast<uint8_t>(color), 1);
+      b.MoveCStr(i + 1, t->Text, color);
+      b.MoveChar(i + l + 1, U' ', static_cast<uint8_t>(color), 1);
+    }
+    i += l + 2;
+  }
+  if (i < Size.X - 2) {
+    std::string hint = Hint(HelpCtx);
+    if (!hint.empty()) {
+      b.MoveStr(i, kHintSeparator, static_cast<uint8_t>(cNormal));
+      i += 2;
+      // Cut at the right edge: MoveStr stops at the width it is given.
+      b.MoveStr(i, hint, static_cast<uint8_t>(cNormal), Size.X - i);
+    }
+  }
+  WriteLine(0, 0, Size.X, 1, b);
+}
+
+TStatusItem* TStatusLine::ItemMouseIsIn(TPoint local) const {
+  if (local.Y != 0) {
+    return nullptr;
+  }
+  int i = 0;
+  for (TStatusItem* t = Items; t != nullptr; t = t->Next) {
+    if (t->Text.empty()) {
+      continue;
+    }
+    int k = i + CStrLen(t->Text) + 2;
+    if (local.X >= i && local.X < k) {
+      return t;
+    }
+    i = k;
+  }
+  return nullptr;
+}
+
+void TStatusLine::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  switch (event.What) {
+    case evMouseDown: {
+      // The item under the mouse shows pressed while the button is held; releasing on it sends
+      // its command.
+      TStatusItem* t = nullptr;
+      do {
+        TStatusItem* under = ItemMouseIsIn(MakeLocal(event.Mouse.Where));
+        if (under != t) {
+          Selected = t = under;
+          DrawView();
+        }
+      } while (MouseEvent(event, evMouseMove));
+      Selected = nullptr;
+      if (t != nullptr && CommandEnabled(t->Command)) {
+        PutEvent(TEvent::Command(t->Command));
+      }
+      ClearEvent(event);
+      DrawView();
+      break;
+    }
+    case evKeyDown:
+      for (TStatusItem* t = Items; t != nullptr; t = t->Next) {
+        if (t->KeyCode != 0 && event.KeyDown.KeyCode == t->KeyCode && CommandEnabled(t->Command)) {
+          // The key becomes the command and goes on its way to the focused view.
+          uint16_t command = t->Command;
+          event.What = evCommand;
+          event.Message.Command = command;
+          event.Message.InfoPtr = nullptr;
+          return;
+        }
+      }
+      break;
+    case evBroadcast:
+      if (event.Message.Command == cmCommandSetChanged) {
+        DrawView();
+      }
+      break;
+    default:
+      break;
+  }
+}

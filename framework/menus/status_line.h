@@ -1,0 +1,49 @@
+// TStatusLine, the application's bottom row: the items of the status definition whose help-context
+// range holds the help context of the top view (the focused chain, or an open menu's highlighted
+// item), drawn as " ~F1~ Help  ~Alt-X~ Exit ..." with the key names highlighted and items whose
+// command is disabled dimmed, followed by Hint(helpCtx) behind a vertical line when that is not
+// empty. It sees keys before the focused view and turns an item's key into its command, also for
+// items without text, which only bind a key. The application calls Update on every idle pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/core/palette.h"
+#include "framework/menus/status_def.h"
+#include "framework/views/view.h"
+
+class TStatusLine : public TView {
+ public:
+  // The line owns ADEFS and everything chained to it.
+  TStatusLine(const TRect& bounds, TStatusDef& aDefs);
+  TStatusLine(const TRect& bounds, TStatusDef* aDefs);
+  // Loads the definitions that Store wrote.
+  explicit TStatusLine(TStream& s);
+  ~TStatusLine() override;
+
+  void Store(TStream& s) const override;
+
+  void Draw() override;
+  const TPalette& GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+  // The text shown after the items for AHELPCTX; empty for none.
+  virtual std::string Hint(uint16_t aHelpCtx);
+  // Follows the help context of the top view: picks the matching definition and redraws when
+  // the context changed.
+  void Update();
+
+  TStatusDef* Defs = nullptr;
+  TStatusItem* Items = nullptr;
+
+ protected:
+  // Items of the definition that covers HelpCtx (none when no definition does).
+  void FindItems();
+  // The shown item at LOCAL (this view's coordinates), or null.
+  TStatusItem* ItemMouseIsIn(TPoint local) const;
+
+ private:
+  void Init();
+  // The item drawn as pressed while the mouse button is held on it.
+  TStatusItem* Selected = nullptr;
+};
