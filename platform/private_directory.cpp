@@ -34,8 +34,13 @@ bool IsDotOrDotDot(const char* name) {
 }  // namespace
 
 void RemovePrivateDirectory(const char* path) {
-  int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (directory >= 0) {
+  // Removing entries while reading the directory may make a file system skip some, so a pass
+  // that leaves the directory non-empty is repeated a few times.
+  for (int pass = 0; pass < 4; ++pass) {
+    int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (directory < 0) {
+      return;
+    }
     alignas(8) char buffer[4096];
     for (;;) {
       long length = syscall(SYS_getdents64, directory, buffer, sizeof(buffer));
@@ -51,8 +56,10 @@ void RemovePrivateDirectory(const char* path) {
       }
     }
     close(directory);
+    if (rmdir(path) == 0 || errno != ENOTEMPTY) {
+      return;
+    }
   }
-  rmdir(path);
 }
 
 std::unique_ptr<TPrivateDirectory> TPrivateDirectory::Create() {
