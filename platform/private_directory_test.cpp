@@ -49,7 +49,10 @@ TEST(PrivateDirectoryTest, RemovedWithItsFilesWhenDestroyed) {
     ASSERT_NE(directory, nullptr);
     path = directory->Path();
     WriteTextFile(directory->FileName("KELDOR.$$$"), "line\r\n");
-    WriteTextFile(directory->FileName("other"), "x");
+    // More entries than one directory read returns.
+    for (int i = 0; i < 500; ++i) {
+      WriteTextFile(directory->FileName("entry-with-a-long-name-" + std::to_string(i)), "x");
+    }
   }
   EXPECT_FALSE(PathExists(path));
 }
