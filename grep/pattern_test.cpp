@@ -1,1 +1,142 @@
+// The dialect end to end: each search string is parsed, emitted and compiled by the real engine,
+// then run over one line through the searcher. Also the translator's errors.
 #include <gtest/gtest.h>
+
+#include "grep/matcher.h"
+#include "grep/searcher.h"
+
+namespace grepcom {
+namespace {
+
+struct MatchCase {
+  const char* Search;
+  const char* Letters;  // option letters switched on besides the defaults, e.g. "iw"
+  std::string Text;     // the text searched, one or more lines
+  uint64_t Lines;       // lines expected to match
+  const char* Set = "[0-9A-Z_a-z]";
+};
+
+uint64_t CountMatches(const MatchCase& c) {
+  Options options;
+  std::string argument = std::string("-") + c.Letters;
+  EXPECT_FALSE(ApplyOptionArgument(argument, options).has_value());
+  options.WordSet = c.Set;
+  std::string error;
+  auto matcher = CompileMatcher(c.Search, options, error);
+  EXPECT_NE(matcher, nullptr) << c.Search << ": " << error;
+  if (!matcher) {
+    return UINT64_MAX;
+  }
+  auto scanner = matcher->NewScanner();
+  options.CountOnly = true;
+  Searcher searcher(*scanner, ModeFor(options));
+  UnitResult result;
+  searcher.SearchBlock(c.Text.data(), c.Text.size(), result);
+  return result.Selected;
+}
+
+TEST(PatternTest, MatchesLines) {
+  const MatchCase cases[] = {
+      // literal search (r off)
+      {"a.c", "r-", "a.c", 1},
+      {"a.c", "r-", "abc", 0},
+      {"[x", "r-", "a[x", 1},
+      // the dialect
+      {"a.c", "", "abc", 1},
+      {"^beg", "", "xbeg", 0},
+      {"^beg", "", "x\nbeg y\n", 1},
+      {"end$", "", "the end", 1},
+      {"end$", "", "the end\r\n", 1},
+      {"end$", "", "the ending\n", 0},
+      {"a*b", "", "b", 1},
+      {"x+y", "", "xxy", 1},
+      {"x+y", "", "y", 0},
+      {"*a", "", "*a", 1},
+      {"*a", "", "a", 0},
+      {"[abc]x", "", "bx", 1},
+      {"[^abc]x", "", "bx", 0},
+      {"[^abc]x", "", "dx", 1},
+      {"[a-c]+z", "", "abcz", 1},
+      {"\\.", "", "ab", 0},
+      {"\\.", "", "a.b", 1},
+      {"\\[x]", "", "[x]", 1},
+      {"a.b", "", "a\nb\n", 0},
+      {"a[^x]b", "", "a\nb\n", 0},
+      {"a.*b", "", "a\nb\n", 0},
+      {"", "", "one\ntwo\n\nfour", 4},
+      {"^", "", "one\n\nthree\n", 3},
+      {"^$", "", "one\n\nthree\n", 1},
+      {"x*", "", "aaa\nbbb\n", 2},
+      // characters beyond ASCII, in UTF-8 and in other text
+      {"caf.", "", "caf\xc3\xa9", 1},
+      {"caf.", "", "caf\xe9", 1},
+      {"a.b", "",
+       "a\xc3\xa9"
+       "b",
+       1},
+      {"a..b", "",
+       "a\xc3\xa9"
+       "b",
+       0},
+      {"[\xc3\xa9]", "", "\xc3\xa9", 1},
+      {"[^\xc3\xa9]x", "", "\xc3\xa9x", 0},
+      {"[^\xc3\xa9]x", "", "\xc3\xa8x", 1},
+      {"\xff", "",
+       "a\xff"
+       "b",
+       1},
+      // ignore case
+      {"BEGIN", "i", "begin", 1},
+      {"BEGIN", "r-i", "Begin", 1},
+      {"\xc3\xa9t\xc3\xa9", "i", "\xc3\x89T\xc3\x89", 1},
+      {"k", "i", "\xe2\x84\xaa", 1},
+      {"[a-c]", "i", "B", 1},
+      {"[^a]", "i", "A", 0},
+      // word search
+      {"begin", "w", "begin end", 1},
+      {"begin", "w", "beginning", 0},
+      {"begin", "w", "xbegin", 0},
+      {"begin", "w", "_begin", 0},
+      {"begin", "w", "begin_x begin", 1},
+      {"begin", "w", "(begin)", 1},
+      {"-*foo", "w", "a-foo", 1},
+      {"foo", "w", "Xfoo", 1, "[a-z]"},
+      {"foo", "wi", "Xfoo", 1, "[a-z]"},
+      {"foo", "w",
+       "\xc3\xa9"
+       "foo",
+       0, "[a-z\xc3\xa9]"},
+      {"foo", "w",
+       "\xc3\xa8"
+       "foo",
+       1, "[a-z\xc3\xa9]"},
+      {"foo", "w",
+       "\xc3\xa9"
+       "foo",
+       1},
+      {"", "w", "a  b\nab\n", 1},
+  };
+  for (const MatchCase& c : cases) {
+    EXPECT_EQ(CountMatches(c), c.Lines)
+        << "search '" << c.Search << "' -" << c.Letters << " in '" << c.Text << "'";
+  }
+}
+
+TEST(PatternTest, MalformedSearchStringsAreRejected) {
+  const char* malformed[] = {"[abc", "abc\\", "[z-a]", "x[^", "[\\"};
+  for (const char* search : malformed) {
+    std::string error;
+    EXPECT_EQ(CompileMatcher(search, Options{}, error), nullptr) << search;
+    EXPECT_FALSE(error.empty()) << search;
+  }
+  // The same texts are fine as literals.
+  Options literal;
+  literal.Regex = false;
+  for (const char* search : malformed) {
+    std::string error;
+    EXPECT_NE(CompileMatcher(search, literal, error), nullptr) << search << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace grepcom

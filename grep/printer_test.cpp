@@ -1,1 +1,97 @@
+// The output formats over fixed results: a two-slice file with three lines, an empty file and a
+// binary one, printed under each option combination.
+#include "grep/printer.h"
+
 #include <gtest/gtest.h>
+
+namespace grepcom {
+namespace {
+
+UnitResult Unit(std::vector<std::pair<uint64_t, std::string>> lines, uint64_t newlines) {
+  UnitResult unit;
+  for (auto& [line, text] : lines) {
+    unit.Lines.push_back({line, unit.Text.size(), text.size()});
+    unit.Text += text;
+  }
+  unit.Selected = unit.Lines.size();
+  unit.Newlines = newlines;
+  return unit;
+}
+
+FileResult Lines() {
+  FileResult file;
+  file.Name = "src/a.c";
+  file.Units.push_back(Unit({{0, "begin"}, {4, "x begin"}}, 10));
+  file.Units.push_back(Unit({{2, "end begin"}}, 5));
+  return file;
+}
+
+FileResult Empty() {
+  FileResult file;
+  file.Name = "b.c";
+  file.Units.push_back(Unit({}, 3));
+  return file;
+}
+
+FileResult Binary() {
+  FileResult file;
+  file.Name = "c.bin";
+  file.Units.push_back(Unit({{0, "junk"}}, 1));
+  file.Units[0].Binary = true;
+  return file;
+}
+
+TEST(PrinterTest, Formats) {
+  struct Case {
+    const char* Letters;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"", "File src/a.c:\nbegin\nx begin\nend begin\nBinary file c.bin matches\n"},
+      {"n",
+       "File src/a.c:\n    1  begin\n    5  x begin\n   13  end begin\n"
+       "Binary file c.bin matches\n"},
+      {"o", "src/a.c:begin\nsrc/a.c:x begin\nsrc/a.c:end begin\nBinary file c.bin matches\n"},
+      {"on",
+       "src/a.c:1:begin\nsrc/a.c:5:x begin\nsrc/a.c:13:end begin\nBinary file c.bin matches\n"},
+      {"c", "File src/a.c: 3 lines match\nFile c.bin: 1 lines match\n"},
+      {"co", "src/a.c:3\nc.bin:1\n"},
+      {"cz", "File src/a.c: 3 lines match\nFile b.c: 0 lines match\nFile c.bin: 1 lines match\n"},
+      {"coz", "src/a.c:3\nb.c:0\nc.bin:1\n"},
+      {"l", "src/a.c\nc.bin\n"},
+      {"lo", "src/a.c\nc.bin\n"},
+      {"z",
+       "File src/a.c: 3 lines match\nbegin\nx begin\nend begin\nFile b.c: 0 lines match\n"
+       "File c.bin: 1 lines match\nBinary file c.bin matches\n"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    ASSERT_FALSE(ApplyOptionArgument(std::string("-") + c.Letters, options).has_value());
+    Printer printer(options, false);
+    std::string out;
+    EXPECT_EQ(printer.Print(Lines(), out), 3u);
+    EXPECT_EQ(printer.Print(Empty(), out), 0u);
+    EXPECT_EQ(printer.Print(Binary(), out), 1u);
+    EXPECT_EQ(out, c.Expected) << "-" << c.Letters;
+  }
+}
+
+TEST(PrinterTest, TerminalSafeOutputShowsControlBytes) {
+  FileResult file;
+  file.Name = "a\x1b[2J.c";
+  file.Units.push_back(Unit({{0, "x\x1b]0;title\x07\ty\xc2\x9b"}}, 1));
+  Options options;
+  options.UnixFormat = true;
+  std::string out;
+  Printer(options, true).Print(file, out);
+  EXPECT_EQ(out, "a\\x1b[2J.c:x\\x1b]0;title\\x07\ty\\xc2\\x9b\n");
+  out.clear();
+  Printer(options, false).Print(file, out);
+  EXPECT_EQ(out, "a\x1b[2J.c:x\x1b]0;title\x07\ty\xc2\x9b\n");
+  out.clear();
+  Printer(options, true).PrintNoFiles("*.PAS", out);
+  EXPECT_EQ(out, "No files matching: *.PAS\n");
+}
+
+}  // namespace
+}  // namespace grepcom

@@ -1,1 +1,177 @@
+// The searcher with a trivial scanner (plain substring search): line splitting, invert, counts,
+// the first match only, binary detection, carriage returns, and files cut into slices, whose
+// joined results must equal the whole file's.
+#include "grep/searcher.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace grepcom {
+namespace {
+
+class SubstringScanner : public Scanner {
+ public:
+  explicit SubstringScanner(std::string needle) : needle_(std::move(needle)) {}
+  bool Scan(const char* data, size_t length, MatchSink& sink) override {
+    std::string_view text(data, length);
+    for (size_t at = text.find(needle_); at != std::string_view::npos;
+         at = text.find(needle_, at + 1)) {
+      if (!sink.OnMatch(at + needle_.size())) {
+        break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::string needle_;
+};
+
+// "line:text" for each kept line, numbers made absolute over the slices.
+std::string Describe(const std::vector<UnitResult>& units) {
+  std::string out;
+  uint64_t base = 1;
+  uint64_t selected = 0;
+  for (const UnitResult& unit : units) {
+    for (const LineRecord& line : unit.Lines) {
+      out +=
+          std::to_string(base + line.Line) + ":" + unit.Text.substr(line.Offset, line.Length) + "|";
+    }
+    base += unit.Newlines;
+    selected += unit.Selected;
+  }
+  return out + "#" + std::to_string(selected);
+}
+
+SearchMode Mode(const char* letters) {
+  Options options;
+  EXPECT_FALSE(ApplyOptionArgument(std::string("-") + letters, options).has_value());
+  return ModeFor(options);
+}
+
+TEST(SearcherTest, SelectsLines) {
+  struct Case {
+    const char* Letters;
+    std::string Text;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"n", "ab\nxx\nab ab\n", "1:ab|3:ab ab|#2"},
+      {"n", "ab", "1:ab|#1"},
+      {"n", "x\r\nab\r\n", "2:ab|#1"},
+      {"n", "ab\r", "1:ab\r|#1"},
+      {"vn", "ab\nxx\nab\nyy", "2:xx|4:yy|#2"},
+      {"vn", "ab\n\n", "2:|#1"},
+      {"c", "ab\nab\nx\n", "#2"},
+      {"cv", "ab\nab\nx\ny", "#2"},
+      {"l", "x\nab\nab\n", "#1"},
+      {"lv", "ab\nx\ny\n", "#1"},
+      {"n", "", "#0"},
+      {"n", std::string(2000, 'x') + "ab\n", "1:" + std::string(2000, 'x') + "ab|#1"},
+  };
+  for (const Case& c : cases) {
+    SubstringScanner scanner("ab");
+    Searcher searcher(scanner, Mode(c.Letters));
+    UnitResult result;
+    searcher.SearchBlock(c.Text.data(), c.Text.size(), result);
+    EXPECT_EQ(Describe({result}), c.Expected) << c.Letters << " " << c.Text;
+  }
+}
+
+TEST(SearcherTest, DenseMatchesRestartBehindTheLine) {
+  std::string text = std::string(5000, 'a') + "\nb\n" + std::string(100, 'a') + "\n";
+  SubstringScanner scanner("a");
+  Searcher searcher(scanner, Mode("n"));
+  UnitResult result;
+  searcher.SearchBlock(text.data(), text.size(), result);
+  ASSERT_EQ(result.Lines.size(), 2u);
+  EXPECT_EQ(result.Lines[1].Line, 2u);
+  EXPECT_EQ(result.Newlines, 3u);
+}
+
+TEST(SearcherTest, NulMarksBinaryAndDropsLines) {
+  SubstringScanner scanner("ab");
+  Searcher searcher(scanner, Mode(""));
+  UnitResult result;
+  std::string text = "ab\n" + std::string(70000, 'x') + std::string(1, '\0') + "\n";
+  searcher.SearchBlock(text.data(), text.size(), result);
+  EXPECT_TRUE(result.Binary);
+  EXPECT_EQ(result.Selected, 1u);
+}
+
+class SearcherFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/grep-searcher-XXXXXX";
+    fd_ = mkstemp(pattern);
+    ASSERT_GE(fd_, 0);
+    path_ = pattern;
+  }
+  void TearDown() override {
+    close(fd_);
+    unlink(path_.c_str());
+  }
+  void Write(const std::string& text) {
+    ASSERT_EQ(pwrite(fd_, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    size_ = text.size();
+  }
+  std::vector<UnitResult> SearchInSlices(Searcher& searcher, uint64_t slice) {
+    std::vector<UnitResult> units;
+    for (uint64_t start = 0; start == 0 || start < size_; start += slice) {
+      UnitRange range;
+      range.FileSize = size_;
+      range.Start = start;
+      range.End = start + slice >= size_ ? UINT64_MAX : start + slice;
+      units.emplace_back();
+      searcher.SearchFile(fd_, range, units.back());
+    }
+    return units;
+  }
+  int fd_ = -1;
+  std::string path_;
+  uint64_t size_ = 0;
+};
+
+TEST_F(SearcherFileTest, SlicesJoinUpToTheWholeFile) {
+  std::string text;
+  for (int k = 0; k < 1000; ++k) {
+    text += (k % 7 == 0 ? "ab line " : "other ") + std::to_string(k) +
+            (k % 100 == 0 ? std::string(1000, '-') : "") + "\n";
+  }
+  text += "last ab without end";
+  Write(text);
+  for (const char* letters : {"n", "vn", "c", "cv"}) {
+    SubstringScanner scanner("ab");
+    Searcher searcher(scanner, Mode(letters));
+    std::string whole = Describe(SearchInSlices(searcher, size_));
+    for (uint64_t slice : {1ull, 3ull, 100ull, 4096ull, 65536ull}) {
+      EXPECT_EQ(Describe(SearchInSlices(searcher, slice)), whole) << letters << " " << slice;
+    }
+  }
+}
+
+TEST_F(SearcherFileTest, LongLineAndSequentialRead) {
+  std::string line(8 * 1024 * 1024, 'x');
+  line += "ab\nab\n";
+  Write(line);
+  SubstringScanner scanner("ab");
+  Searcher searcher(scanner, Mode("n"));
+  std::vector<UnitResult> units = SearchInSlices(searcher, size_);
+  ASSERT_EQ(units[0].Lines.size(), 2u);
+  EXPECT_EQ(units[0].Lines[0].Length, 8u * 1024 * 1024 + 2);
+
+  int fd = open(path_.c_str(), O_RDONLY);
+  UnitRange sequential;
+  sequential.Seekable = false;
+  UnitResult result;
+  searcher.SearchFile(fd, sequential, result);
+  close(fd);
+  EXPECT_EQ(result.Selected, 2u);
+  EXPECT_EQ(result.Lines[1].Line, 1u);
+}
+
+}  // namespace
+}  // namespace grepcom
