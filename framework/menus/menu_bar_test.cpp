@@ -136,7 +136,8 @@ TEST_F(MenuBarTest, BoxShowsItemsParamsSeparatorsAndTheHighlight) {
   Root->PushKeys({kbEsc, kbEsc});
   Root->Run();
   ASSERT_EQ(rows.size(), 8u);
-  EXPECT_EQ(rows[0].substr(0, 30), "  ≡  File  Options  Window    ");
+  const std::string titles = "  ≡  File  Options  Window  ";
+  EXPECT_EQ(rows[0].substr(0, titles.size()), titles);
   // The box opens below "File" with its margin column under the title's leading blank.
   std::vector<std::string> box = {"    ┌─────────────┐  ", "    │ Open        │  ",
                                   "    │ Save as     │  ", "    ├─────────────┤  ",
