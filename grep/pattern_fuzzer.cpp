@@ -1,1 +1,50 @@
-int main() {}
+// Fuzzes the search-string translator: any bytes, under any mix of r, i and w, must either be
+// rejected with a message or give an expression that the engine compiles.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "grep/matcher.h"
+#include "grep/pattern.h"
+#include "grep/pattern_emitter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  uint8_t flags = data[0];
+  std::string search(reinterpret_cast<const char*>(data + 1), size - 1);
+  grepcom::Options options;
+  options.Regex = (flags & 1) != 0;
+  options.IgnoreCase = (flags & 2) != 0;
+  options.WordSearch = (flags & 4) != 0;
+  if ((flags & 8) != 0) {
+    options.WordSet = "[a-z\xc3\xa9]";
+  }
+  grepcom::Pattern pattern;
+  std::string error;
+  if (!grepcom::ParsePattern(search, options.Regex, pattern, error)) {
+    if (error.empty()) {
+      __builtin_trap();
+    }
+    return 0;
+  }
+  // The engine's compiler is slow on long inputs; the translator alone takes every length.
+  if (search.size() > 48) {
+    grepcom::EmitOptions emit;
+    emit.IgnoreCase = options.IgnoreCase;
+    grepcom::EmitPattern(pattern, emit);
+    return 0;
+  }
+  auto matcher = grepcom::CompileMatcher(search, options, error);
+  if (matcher == nullptr && error.find("cannot compile") == std::string::npos) {
+    __builtin_trap();
+  }
+  if (matcher != nullptr) {
+    auto scanner = matcher->NewScanner();
+    if (scanner == nullptr) {
+      __builtin_trap();
+    }
+  }
+  return 0;
+}

@@ -1,1 +1,280 @@
+// GREP.COM as a program: Keldor's three uses, and bad input and faults, each a row run against
+// the real binary in a temporary tree (unreadable files and directories only when not root,
+// since root reads them anyway).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+struct Outcome {
+  int Status = -1;  // exit code, or 128 + signal
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char chunk[65536];
+  ssize_t got;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) {
+    text.append(chunk, static_cast<size_t>(got));
+  }
+  return text;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = getenv("KELDOR_BIN");
+    program_ = std::string(bin ? bin : "bin") + "/GREP.COM";
+    char pattern[] = "/tmp/grep-program-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    config_ = dir_ + "/.config";
+    Put("a.pas", "begin\nfoo begin end\nnothing\r\nBEGIN x\n");
+    Put("B.PAS", "xx\nbegin2\n");
+    Put("sub/c.pas", "begin\n");
+    Put("sub/deeper/d.pas", "begin here\n");
+    Put(".hidden.pas", "begin\n");
+    Put("bin.dat", std::string(70000, 'x') + "\nbegin\n" + std::string(1, '\0') + "\n");
+    Put("latin.txt", "caf\xe9 begin\n");
+    Put("long.txt", std::string(8 * 1024 * 1024, 'y') + " begin\n");
+  }
+  void TearDown() override {
+    std::string command = "chmod -R u+rwx " + dir_ + " 2>/dev/null; rm -rf " + dir_;
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+
+  void Put(const std::string& name, const std::string& text) {
+    std::string path = dir_ + "/" + name;
+    for (size_t slash = path.find('/', dir_.size() + 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      mkdir(path.substr(0, slash).c_str(), 0755);
+    }
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  // Runs GREP.COM in the tree; `out_fd` >= 0 replaces standard output.
+  Outcome Grep(std::vector<std::string> args, const std::string& input = "", int out_fd = -1) {
+    int in[2], out[2], err[2];
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(pipe(err), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      dup2(in[0], 0);
+      dup2(out_fd >= 0 ? out_fd : out[1], 1);
+      dup2(err[1], 2);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        close(fd);
+      }
+      if (chdir(dir_.c_str()) != 0) {
+        _exit(127);
+      }
+      setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+      std::vector<char*> argv = {program_.data()};
+      for (std::string& arg : args) {
+        argv.push_back(arg.data());
+      }
+      argv.push_back(nullptr);
+      alarm(10);  // a hang fails the row instead of the whole run
+      execv(program_.c_str(), argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    ssize_t written = write(in[1], input.data(), input.size());
+    EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
+    close(in[1]);
+    Outcome run;
+    std::thread error_reader([&] { run.Err = ReadAll(err[0]); });
+    run.Out = ReadAll(out[0]);
+    error_reader.join();
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+  }
+
+  std::string program_;
+  std::string dir_;
+  std::string config_;
+};
+
+TEST_F(ProgramTest, SearchRows) {
+  struct Row {
+    std::vector<std::string> Args;
+    std::string Out;  // exact standard output
+    int Status;
+    bool Complains = false;  // something on standard error
+  };
+  const Row rows[] = {
+      // Keldor's search line
+      {{"-rc-v-d-u-o-l-ni-z-w-", "begin", "*.PAS"},
+       "File B.PAS:\n    2  begin2\nFile a.pas:\n    1  begin\n    2  foo begin end\n",
+       0},
+      {{"-d", "-o", "begin", "*.pas"},
+       "B.PAS:begin2\na.pas:begin\na.pas:foo begin end\nsub/c.pas:begin\n"
+       "sub/deeper/d.pas:begin here\n",
+       0},
+      {{"-od", "begin", "sub"}, "sub/c.pas:begin\nsub/deeper/d.pas:begin here\n", 0},
+      {{"-o", "begin", "sub/*.*"}, "sub/c.pas:begin\n", 0},
+      {{"-o", "begin", "SUB/C.PAS"}, "No files matching: SUB/C.PAS\n", 1},
+      {{"-o", "begin", "sub/C.PAS"}, "sub/c.pas:begin\n", 0},
+      {{"-l", "begin", ".*"}, ".hidden.pas\n", 0},
+      {{"-on", "nothing$", "a.pas"}, "a.pas:3:nothing\n", 0},
+      {{"-ic", "BEGIN", "a.pas", "B.PAS"},
+       "File a.pas: 3 lines match\nFile B.PAS: 1 lines match\n",
+       0},
+      {{"-vc", "begin", "a.pas"}, "File a.pas: 2 lines match\n", 0},
+      {{"-w", "-o", "begin", "*.pas"}, "a.pas:begin\na.pas:foo begin end\n", 0},
+      // binary files, invalid UTF-8, a long line
+      {{"begin", "bin.dat"}, "Binary file bin.dat matches\n", 0},
+      {{"-c", "begin", "bin.dat"}, "File bin.dat: 1 lines match\n", 0},
+      {{"-o", "begin", "latin.txt"}, "latin.txt:caf\xe9 begin\n", 0},
+      {{"-o", "caf. ", "latin.txt"}, "latin.txt:caf\xe9 begin\n", 0},
+      {{"-c", "begin", "long.txt"}, "File long.txt: 1 lines match\n", 0},
+      // masks matching nothing, empty search string, no match
+      {{"begin", "*.nothing"}, "No files matching: *.nothing\n", 1},
+      {{"begin", "nodir/*.c", "B.PAS"}, "No files matching: nodir/*.c\nFile B.PAS:\nbegin2\n", 0},
+      {{"-o", "", "B.PAS"}, "B.PAS:xx\nB.PAS:begin2\n", 0},
+      {{"zzz", "*.pas"}, "", 1},
+      // malformed input
+      {{"[abc", "*.pas"}, "", 2, true},
+      {{"abc\\", "*.pas"}, "", 2, true},
+      {{"-q", "x", "*.pas"}, "", 2, true},
+      {{"-i"}, "", 2, true},
+  };
+  for (const Row& row : rows) {
+    Outcome run = Grep(row.Args);
+    std::string label = row.Args[0] + " " + row.Args[row.Args.size() > 1 ? 1 : 0];
+    EXPECT_EQ(run.Out, row.Out) << label;
+    EXPECT_EQ(run.Status, row.Status) << label << " " << run.Err;
+    EXPECT_EQ(!run.Err.empty(), row.Complains) << label << " " << run.Err;
+  }
+}
+
+TEST_F(ProgramTest, StandardInput) {
+  Outcome run = Grep({"-n", "begin"}, "a\nbegin\n");
+  EXPECT_EQ(run.Out, "File (standard input):\n    2  begin\n");
+  EXPECT_EQ(run.Status, 0);
+}
+
+TEST_F(ProgramTest, DefaultsQueryAndUpdate) {
+  Outcome query = Grep({"?"});
+  EXPECT_EQ(query.Status, 0);
+  EXPECT_NE(query.Out.find("-r+"), std::string::npos);
+  for (const char* off : {"-c+", "-v+", "-d+", "-u+", "-o+", "-l+", "-n+", "-i+", "-z+", "-w+"}) {
+    EXPECT_EQ(query.Out.find(off), std::string::npos) << off;
+  }
+  EXPECT_NE(query.Out.find("\nDefault set: [0-9A-Z_a-z]\n"), std::string::npos);
+
+  // Keldor's update line, with one empty line on standard input.
+  Outcome update = Grep({"-r-c-v-d-uo-l-n-i-z-w[a-z]"}, "\r\n");
+  EXPECT_EQ(update.Status, 0) << update.Err;
+  query = Grep({"?"});
+  EXPECT_EQ(query.Out.find("-r+"), std::string::npos);
+  EXPECT_NE(query.Out.find("-w+"), std::string::npos);
+  EXPECT_NE(query.Out.find("\nDefault set: [a-z]\n"), std::string::npos);
+  // The new defaults govern the next search: literal, word search over [a-z].
+  Outcome search = Grep({"-o", "begin", "a.pas"});
+  EXPECT_EQ(search.Out, "a.pas:begin\na.pas:foo begin end\n");
+
+  Put(".config/GREP.COM/defaults", "options -r+x\n");
+  query = Grep({"?"});
+  EXPECT_NE(query.Out.find("-r+"), std::string::npos);
+  EXPECT_FALSE(query.Err.empty());  // damaged file: a warning, factory defaults
+}
+
+TEST_F(ProgramTest, TreeWithLoopFifoAndDevice) {
+  ASSERT_EQ(symlink(".", (dir_ + "/sub/loop").c_str()), 0);
+  ASSERT_EQ(symlink("../B.PAS", (dir_ + "/sub/link.pas").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir_ + "/sub/fifo.pas").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir_ + "/sub/zero.pas").c_str()), 0);
+  if (geteuid() == 0) {
+    mknod((dir_ + "/sub/null.pas").c_str(), S_IFCHR | 0666, makedev(1, 3));
+  }
+  Outcome run = Grep({"-dl", "begin", "*.pas"});
+  EXPECT_EQ(run.Out, "B.PAS\na.pas\nsub/c.pas\nsub/link.pas\nsub/deeper/d.pas\n");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+}
+
+TEST_F(ProgramTest, UnreadableFileAndDirectory) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root reads files and directories whatever their permissions";
+  }
+  Put("secret.pas", "begin\n");
+  chmod((dir_ + "/secret.pas").c_str(), 0);
+  chmod((dir_ + "/sub/deeper").c_str(), 0);
+  Outcome run = Grep({"-dl", "begin", "*.pas"});
+  EXPECT_EQ(run.Out, "B.PAS\na.pas\nsub/c.pas\n");
+  EXPECT_NE(run.Err.find("secret.pas"), std::string::npos);
+  EXPECT_NE(run.Err.find("deeper"), std::string::npos);
+  EXPECT_EQ(run.Status, 2);
+}
+
+TEST_F(ProgramTest, OutputFaults) {
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  Outcome run = Grep({"begin", "*.pas"}, "", full);
+  close(full);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_NE(run.Err.find("No space"), std::string::npos);
+
+  // A reader that went away: the search ends quietly, not by a signal.
+  std::string many;
+  for (int k = 0; k < 200000; ++k) {
+    many += "begin line\n";
+  }
+  Put("many.txt", many);
+  int gone[2];
+  ASSERT_EQ(pipe(gone), 0);
+  close(gone[0]);
+  run = Grep({"begin", "many.txt"}, "", gone[1]);
+  close(gone[1]);
+  EXPECT_LT(run.Status, 128);
+  EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(ProgramTest, BigFileInSlicesKeepsLineNumbers) {
+  std::string text;
+  for (int k = 1; k <= 700000; ++k) {
+    text += k % 99991 == 0 ? "needle " + std::to_string(k) + "\n" : "hay hay hay hay\n";
+  }
+  Put("big.txt", text);  // about 11 MB: two slices
+  Outcome run = Grep({"-on", "needle", "big.txt"});
+  std::string expected;
+  for (int k = 99991; k <= 700000; k += 99991) {
+    expected += "big.txt:" + std::to_string(k) + ":needle " + std::to_string(k) + "\n";
+  }
+  EXPECT_EQ(run.Out, expected);
+  run = Grep({"-vc", "hay", "big.txt"});
+  EXPECT_EQ(run.Out, "File big.txt: 7 lines match\n");
+}
+
+TEST_F(ProgramTest, FileTruncatedWhileSearched) {
+  Put("shrinking.txt", std::string(64 * 1024 * 1024, 'a') + "\nbegin\n");
+  std::string path = dir_ + "/shrinking.txt";
+  std::thread truncator([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(truncate(path.c_str(), 1000), 0);
+  });
+  Outcome run = Grep({"-c", "begin", "shrinking.txt"});
+  truncator.join();
+  EXPECT_TRUE(run.Status == 0 || run.Status == 1) << run.Status << " " << run.Err;
+}
+
+}  // namespace
