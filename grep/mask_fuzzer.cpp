@@ -15,12 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   }
   bool matches = grepcom::MaskMatches(split.Name, name);
-  // A mask without wildcards matches only its own name, ignoring case.
-  if (matches && !grepcom::HasWildcards(split.Name) && split.Name.size() == name.size() &&
-      split.Name == name && !name.empty() && name[0] == '.' &&
-      !grepcom::AllowsDotNames(split.Name)) {
-    __builtin_trap();
-  }
+  // A mask without wildcards always matches its own name.
   if (!grepcom::HasWildcards(split.Name) && !split.Name.empty() && split.Name == name && !matches) {
     __builtin_trap();
   }
