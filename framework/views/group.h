@@ -86,6 +86,11 @@ class TGroup : public TView {
   // TView::PutPeerViewPtr).
   void PutSubViewPtr(TStream& s, const TView* p) const;
   void GetSubViewPtr(TStream& s, std::function<void(TView*)> assign);
+  template <class T>
+  void GetSubViewPtr(TStream& s, T*& p) {
+    p = nullptr;
+    GetSubViewPtr(s, [&p](TView* v) { p = dynamic_cast<T*>(v); });
+  }
 
   TView* Last = nullptr;
   TView* Current = nullptr;
