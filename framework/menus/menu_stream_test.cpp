@@ -101,7 +101,9 @@ class MenuStreamTest : public ::testing::Test {
 
 TEST_F(MenuStreamTest, RoundTripKeepsEverything) {
   TMenuBar bar(TRect(0, 0, 80, 1), NewKeldorLikeMenu());
-  TMenuBox box(TRect(3, 1, 40, 20), NewKeldorLikeMenu(), nullptr);
+  // A box shows a menu that belongs to someone else.
+  std::unique_ptr<TMenu> boxMenu(NewKeldorLikeMenu());
+  TMenuBox box(TRect(3, 1, 40, 20), boxMenu.get(), nullptr);
   TStatusLine line(TRect(0, 24, 80, 25), NewKeldorLikeDefs());
   struct Case {
     const char* Name;
@@ -111,7 +113,9 @@ TEST_F(MenuStreamTest, RoundTripKeepsEverything) {
     SCOPED_TRACE(c.Name);
     std::unique_ptr<TStreamable> loaded = Loaded(Stored(*c.View));
     ASSERT_NE(loaded, nullptr);
-    ASSERT_EQ(typeid(*loaded), typeid(*c.View));
+    const TStreamable& got = *loaded;
+    const TView& want = *c.View;
+    ASSERT_EQ(typeid(got), typeid(want));
     auto* view = dynamic_cast<TView*>(loaded.get());
     EXPECT_EQ(DescribeView(*view), DescribeView(*c.View));
     if (auto* menuView = dynamic_cast<TMenuView*>(view)) {
