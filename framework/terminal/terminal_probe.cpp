@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "framework/core/draw_buffer.h"
@@ -89,6 +90,11 @@ int main(int argc, char** argv) {
     if (log != nullptr) {
       std::fprintf(log, "%s\n", text);
       std::fflush(log);
+    }
+    // Alt-K crashes on purpose, so that the test sees the terminal restored after SIGABRT.
+    if (input == TDriverInput::Event && event.What == evKeyDown &&
+        event.KeyDown.KeyCode == kbAltK) {
+      std::abort();
     }
     if (input == TDriverInput::Event && event.What == evKeyDown &&
         (event.KeyDown.KeyCode == kbAltX || event.KeyDown.KeyCode == kbEsc)) {

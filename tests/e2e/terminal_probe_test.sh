@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The ncursesw terminal in a real terminal: tmux runs the terminal probe, which draws a box,
 # reads a key and a mouse click and reports them; the terminal's modes (stty -g), the normal
-# screen and mouse reporting must be back afterwards, after a normal end and after SIGTERM and
-# SIGHUP. Exit code 77 tells ctest that tmux is missing.
+# screen and mouse reporting must be back afterwards: after a normal end, after SIGTERM, SIGHUP
+# and a crash, and while Ctrl-Z has stopped the probe. Exit code 77 tells ctest that tmux is
+# missing.
 set -u
 probe=${1:?usage: terminal_probe_test.sh PROBE}
 command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
@@ -38,9 +39,26 @@ stty -g >"$dir/after.\$1"
 exec sleep 60
 SCRIPT
 
+# With job control, as in an interactive shell: Ctrl-Z stops the probe, the shell notes the
+# modes it got back and continues the probe with fg.
+cat >"$dir/run_jobs.sh" <<SCRIPT
+set -m
+stty -g >"$dir/before.\$1"
+"$probe" "$dir/log.\$1"
+status=\$?
+if [ \$status = 148 ]; then
+  stty -g >"$dir/stopped.\$1"
+  fg
+  status=\$?
+fi
+echo "status \$status" >"$dir/status.\$1"
+stty -g >"$dir/after.\$1"
+exec sleep 60
+SCRIPT
+
 start() {
   session=$1
-  tm new-session -d -s "$session" -x 100 -y 30 "sh $dir/run.sh $session" ||
+  tm new-session -d -s "$session" -x 100 -y 30 "${2:-sh} $dir/${3:-run.sh} $session" ||
     fail "tmux did not start"
   wait_for "$dir/log.$session" '^ready' || fail "$session: the probe did not start"
 }
@@ -90,4 +108,22 @@ for signal in TERM HUP; do
   grep -q "status $((128 + code))" "$dir/status.sig$signal" ||
     fail "sig$signal: exit status $(cat "$dir/status.sig$signal")"
 done
+# Ctrl-Z gives the terminal back and stops; SIGCONT takes it again and repaints.
+start suspend bash run_jobs.sh
+tm send-keys -t suspend C-z
+wait_for "$dir/stopped.suspend" . || fail "suspend: Ctrl-Z did not stop the probe"
+cmp -s "$dir/before.suspend" "$dir/stopped.suspend" || fail "suspend: modes not given back"
+wait_for "$dir/log.suspend" '^resumed 100x30' || fail "suspend: no resume reported"
+sleep 0.2
+[ "$(tm display-message -p -t suspend '#{alternate_on}#{mouse_sgr_flag}')" = 11 ] ||
+  fail "suspend: screen or mouse not taken back"
+tm capture-pane -p -t suspend | grep -q "Keldor terminal probe" || fail "suspend: no repaint"
+tm send-keys -t suspend M-x
+check_restored
+
+# A crash (SIGABRT) restores the terminal too.
+start crash
+tm send-keys -t crash M-k
+check_restored
+grep -q "status 134" "$dir/status.crash" || fail "crash: exit status $(cat "$dir/status.crash")"
 echo "terminal e2e: ok"
