@@ -21,21 +21,22 @@ constexpr uint16_t cmToggleLines = 110;
 constexpr uint16_t cmWindowList = 112;
 
 TMenuBar* NewBar() {
-  return new TMenuBar(TRect(0, 0, 80, 1),
-                      *new TSubMenu("~≡~", kbNoKey, 10018) +
-                          *new TMenuItem("~A~bout...", cmAbout, kbNoKey, 10015) + newLine() +
-                          *new TMenuItem("~H~istory/Fixes", cmVersionHistory, kbNoKey, 10311) +
-                          *new TSubMenu("~F~ile", kbNoKey, 10019) +
-                          *new TMenuItem("~O~pen", cmOpenSearch, kbNoKey, 10028) +
-                          *new TMenuItem("Save ~a~s", cmSaveResultsAs, kbNoKey, 10031) + newLine() +
-                          *new TMenuItem("~C~hange Dir", cmChangeDir, kbNoKey, 10033) +
-                          *new TMenuItem("E~x~it", cmQuit, kbAltX, 10037, "Alt-X") +
-                          *new TSubMenu("~O~ptions", kbNoKey, 10025) +
-                          *new TMenuItem("~L~ines", cmToggleLines, kbNoKey, 10215, "   25") +
-                          *new TSubMenu("~W~indow", kbNoKey, 10026) +
-                          *new TMenuItem("~S~ize/Move", cmResize, kbCtrlF5, 10083, "Ctrl-F5") +
-                          *new TMenuItem("~N~ext", cmNext, kbF6, 10087, "F6") +
-                          *new TMenuItem("~L~ist...", cmWindowList, kbAlt0, 10095, "Alt-0"));
+  return new TMenuBar(
+      TRect(0, 0, 80, 1),
+      *new TSubMenu("~≡~", kbNoKey, 10018) + *new TMenuItem("~A~bout...", cmAbout, kbNoKey, 10015) +
+          newLine() + *new TMenuItem("~H~istory/Fixes", cmVersionHistory, kbNoKey, 10311) +
+          *new TSubMenu("~F~ile", kbNoKey, 10019) +
+          *new TMenuItem("~O~pen", cmOpenSearch, kbNoKey, 10028) +
+          *new TMenuItem("Save ~a~s", cmSaveResultsAs, kbNoKey, 10031) + newLine() +
+          *new TMenuItem("~C~hange Dir", cmChangeDir, kbNoKey, 10033) +
+          *new TMenuItem("E~x~it", cmQuit, kbAltX, 10037, "Alt-X") +
+          *new TSubMenu("~O~ptions", kbNoKey, 10025) +
+          *new TMenuItem("~L~ines", cmToggleLines, kbNoKey, 10215, "   25") +
+          *new TMenuItem("~M~ore", kbNoKey, *new TMenu(*new TMenuItem("~D~eep", cmTile, kbNoKey))) +
+          *new TSubMenu("~W~indow", kbNoKey, 10026) +
+          *new TMenuItem("~S~ize/Move", cmResize, kbCtrlF5, 10083, "Ctrl-F5") +
+          *new TMenuItem("~N~ext", cmNext, kbF6, 10087, "F6") +
+          *new TMenuItem("~L~ist...", cmWindowList, kbAlt0, 10095, "Alt-0"));
 }
 
 TStatusLine* NewLine() {
@@ -100,6 +101,10 @@ TEST_F(MenuBarTest, KeyRouting) {
       {"Alt+letter of the open menu keeps it", {kbAltF, kbAltF, 'c'}, {cmChangeDir}},
       {"F10 in an open box goes back to the bar", {kbAltF, kbF10, kbEnter, 'c'}, {cmChangeDir}},
       {"Alt+letter that names no menu does nothing", {kbAltZ}, {}},
+      {"a box opens a box", {kbAltO, 'm', 'd'}, {cmTile}},
+      {"Esc leaves the inner box only", {kbAltO, 'm', kbEsc, kbUp, kbEnter}, {cmToggleLines}},
+      {"Esc three times leaves all", {kbAltO, 'm', kbEsc, kbEsc, kbEsc}, {}},
+      {"Left in the inner box goes to the previous menu", {kbAltO, 'm', kbLeft, 'x'}, {cmQuit}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
