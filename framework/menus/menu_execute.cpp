@@ -90,7 +90,7 @@ uint16_t TMenuView::Execute() {
     return 0;
   }
   Current = Menu->Default != nullptr ? Menu->Default : Menu->Items;
-  if (Current != nullptr && Size.Y != 1 && !(!Current->IsSeparator() && !Current->Disabled)) {
+  if (Current != nullptr && Size.Y != 1 && (Current->IsSeparator() || Current->Disabled)) {
     TrackKey(true);
   }
   TMenuAction action;
