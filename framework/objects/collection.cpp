@@ -118,7 +118,8 @@ void TCollection::Load(TStream& S) {
   }
   ItemDelta = delta;
   ItemLimit = std::max(limit, count);
-  Items.reserve(static_cast<std::size_t>(count));
+  // No room is reserved for COUNT: nested collections could each claim the whole stream, while
+  // items actually read cost at least a byte each.
   for (int i = 0; i < count && S.Status == stOk; ++i) {
     void* item = GetItem(S);
     if (S.Status != stOk) {

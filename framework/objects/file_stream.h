@@ -65,6 +65,5 @@ class TBufStream : public TDosStream {
   std::vector<char> Buffer;
   int64_t BufferPos = 0;      // file offset of Buffer[0]
   std::size_t BufferEnd = 0;  // bytes of Buffer in use (read ahead, or written and pending)
-  std::size_t BufferIndex = 0;
-  bool Dirty = false;  // Buffer[0..BufferEnd) waits to be written
+  bool Dirty = false;         // Buffer[0..BufferEnd) waits to be written
 };
