@@ -135,8 +135,12 @@ void TInputLine::SetData(const void* rec) {
     n |= static_cast<std::size_t>(in[1]) << 8;
     head = 2;
   }
-  n = std::min(n, MaxLen);
-  SetText(std::string_view(reinterpret_cast<const char*>(in + head), n));
+  std::string_view text(reinterpret_cast<const char*>(in + head), std::min(n, MaxLen));
+  if (n > MaxLen) {
+    // The record's text went on beyond the line's limit: a character cut at the limit goes.
+    text = text.substr(0, CompleteBytes(text));
+  }
+  SetText(text);
 }
 
 void TInputLine::SetText(std::string_view text) {
@@ -207,13 +211,6 @@ void TInputLine::SetState(uint16_t aState, bool enable) {
   TView::SetState(aState, enable);
   if (aState == sfSelected || (aState == sfActive && GetState(sfSelected))) {
     SelectAll(enable);
-  }
-  if (aState & sfCursorIns) {
-    if (enable) {
-      BlockCursor();
-    } else {
-      NormalCursor();
-    }
   }
 }
 

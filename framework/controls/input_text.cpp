@@ -65,6 +65,23 @@ std::size_t FitBytes(std::string_view text, std::size_t maxBytes) {
   return SnapToBoundary(text, maxBytes);
 }
 
+std::size_t CompleteBytes(std::string_view text) {
+  std::size_t end = text.size();
+  std::size_t lead = end;
+  while (lead > 0 && end - lead < 4) {
+    --lead;
+    if (!IsContinuation(text[lead])) {
+      break;
+    }
+  }
+  if (lead == end) {
+    return end;
+  }
+  unsigned char c = static_cast<unsigned char>(text[lead]);
+  std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return end - lead < need && c >= 0xC0 ? lead : end;
+}
+
 std::size_t SnapToBoundary(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) {
     return text.size();

@@ -17,6 +17,9 @@ std::size_t PrevWordPos(std::string_view text, std::size_t pos);
 std::size_t NextWordPos(std::string_view text, std::size_t pos);
 // The length of the longest prefix of TEXT with at most MAXBYTES bytes that ends on a boundary.
 std::size_t FitBytes(std::string_view text, std::size_t maxBytes);
+// The length of TEXT without a multi-byte character cut short at its end (for text that was cut
+// at a byte count by someone else).
+std::size_t CompleteBytes(std::string_view text);
 // POS moved back onto the boundary at or before it.
 std::size_t SnapToBoundary(std::string_view text, std::size_t pos);
 // Cells that the characters from FROM to TO take on screen.
