@@ -129,7 +129,9 @@ bool Copy(char* target, std::size_t& length, std::string_view bytes) {
   if (bytes.size() > kSequenceSize) {
     return false;
   }
-  std::memcpy(target, bytes.data(), bytes.size());
+  if (!bytes.empty()) {
+    std::memcpy(target, bytes.data(), bytes.size());
+  }
   length = bytes.size();
   return true;
 }
