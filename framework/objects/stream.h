@@ -12,7 +12,11 @@
 //   below return 0 or an empty text whenever Status is not stOk after the read, so that even a
 //   derived stream's own Read cannot leak garbage through them.
 // - A read past the end, a failed file operation or a damaged stored form never crashes: it
-//   ends as a stream error. Loaders cap what they allocate by Remaining(), the bytes left.
+//   ends as a stream error. Loaders cap what they allocate by Remaining(), the bytes left, so
+//   a derived stream that objects are read from must report its size through GetSize.
+//
+// A derived stream overrides the operations it offers (in this order: Error, Flush, GetPos,
+// GetSize, Read, Seek, Truncate, Write) and keeps the status rules in its Read and Write.
 #pragma once
 
 #include <cstddef>
