@@ -1,10 +1,21 @@
 // The candidate order of GREP's search; see grep_discovery.h.
 #include "app/grep_discovery.h"
 
+#include "platform/file_entry.h"
 #include "support/path_utils.h"
 
+namespace {
+
+// The current directory's GREP.COM is taken only when it is safe to run: anyone may drop a file
+// of that name into a shared directory where the user happens to start keldor.
+bool UsableHere(const std::string& candidate) {
+  return FileExists(candidate) && IsTrustedProgram(candidate);
+}
+
+}  // namespace
+
 std::string SearchGrep(const std::string& path_variable) {
-  if (FileExists(kGrepName)) {
+  if (UsableHere(kGrepName)) {
     return kGrepName;
   }
   std::size_t start = 0;
@@ -16,7 +27,7 @@ std::string SearchGrep(const std::string& path_variable) {
     if (!directory.empty()) {
       candidate = directory.back() == '/' ? directory + kGrepName : directory + "/" + kGrepName;
     }
-    if (FileExists(candidate)) {
+    if (directory.empty() ? UsableHere(candidate) : FileExists(candidate)) {
       return candidate;
     }
     if (colon == std::string::npos) {

@@ -10,7 +10,8 @@ inline constexpr char kPipeName[] = "siphonex";
 
 // The first existing candidate: "GREP.COM" itself when the current directory has it, else
 // directory + "/GREP.COM" for each ":"-separated PATH entry in turn (an empty entry is the
-// current directory). "" when none exists.
+// current directory). A GREP.COM in the current directory counts only when IsTrustedProgram
+// holds for it. "" when none exists.
 std::string SearchGrep(const std::string& path_variable);
 
 // siphonex's path: the directory of keldor's own path + "siphonex"; "" when the own path is not

@@ -47,6 +47,23 @@ TEST(GrepDiscoveryTest, EmptyPathEntryMeansCurrentDirectory) {
   }
 }
 
+TEST(GrepDiscoveryTest, WritableByOthersInCurrentDirectoryIsPassedOver) {
+  TScratchDirectory scratch;
+  mkdir((scratch / "cwd").c_str(), 0700);
+  mkdir((scratch / "bin").c_str(), 0700);
+  WriteTextFile(scratch / "bin/GREP.COM", "", true);
+  WriteTextFile(scratch / "cwd/GREP.COM", "", true);
+  TScopedCurrentDirectory inside(scratch / "cwd");
+  const std::string bin = scratch / "bin";
+  for (mode_t mode : {0777, 0775, 0757}) {
+    chmod("GREP.COM", mode);
+    EXPECT_EQ(SearchGrep(bin), bin + "/GREP.COM") << std::oct << mode;
+    EXPECT_EQ(SearchGrep(":" + bin), bin + "/GREP.COM") << std::oct << mode;
+  }
+  chmod("GREP.COM", 0755);
+  EXPECT_EQ(SearchGrep(bin), "GREP.COM");
+}
+
 TEST(GrepDiscoveryTest, PipeOnlyBesideTheProgram) {
   EXPECT_EQ(PipePathBeside("/usr/local/bin/keldor"), "/usr/local/bin/siphonex");
   EXPECT_EQ(PipePathBeside("/keldor"), "/siphonex");

@@ -51,6 +51,15 @@ bool FileExists(const std::string& name) {
 
 void EraseFile(const std::string& name) { unlink(name.c_str()); }
 
+bool IsTrustedProgram(const std::string& name) {
+  struct stat status {};
+  if (stat(name.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
+    return false;
+  }
+  const bool owner_ok = status.st_uid == getuid() || status.st_uid == 0;
+  return owner_ok && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool IsDirectory(const std::string& name) {
   struct stat status {};
   return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);

@@ -13,6 +13,11 @@ bool FileExists(const std::string& name);
 // Removes the file; a missing or undeletable file is left as it is and nothing is reported.
 void EraseFile(const std::string& name);
 
+// True when the file may be run although nobody named it: it belongs to this user or to root,
+// and neither its group nor others may write it (links followed). A program found by accident in
+// a shared directory must not run just because it carries the expected name.
+bool IsTrustedProgram(const std::string& name);
+
 // True when the path names a directory (links followed).
 bool IsDirectory(const std::string& name);
 
