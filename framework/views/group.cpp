@@ -16,6 +16,9 @@ TGroup::TGroup(const TRect& bounds) : TView(bounds) {
 }
 
 TGroup::~TGroup() {
+  if (Owner != nullptr) {
+    Owner->Delete(this);
+  }
   while (Last != nullptr) {
     TView* p = First();
     RemoveView(p);

@@ -66,7 +66,7 @@ class TGroup : public TView {
   // Drawing.
   void Draw() override;
   // Asks for a render of the group and all its subviews.
-  void Redraw();
+  virtual void Redraw();
   // Lock/Unlock bracket a batch of changes; the render request is made once, at the last Unlock.
   void Lock();
   void Unlock();

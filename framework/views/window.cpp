@@ -41,6 +41,12 @@ TWindow::TWindow(TStream& s) : TGroup(s) {
   Title = s.ReadStr();
 }
 
+TWindow::~TWindow() {
+  if (Owner != nullptr) {
+    Owner->Delete(this);
+  }
+}
+
 void TWindow::Store(TStream& s) const {
   TGroup::Store(s);
   s.WriteU8(Flags);

@@ -37,6 +37,8 @@ class TWindow : public TGroup {
  public:
   TWindow(const TRect& bounds, std::string_view title, int16_t number);
   explicit TWindow(TStream& s);
+  // Leaves the owner while still a window, so that deselecting disables the window commands.
+  ~TWindow() override;
 
   void Store(TStream& s) const override;
 

@@ -1,0 +1,15 @@
+// The application's three 63-entry palettes, which every view's colours end in: colour,
+// black-and-white and monochrome. Entry 1 is the desktop, 2-7 the menus, 8-15 blue windows,
+// 16-23 cyan windows, 24-31 gray windows, 32-63 dialogs (frame, scroll bars, static text,
+// labels, buttons, clusters, input lines, history, lists).
+#pragma once
+
+#include "framework/core/palette.h"
+
+// TProgram::AppPalette.
+inline constexpr int apColor = 0;
+inline constexpr int apBlackWhite = 1;
+inline constexpr int apMonochrome = 2;
+
+// The palette for APPPALETTE (apColor for an unknown value).
+const TPalette& AppPaletteFor(int appPalette);

@@ -1,0 +1,171 @@
+// TProgram's event source and render pass. Events come from the pending queue first, then from
+// the driver; before each wait the frame is rendered if anything asked for it, so the terminal
+// gets only what changed. Key presses (and clicks on the status line) pass the status line
+// before anybody else, so its keys work in every modal state.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/app/low_memory.h"
+#include "framework/app/program.h"
+#include "framework/core/commands.h"
+#include "framework/core/keys.h"
+#include "framework/menus/status_line.h"
+#include "framework/terminal/screen_driver.h"
+
+namespace {
+
+// Consecutive made-up events after which a drained test loop is taken to be stuck.
+constexpr int kMaxSynthesized = 1000;
+
+}  // namespace
+
+void TProgram::PutEvent(const TEvent& event) { Pending.push_back(event); }
+
+bool TProgram::FetchEvent(TEvent& event) {
+  if (!Pending.empty()) {
+    event = Pending.front();
+    Pending.pop_front();
+    return true;
+  }
+  if (TakeRenderRequest()) {
+    Render();
+  }
+  event = TEvent();
+  switch (ScreenDriver.GetEvent(event, Draining ? 0 : EventTimeoutMs)) {
+    case TDriverInput::Event:
+      return true;
+    case TDriverInput::Resized:
+    case TDriverInput::Resumed:
+      event = TEvent();
+      FollowTerminalSize();
+      return true;
+    case TDriverInput::Nothing:
+      break;
+  }
+  event = TEvent();
+  return false;
+}
+
+void TProgram::GetEvent(TEvent& event) {
+  Initialize();
+  bool topLevel = TopLevelFetch;
+  TopLevelFetch = false;
+  if (FetchEvent(event)) {
+    Synthesized = 0;
+  } else if (Draining && !topLevel) {
+    // A loop inside a handler ran out of test input: end it the way a user would.
+    if (++Synthesized > kMaxSynthesized) {
+      std::fprintf(stderr, "RunUntilIdle: a nested event loop does not end\n");
+      std::abort();
+    }
+    if (MouseHeld) {
+      event.What = evMouseUp;
+      event.Mouse.Where = LastMouse;
+    } else {
+      event = TEvent::Key(kbEsc);
+    }
+  } else {
+    InputDry = true;
+    Idle();
+  }
+  if ((event.What & evMouse) != 0) {
+    LastMouse = event.Mouse.Where;
+    if (event.What == evMouseDown) {
+      MouseHeld = true;
+    } else if (event.What == evMouseUp) {
+      MouseHeld = false;
+    }
+  }
+  if (StatusLine != nullptr) {
+    TView* line = StatusLine;
+    if ((event.What & evKeyDown) != 0 ||
+        ((event.What & evMouseDown) != 0 &&
+         FirstThat([&](TView* p) { return p->ContainsMouse(event); }) == line)) {
+      line->HandleEvent(event);
+    }
+  }
+}
+
+void TProgram::Idle() {
+  if (StatusLine != nullptr) {
+    StatusLine->Update();
+  }
+  if (CommandSetChanged) {
+    Message(this, evBroadcast, cmCommandSetChanged, nullptr);
+    CommandSetChanged = false;
+  }
+  if (SafetyPoolReleased()) {
+    RestoreSafetyPool();
+  }
+}
+
+void TProgram::RunUntilIdle(const std::function<void()>& action) {
+  Initialize();
+  bool saveDraining = Draining;
+  Draining = true;
+  if (action) {
+    action();
+  }
+  InputDry = false;
+  while (EndState == 0) {
+    TEvent event;
+    TopLevelFetch = true;
+    GetEvent(event);
+    if (event.What != evNothing) {
+      HandleEvent(event);
+      if (event.What != evNothing) {
+        EventError(event);
+      }
+    } else if (InputDry) {
+      break;
+    }
+  }
+  Draining = saveDraining;
+  TopLevelFetch = false;
+  if (TakeRenderRequest()) {
+    Render();
+  }
+}
+
+void TProgram::PlaceCursor(TPoint& where, bool& visible, bool& block) {
+  visible = false;
+  block = false;
+  TView* v = this;
+  while (true) {
+    auto* g = dynamic_cast<TGroup*>(v);
+    if (g == nullptr || g->Current == nullptr || (g->Current->State & sfFocused) == 0) {
+      break;
+    }
+    v = g->Current;
+  }
+  if (v == this || (v->State & sfCursorVis) == 0) {
+    return;
+  }
+  if (v->Cursor.X < 0 || v->Cursor.Y < 0 || v->Cursor.X >= v->Size.X || v->Cursor.Y >= v->Size.Y) {
+    return;
+  }
+  where = v->MakeGlobal(v->Cursor);
+  if (!FrameBuffer.Contains(where) || !v->PointExposed(where)) {
+    return;
+  }
+  visible = true;
+  block = (v->State & sfCursorIns) != 0;
+}
+
+void TProgram::Render() {
+  TPoint size = ScreenDriver.GetSize();
+  if (FrameBuffer.Width() != size.X || FrameBuffer.Height() != size.Y) {
+    FrameBuffer.Resize(std::max(0, size.X), std::max(0, size.Y));
+  }
+  FrameBuffer.Fill(TScreenCell{U' ', 0x07, cpSingle});
+  RenderInto(FrameBuffer, TRect(0, 0, FrameBuffer.Width(), FrameBuffer.Height()));
+  TPoint where;
+  bool visible;
+  bool block;
+  PlaceCursor(where, visible, block);
+  TCursorShape shape = !visible ? TCursorShape::Hidden
+                       : block  ? TCursorShape::Block
+                                : TCursorShape::Underline;
+  ScreenDriver.Flush(FrameBuffer, where, shape);
+}
