@@ -5,6 +5,7 @@
 #include "framework/controls/cluster_kinds.h"
 #include "framework/controls/input_line.h"
 #include "framework/controls/label.h"
+#include "framework/controls/list_box.h"
 #include "framework/controls/static_text.h"
 #include "framework/objects/stream_registry.h"
 #include "framework/objects/type_numbers.h"
@@ -20,6 +21,7 @@ const TStreamRegistration kControlTypes[] = {
     StreamRegistration<TStaticText>(otStaticText, "TStaticText"),
     StreamRegistration<TLabel>(otLabel, "TLabel"),
     StreamRegistration<TParamText>(otParamText, "TParamText"),
+    StreamRegistration<TListBox>(otListBox, "TListBox"),
 };
 
 }  // namespace
