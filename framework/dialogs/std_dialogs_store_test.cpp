@@ -125,7 +125,9 @@ TEST_F(StdDialogsStoreTest, EveryStoredFormRoundTrips) {
     std::vector<uint8_t> second;
     std::unique_ptr<TStreamable> back = RoundTrip(*object, first, second);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(typeid(*back), typeid(*object));
+    const TStreamable& made = *object;
+    const TStreamable& read = *back;
+    EXPECT_EQ(typeid(read), typeid(made));
     EXPECT_EQ(first, second);
   }
 }
