@@ -3,6 +3,7 @@
 // forms load into sound objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -124,11 +125,10 @@ TEST_F(ControlsStoreTest, ADamagedInputLineKeepsItsPositionsInsideItsText) {
   TMemoryStream s;
   line.Store(s);
   std::vector<uint8_t> bytes = s.Bytes();
-  // The five position words follow the view's form; make them all point far outside.
-  std::size_t words = bytes.size() - 4 - 10;
-  for (std::size_t i = words + 2; i < words + 10; ++i) {
-    bytes[i] = 0xFF;
-  }
+  // The form ends in MaxLen, four position words and the counted text "abc": make the
+  // positions point far outside the text.
+  ASSERT_GE(bytes.size(), 14u);
+  std::fill(bytes.end() - 4 - 8, bytes.end() - 4, uint8_t{0xFF});
   TMemoryStream damaged(bytes);
   TInputLine back(damaged);
   EXPECT_LE(back.CurPos, back.Data.size());
