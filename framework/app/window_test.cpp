@@ -269,10 +269,13 @@ TEST(ListViewerTest, ClicksFocusDoubleClickSelectsAndColumnsAreDivided) {
   t.Run();
   EXPECT_EQ(list->Focused, 3);
   t.DoubleClick(OnScreen(25, 2));  // second column, row 1
-  t.Key(kbEnter);
+  t.Key(KeyCodeOf(' '));
   t.Run();
   EXPECT_EQ(list->Focused, 9);
   EXPECT_EQ(list->Selected, (std::vector<int>{9, 9}));
+  TEvent enter = TEvent::Key(kbEnter);
+  list->HandleEvent(enter);
+  EXPECT_EQ(enter.What, evKeyDown);  // Enter stays for the owner's default button
 }
 
 TEST(ScrollBarTest, ArrowsPagesAndThumbDragChangeTheValue) {

@@ -189,7 +189,8 @@ void TListViewer::HandleEvent(TEvent& event) {
   } else if (event.What == evKeyDown) {
     int newItem;
     uint16_t key = event.KeyDown.KeyCode;
-    if ((event.KeyDown.CharCode() == ' ' || key == kbEnter) && Focused < Range) {
+    // Enter is left to the owner: in a dialog it presses the default button.
+    if (event.KeyDown.CharCode() == ' ' && Focused < Range) {
       SelectItem(Focused);
       ClearEvent(event);
       return;

@@ -1,6 +1,7 @@
 // TListViewer, a list of Range items in NumCols columns separated by "│", with a focused item
 // (Focused) and the first item shown (TopItem). Keys and the mouse move the focus; a double
-// click, Space or Enter selects the focused item (cmListItemSelected to the owner). Derived
+// click or Space selects the focused item (cmListItemSelected to the owner); Enter is left to
+// the owner, so that in a dialog it still presses the default button. Derived
 // types say what an item shows (GetText) and whether it is marked (IsSelected). Like a
 // scroller, it follows its scroll bars and keeps them up to date.
 #pragma once

@@ -90,7 +90,7 @@ TDialog* MakeControlsDialog() {
   auto* name = new TInputLine(TRect(3, 3, 40, 4), 60);
   d->Insert(name);
   d->Insert(new TLabel(TRect(2, 2, 20, 3), "~N~ame:", name));
-  auto* boxes = new TCheckBoxes(TRect(3, 6, 25, 9),
+  auto* boxes = new TCheckBoxes(TRect(3, 6, 28, 9),
                                 {"~C~ase sensitive", "~W~hole words", "~R~egular expression"});
   d->Insert(boxes);
   d->Insert(new TLabel(TRect(2, 5, 20, 6), "~O~ptions", boxes));
@@ -161,6 +161,7 @@ class TDemoApp : public TApplication {
         char data[1024] = {};
         TDialog* d = MakeControlsDialog();
         if (d->DataSize() <= sizeof(data)) {
+          d->GetData(data);  // start from what the controls hold
           ExecuteDialog(d, data);
         } else {
           delete d;
