@@ -214,4 +214,46 @@ TEST(ProgramModalTest, ExecuteDialogExchangesDataUnlessCancelled) {
   }
 }
 
+TEST(ProgramRenderTest, CursorShowsOnlyForTheFocusedViewWhereItIsNotCovered) {
+  class TEdit : public TView {
+   public:
+    TEdit() : TView(TRect(1, 1, 10, 2)) {
+      Options |= ofSelectable;
+      ShowCursor();
+      SetCursor(3, 0);
+    }
+  };
+  TAppTester t;
+  auto* w = new TWindow(TRect(10, 5, 40, 15), "Edit", 1);
+  auto* edit = new TEdit;
+  w->Insert(edit);
+  t.App().InsertWindow(w);
+  t.Run();
+  EXPECT_EQ(t.Terminal.CursorShape(), TCursorShape::Underline);
+  EXPECT_EQ(t.Terminal.Cursor(), (TPoint{10 + 1 + 3, 1 + 5 + 1}));
+  edit->BlockCursor();
+  t.Run();
+  EXPECT_EQ(t.Terminal.CursorShape(), TCursorShape::Block);
+  // A view in front that covers the cursor cell hides it, though the edit keeps the focus.
+  auto* cover = new TView(TRect(12, 4, 30, 10));
+  TProgram::DeskTop->Insert(cover);
+  t.Run();
+  EXPECT_TRUE(edit->GetState(sfFocused));
+  EXPECT_EQ(t.Terminal.CursorShape(), TCursorShape::Hidden);
+  cover->Hide();
+  t.Run();
+  EXPECT_EQ(t.Terminal.CursorShape(), TCursorShape::Block);
+}
+
+TEST(ProgramRenderTest, ResumeRepaintsEveryCell) {
+  TAppTester t(40, 10);
+  t.Run();
+  t.App().Suspend();
+  EXPECT_TRUE(t.Terminal.Suspended());
+  t.App().Resume();
+  t.Run();
+  EXPECT_FALSE(t.Terminal.Suspended());
+  EXPECT_EQ(t.Terminal.LastChangedCells(), 40 * 10);
+}
+
 }  // namespace
