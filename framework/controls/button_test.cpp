@@ -28,17 +28,17 @@ struct ButtonRow {
     Root.Insert(Yes);
     Root.Insert(Ok);
     Ok->Focus();
-    Root.Queue.clear();
+    Root.Pending.clear();
   }
   // The commands the event sent into the queue (and takes them out).
   std::vector<uint16_t> Sent() {
     std::vector<uint16_t> out;
-    for (const TEvent& e : Root.Queue) {
+    for (const TEvent& e : Root.Pending) {
       if (e.What == evCommand) {
         out.push_back(e.Message.Command);
       }
     }
-    Root.Queue.clear();
+    Root.Pending.clear();
     return out;
   }
 };
@@ -70,7 +70,7 @@ TEST_P(ButtonPressTest, SendsTheCommands) {
   ButtonRow row;
   TButton* buttons[] = {row.Ok, row.Yes, row.Cancel};
   buttons[c.FocusOn]->Focus();
-  row.Root.Queue.clear();
+  row.Root.Pending.clear();
   TEvent e = c.Event;
   row.Root.HandleEvent(e);
   EXPECT_EQ(row.Sent(), c.Commands);
@@ -121,7 +121,7 @@ TEST(ButtonBroadcastTest, BfBroadcastSendsItsCommandToTheOwner) {
   TEvent e = TEvent::Key(kbAltG);
   root.HandleEvent(e);
   EXPECT_TRUE(heard);
-  for (const TEvent& q : root.Queue) {
+  for (const TEvent& q : root.Pending) {
     EXPECT_NE(q.What, evCommand);
   }
 }

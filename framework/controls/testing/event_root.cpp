@@ -16,16 +16,17 @@ void TEventRoot::GetEvent(TEvent& event) {
     OnFirstGetEvent = nullptr;
     hook();
   }
-  if (Queue.empty()) {
+  std::deque<TEvent>& from = Pending.empty() ? Queue : Pending;
+  if (from.empty()) {
     RanDry = true;
     event = TEvent::Command(cmCancel);
     return;
   }
-  event = Queue.front();
-  Queue.pop_front();
+  event = from.front();
+  from.pop_front();
 }
 
-void TEventRoot::PutEvent(const TEvent& event) { Queue.push_back(event); }
+void TEventRoot::PutEvent(const TEvent& event) { Pending.push_back(event); }
 
 void TEventRoot::PushKey(uint16_t keyCode, uint16_t shiftState) {
   Queue.push_back(TEvent::Key(keyCode, shiftState));
@@ -53,9 +54,10 @@ void TEventRoot::PushClick(TPoint where, bool doubleClick) {
 void TEventRoot::PushCommand(uint16_t command) { Queue.push_back(TEvent::Command(command)); }
 
 void TEventRoot::Pump() {
-  while (!Queue.empty()) {
-    TEvent e = Queue.front();
-    Queue.pop_front();
+  while (!Pending.empty() || !Queue.empty()) {
+    std::deque<TEvent>& from = Pending.empty() ? Queue : Pending;
+    TEvent e = from.front();
+    from.pop_front();
     HandleEvent(e);
   }
 }

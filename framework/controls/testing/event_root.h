@@ -1,8 +1,8 @@
 // TEventRoot, a stand-in for the application in tests of controls and dialogs: a group at the top
-// of a view tree with an event queue. PutEvent queues; GetEvent (which modal loops call) takes
-// the next queued event, and when the queue has run dry while something waits for input it hands
-// out cmCancel (and notes that it did) so that a test never hangs. Pump handles every queued
-// event the way the event loop would.
+// of a view tree with the input a test queued and the events views put (PutEvent), which, as in
+// the application, come before further input. GetEvent (which modal loops call) takes the next
+// event; when both have run dry while something waits for input it hands out cmCancel (and notes
+// that it did) so that a test never hangs. Pump handles everything the way the event loop would.
 #pragma once
 
 #include <deque>
@@ -26,7 +26,9 @@ class TEventRoot : public TGroup {
   // Handles every queued event, including those that handling queues.
   void Pump();
 
+  // Input pushed by the test, and events put by views.
   std::deque<TEvent> Queue;
+  std::deque<TEvent> Pending;
   // Called once, at the first GetEvent of a modal run, while the modal view is in place.
   std::function<void()> OnFirstGetEvent;
   bool RanDry = false;
