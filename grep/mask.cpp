@@ -79,6 +79,51 @@ bool WildcardMatch(const std::vector<uint32_t>& pattern, const std::vector<uint3
   return p == pattern.size();
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// The same matching over ASCII bytes, without building character arrays: nearly every name and
+// mask is ASCII, and a walk matches every name it lists.
+bool AsciiWildcardMatch(std::string_view pattern, std::string_view name) {
+  size_t p = 0;
+  size_t n = 0;
+  size_t star = SIZE_MAX;
+  size_t star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != SIZE_MAX) {
+      p = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') {
+    ++p;
+  }
+  return p == pattern.size();
+}
+
+bool WildcardMatchText(std::string_view pattern, std::string_view name) {
+  if (IsAscii(pattern) && IsAscii(name)) {
+    return AsciiWildcardMatch(pattern, name);
+  }
+  return WildcardMatch(PatternKeys(pattern), Keys(name));
+}
+
 }  // namespace
 
 SplitMask SplitMaskPath(std::string_view mask) {
@@ -104,15 +149,13 @@ bool MaskMatches(std::string_view pattern, std::string_view name) {
   if (name[0] == '.' && !AllowsDotNames(pattern)) {
     return false;
   }
-  std::vector<uint32_t> keys = Keys(name);
-  std::vector<uint32_t> pattern_keys = PatternKeys(pattern);
-  if (WildcardMatch(pattern_keys, keys)) {
+  if (WildcardMatchText(pattern, name)) {
     return true;
   }
   // "NAME.*" also takes a NAME without any dot, as "*.*" takes every name.
   if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
       name.find('.') == std::string_view::npos) {
-    return WildcardMatch(PatternKeys(pattern.substr(0, pattern.size() - 2)), keys);
+    return WildcardMatchText(pattern.substr(0, pattern.size() - 2), name);
   }
   return false;
 }

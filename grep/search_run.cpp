@@ -7,12 +7,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -29,30 +31,90 @@ struct Task {
   uint32_t Slice;  // for files: 0 opens the file, others search one slice
 };
 
+// Directories and files wait in output order (by their directories' positions), so the threads
+// always work on what the printer needs next and little is held for printing. The walk runs only
+// a bounded distance ahead of the searching; slices of a big file go before everything.
 class WorkQueue {
  public:
-  void PushFront(Task task) {
+  static constexpr size_t kLookahead = 64;
+  static constexpr size_t kBatch = 4;
+  // Files found but not yet printed; past this the walk pauses, a bound on memory should the
+  // head of the output be slow.
+  static constexpr int64_t kMaxUnprinted = 16384;
+
+  void PushDirectories(const std::vector<Task>& directories) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      tasks_.push_front(task);
+      for (const Task& task : directories) {
+        directories_.emplace(task.Node->Position, task);
+      }
     }
-    ready_.notify_one();
+    ready_.notify_all();
   }
-  void PushBack(Task task) {
+  // Files listed from a directory at `position` (or a root's files).
+  void PushFiles(const std::vector<uint32_t>& position, const std::vector<Task>& files) {
+    if (files.empty()) {
+      return;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      tasks_.push_back(task);
+      auto& batch = files_[position];
+      batch.insert(batch.end(), files.begin(), files.end());
+      file_count_ += files.size();
     }
-    ready_.notify_one();
+    ready_.notify_all();
   }
-  bool Pop(Task& task) {
+  void PushSlices(const std::vector<Task>& slices) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slices_.insert(slices_.begin(), slices.begin(), slices.end());
+    }
+    ready_.notify_all();
+  }
+  // Takes one slice, or one directory, or a few files.
+  bool Pop(std::vector<Task>& tasks) {
+    tasks.clear();
     std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [this] { return closed_ || !tasks_.empty(); });
+    ready_.wait(lock, [this] {
+      return closed_ || !slices_.empty() || file_count_ > 0 ||
+             (!directories_.empty() && !WalkPaused()) || wanted_ != nullptr;
+    });
     if (closed_) {
       return false;
     }
-    task = tasks_.front();
-    tasks_.pop_front();
+    if (!slices_.empty()) {
+      tasks.push_back(slices_.front());
+      slices_.pop_front();
+      return true;
+    }
+    if (wanted_ != nullptr) {
+      // The printer waits for this directory: list it now, paused or not.
+      const std::vector<uint32_t>& position = wanted_->Position;
+      wanted_ = nullptr;
+      auto found = directories_.find(position);
+      if (found != directories_.end()) {
+        tasks.push_back(found->second);
+        directories_.erase(found);
+        return true;
+      }
+    }
+    if (!directories_.empty() && !WalkPaused() && (file_count_ < kLookahead || file_count_ == 0)) {
+      tasks.push_back(directories_.begin()->second);
+      directories_.erase(directories_.begin());
+      return true;
+    }
+    while (file_count_ > 0 && tasks.size() < kBatch) {
+      auto first = files_.begin();
+      tasks.push_back(first->second.front());
+      first->second.pop_front();
+      --file_count_;
+      if (first->second.empty()) {
+        files_.erase(first);
+      }
+      if (file_count_ < kBatch * 8) {
+        break;  // the last few files are shared out one by one
+      }
+    }
     return true;
   }
   void Close() {
@@ -62,11 +124,33 @@ class WorkQueue {
     }
     ready_.notify_all();
   }
+  // Called by the printer before it waits for a directory that may not be listed yet.
+  void Want(WalkNode* directory) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wanted_ = directory;
+    }
+    ready_.notify_all();
+  }
+  void FilesFound(int64_t count) { unprinted_.fetch_add(count, std::memory_order_relaxed); }
+  void FilePrinted() {
+    if (unprinted_.fetch_sub(1, std::memory_order_relaxed) == kMaxUnprinted) {
+      { std::lock_guard<std::mutex> lock(mutex_); }
+      ready_.notify_all();
+    }
+  }
 
  private:
+  bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
+
+  std::atomic<int64_t> unprinted_{0};
+  WalkNode* wanted_ = nullptr;
+  std::deque<Task> slices_;
+  std::map<std::vector<uint32_t>, Task> directories_;
+  std::map<std::vector<uint32_t>, std::deque<Task>> files_;
+  size_t file_count_ = 0;
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<Task> tasks_;
   bool closed_ = false;
 };
 
@@ -100,15 +184,17 @@ class Worker {
   }
 
   void Run() {
-    Task task;
-    while (queue_.Pop(task)) {
-      WalkNode& node = *task.Node;
-      if (node.Type == WalkNode::Kind::kDirectory) {
-        List(node);
-      } else if (task.Slice == 0) {
-        Open(node);
-      } else {
-        SearchSlice(node, task.Slice);
+    std::vector<Task> tasks;
+    while (queue_.Pop(tasks)) {
+      for (const Task& task : tasks) {
+        WalkNode& node = *task.Node;
+        if (node.Type == WalkNode::Kind::kDirectory) {
+          List(node);
+        } else if (task.Slice == 0) {
+          Open(node);
+        } else {
+          SearchSlice(node, task.Slice);
+        }
       }
     }
   }
@@ -116,18 +202,15 @@ class Worker {
  private:
   void List(WalkNode& node) {
     ListDirectory(node, options_.Recurse);
+    std::vector<Task> files;
     std::vector<Task> directories;
     for (auto& child : node.Children) {
-      if (child->Type == WalkNode::Kind::kFile) {
-        queue_.PushBack({child.get(), 0});
-      } else {
-        directories.push_back({child.get(), 0});
-      }
+      (child->Type == WalkNode::Kind::kFile ? files : directories).push_back({child.get(), 0});
     }
-    // Pushed in reverse so that the first subdirectory is listed first.
-    for (auto it = directories.rbegin(); it != directories.rend(); ++it) {
-      queue_.PushFront(*it);
-    }
+    // Both pushed before the node is ready: once it is, the printer may free it.
+    queue_.FilesFound(static_cast<int64_t>(files.size()));
+    queue_.PushFiles(node.Position, files);
+    queue_.PushDirectories(directories);
     MarkReady(node);
   }
 
@@ -162,8 +245,12 @@ class Worker {
     node.Size = size;
     node.Result.Units.resize(slices);
     node.Pending.store(static_cast<int>(slices), std::memory_order_relaxed);
-    for (uint64_t k = slices - 1; k >= 1; --k) {
-      queue_.PushFront({&node, static_cast<uint32_t>(k)});
+    std::vector<Task> others;
+    for (uint64_t k = 1; k < slices; ++k) {
+      others.push_back({&node, static_cast<uint32_t>(k)});
+    }
+    if (!others.empty()) {
+      queue_.PushSlices(others);
     }
     SearchSlice(node, 0);
   }
@@ -202,13 +289,17 @@ class Worker {
 
 class OrderedPrinter {
  public:
-  OrderedPrinter(const Options& options, Output& out, bool terminal_safe, RunOutcome& outcome)
-      : printer_(options, terminal_safe), out_(out), outcome_(outcome) {}
+  OrderedPrinter(const Options& options, Output& out, bool terminal_safe, RunOutcome& outcome,
+                 WorkQueue& queue)
+      : printer_(options, terminal_safe), out_(out), outcome_(outcome), queue_(queue) {}
 
   // Prints `node` and everything below it; false once output has failed.
   bool Visit(WalkNode& node) {
     if (node.Ready.load(std::memory_order_acquire) == 0) {
       out_.Flush();  // show what is done while waiting
+      if (node.Type == WalkNode::Kind::kDirectory) {
+        queue_.Want(&node);
+      }
       WaitReady(node);
     }
     switch (node.Type) {
@@ -240,6 +331,9 @@ class OrderedPrinter {
         if (printer_.Print(node.Result, out_.Buffer()) > 0) {
           outcome_.AnySelected = true;
         }
+        node.Result.Units.clear();
+        node.Result.Units.shrink_to_fit();
+        queue_.FilePrinted();
         break;
     }
     out_.FlushIfLarge();
@@ -262,6 +356,7 @@ class OrderedPrinter {
   Printer printer_;
   Output& out_;
   RunOutcome& outcome_;
+  WorkQueue& queue_;
   uint64_t files_seen_ = 0;
 };
 
@@ -301,15 +396,26 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
     return SearchStandardInput(options, matcher, out, terminal_safe);
   }
   if (threads == 0) {
-    threads = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on, which under taskset or a container can be fewer than
+    // the machine has.
+    cpu_set_t allowed;
+    threads = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                  ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                  : std::thread::hardware_concurrency();
+    threads = std::max(1u, threads);
   }
   std::vector<std::unique_ptr<WalkNode>> roots = ResolveMasks(masks, options.Recurse);
   WorkQueue queue;
+  std::vector<Task> directories;
   for (auto& root : roots) {
-    if (root->Type != WalkNode::Kind::kMaskEnd) {
-      queue.PushBack({root.get(), 0});
+    if (root->Type == WalkNode::Kind::kFile) {
+      queue.FilesFound(1);
+      queue.PushFiles(root->Position, {{root.get(), 0}});
+    } else if (root->Type == WalkNode::Kind::kDirectory) {
+      directories.push_back({root.get(), 0});
     }
   }
+  queue.PushDirectories(directories);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
@@ -319,7 +425,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
     pool.emplace_back([&worker] { worker->Run(); });
   }
   RunOutcome outcome;
-  OrderedPrinter printer(options, out, terminal_safe, outcome);
+  OrderedPrinter printer(options, out, terminal_safe, outcome, queue);
   for (auto& root : roots) {
     if (!printer.Visit(*root)) {
       break;

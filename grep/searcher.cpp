@@ -138,7 +138,7 @@ void Searcher::SelectGap(const char* data, size_t length, uint64_t& line, size_t
   }
 }
 
-void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result) {
+void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result, bool more_follows) {
   if (length == 0) {
     return;
   }
@@ -156,7 +156,7 @@ void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result) 
     if (!mode_.Invert) {
       SelectGap(data, length, line, 0, length, result);
       result.Newlines = line;
-    } else if (mode_.LineNumbers) {
+    } else if (mode_.LineNumbers && more_follows) {
       result.Newlines += CountNewlines(data, length);
     }
     return;
@@ -191,7 +191,7 @@ void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result) 
   }
   if (mode_.Invert) {
     SelectGap(data, length, line, pos, length, result);
-  } else if (mode_.LineNumbers) {
+  } else if (mode_.LineNumbers && more_follows) {
     line += CountNewlines(data + pos, length - pos);
   }
   result.Newlines = line;
@@ -272,7 +272,9 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
       }
       finished = true;
     }
-    SearchBlock(buffer_ + begin, region_end - begin, result);
+    // Only a slice followed by others, or a piece followed by more, needs its line ends counted.
+    bool more_follows = !finished || range.End != UINT64_MAX;
+    SearchBlock(buffer_ + begin, region_end - begin, result, more_follows);
     if (finished || result.Stopped || !result.Error.empty() ||
         (stop != nullptr && stop->load(std::memory_order_relaxed))) {
       return;

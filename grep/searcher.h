@@ -55,7 +55,7 @@ struct UnitRange {
 class Searcher {
  public:
   // The piece read at a time, and the slice size that a big file is cut into.
-  static constexpr size_t kPiece = 256 * 1024;
+  static constexpr size_t kPiece = 128 * 1024;
   static constexpr uint64_t kSliceSize = 8 * 1024 * 1024;
 
   Searcher(Scanner& scanner, SearchMode mode);
@@ -64,8 +64,9 @@ class Searcher {
   Searcher& operator=(const Searcher&) = delete;
 
   // Searches whole lines in memory (the last one may lack its line end), continuing the line
-  // count of `result`.
-  void SearchBlock(const char* data, size_t length, UnitResult& result);
+  // count of `result`. `more_follows` tells whether lines after the block still need numbers,
+  // so that line ends behind the last match are counted only then.
+  void SearchBlock(const char* data, size_t length, UnitResult& result, bool more_follows = true);
 
   // Searches the slice `range` of the open file `fd`. `stop`, when set by another slice, ends
   // the search early.

@@ -63,6 +63,7 @@ std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::strin
   std::vector<std::unique_ptr<WalkNode>> roots;
   for (const std::string& mask : masks) {
     roots.push_back(ResolveOne(mask, recurse));
+    roots.back()->Position = {static_cast<uint32_t>(roots.size() - 1)};
     auto end = std::make_unique<WalkNode>();
     end->Type = WalkNode::Kind::kMaskEnd;
     end->Name = mask;
@@ -133,7 +134,10 @@ void ListDirectory(WalkNode& directory, bool recurse) {
     directory.Children.push_back(NewFile(directory.Name + name));
   }
   for (const std::string& name : subdirectories) {
-    directory.Children.push_back(NewDirectory(directory.Name + name + "/", directory.Pattern));
+    auto child = NewDirectory(directory.Name + name + "/", directory.Pattern);
+    child->Position = directory.Position;
+    child->Position.push_back(static_cast<uint32_t>(directory.Children.size()));
+    directory.Children.push_back(std::move(child));
   }
 }
 

@@ -27,6 +27,9 @@ struct WalkNode {
   std::string Error;      // why a directory could not be listed or a file not read
   std::vector<std::unique_ptr<WalkNode>> Children;
   std::atomic<int> Ready{0};
+  // A directory's place in output order: the child indices from the roots down. Comparing these
+  // lexicographically orders directories, and the files listed from them, as they are printed.
+  std::vector<uint32_t> Position;
 
   // File search state, shared by the file's slices.
   FileResult Result;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# GREP.COM side by side with GNU grep and ripgrep on the Linux kernel tree and on one big file,
+# warm cache. Prints each query's median wall time, the ratio to ripgrep and peak memory, and
+# writes the table to bench/cache/grep-speed.md. GREPCOM= names another binary; RUNS= sets the
+# number of timed runs per command.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+cache=$root/bench/cache
+grepcom=${GREPCOM:-$root/build/bin/GREP.COM}
+for tool in hyperfine rg grep /usr/bin/time python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (make bench installs it)" >&2; exit 1; }
+done
+[ -x "$grepcom" ] || { echo "no GREP.COM at $grepcom (make build)" >&2; exit 1; }
+"$here/prepare.sh"
+# Factory defaults, whatever the user has stored.
+export XDG_CONFIG_HOME=$cache/grepcom-config
+rm -rf "$XDG_CONFIG_HOME"
+python3 "$here/compare.py" --grepcom "$grepcom" --tree "$cache/linux-source-6.1" \
+  --big "$cache/kernel-c.txt" --out "$cache/grep-speed.md" --runs "${RUNS:-10}"
