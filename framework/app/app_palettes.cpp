@@ -25,11 +25,20 @@ const TPalette kAppPalettes[] = {
              63),
 };
 
+int PaletteIndex(int appPalette) {
+  return appPalette >= apColor && appPalette <= apMonochrome ? appPalette : apColor;
+}
+
+TPalette CurrentPalettes[] = {kAppPalettes[0], kAppPalettes[1], kAppPalettes[2]};
+
 }  // namespace
 
-const TPalette& AppPaletteFor(int appPalette) {
-  if (appPalette < apColor || appPalette > apMonochrome) {
-    appPalette = apColor;
+const TPalette& DefaultAppPalette(int appPalette) { return kAppPalettes[PaletteIndex(appPalette)]; }
+
+TPalette& AppPaletteFor(int appPalette) { return CurrentPalettes[PaletteIndex(appPalette)]; }
+
+void ResetAppPalettes() {
+  for (int i = apColor; i <= apMonochrome; ++i) {
+    CurrentPalettes[i] = kAppPalettes[i];
   }
-  return kAppPalettes[appPalette];
 }

@@ -11,5 +11,10 @@ inline constexpr int apColor = 0;
 inline constexpr int apBlackWhite = 1;
 inline constexpr int apMonochrome = 2;
 
-// The palette for APPPALETTE (apColor for an unknown value).
-const TPalette& AppPaletteFor(int appPalette);
+// The standard palette for APPPALETTE (apColor for an unknown value).
+const TPalette& DefaultAppPalette(int appPalette);
+// The palette in force for APPPALETTE: it starts as the standard one, and the colour dialog and
+// the desktop file change its entries.
+TPalette& AppPaletteFor(int appPalette);
+// Puts the standard palettes back in force (a new program starts with them).
+void ResetAppPalettes();

@@ -32,6 +32,7 @@ TProgram::TProgram(TScreenDriver& driver) : TGroup(TRect(0, 0, 0, 0)), ScreenDri
   ScreenMode =
       static_cast<uint16_t>((colors == 0 ? smMono : smCO80) | (HiResScreen ? smFont8x8 : 0));
   AppPalette = colors == 0 ? apMonochrome : apColor;
+  ResetAppPalettes();
   TRect r = ScreenBounds();
   Origin = r.A;
   Size = r.B - r.A;

@@ -47,8 +47,22 @@ TEST(ProgramScreenTest, PaletteFollowsTheTerminalsColours) {
     t.Terminal.SetColorCount(c.Colors);
     t.Run();
     EXPECT_EQ(TProgram::AppPalette, c.Palette) << c.Colors;
-    EXPECT_EQ(t.Attr(0, 1), AppPaletteFor(c.Palette)[1]);
+    EXPECT_EQ(t.Attr(0, 1), DefaultAppPalette(c.Palette)[1]);
   }
+}
+
+TEST(ProgramScreenTest, AChangedPaletteEntryRecoloursAtOnce) {
+  {
+    TAppTester t;
+    t.Run();
+    AppPaletteFor(TProgram::AppPalette).Set(1, 0x4E);  // what the colour dialog does
+    t.App().Redraw();
+    t.Run();
+    EXPECT_EQ(t.Attr(5, 5), 0x4E);
+  }
+  TAppTester fresh;
+  fresh.Run();
+  EXPECT_EQ(fresh.Attr(5, 5), 0x71);  // a new program starts with the standard palette
 }
 
 TEST(ProgramScreenTest, ScreenModeChoosesAllRowsOrTheTop25) {
