@@ -273,6 +273,11 @@ TEST(ListViewerTest, ClicksFocusDoubleClickSelectsAndColumnsAreDivided) {
   t.Run();
   EXPECT_EQ(list->Focused, 9);
   EXPECT_EQ(list->Selected, (std::vector<int>{9, 9}));
+  t.Terminal.PushWheel(OnScreen(5, 3), 1);
+  t.Terminal.PushWheel(OnScreen(5, 3), 1);
+  t.Terminal.PushWheel(OnScreen(5, 3), -1);
+  t.Run();
+  EXPECT_EQ(list->Focused, 12);  // three items a notch
   TEvent enter = TEvent::Key(kbEnter);
   list->HandleEvent(enter);
   EXPECT_EQ(enter.What, evKeyDown);  // Enter stays for the owner's default button

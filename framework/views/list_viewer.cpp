@@ -15,6 +15,9 @@ namespace {
 // Active, inactive, focused, selected, divider.
 const TPalette kListViewerPalette("\x1A\x1A\x1B\x1C\x1D", 5);
 
+// Items or lines that one notch of the mouse wheel moves.
+constexpr int kWheelStep = 3;
+
 // TEXT without its first CELLS screen cells (horizontal scrolling).
 std::string_view SkipCells(std::string_view text, int cells) {
   while (cells > 0 && !text.empty()) {
@@ -34,7 +37,7 @@ TListViewer::TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScroll
       VScrollBar(aVScrollBar),
       NumCols(std::max(1, aNumCols)) {
   Options |= ofFirstClick | ofSelectable;
-  EventMask |= evBroadcast;
+  EventMask |= evBroadcast | evMouseMove;  // mouse moves for the wheel
   if (VScrollBar != nullptr) {
     int pgStep = NumCols == 1 ? Size.Y - 1 : Size.Y * NumCols;
     VScrollBar->SetStep(pgStep, 1);
@@ -185,6 +188,9 @@ void TListViewer::HandleEvent(TEvent& event) {
     if (doubleClick && newItem >= 0 && newItem < Range) {
       SelectItem(newItem);
     }
+    ClearEvent(event);
+  } else if (event.What == evMouseMove && event.Mouse.Wheel != 0) {
+    FocusItemNum(Focused + event.Mouse.Wheel * kWheelStep);
     ClearEvent(event);
   } else if (event.What == evKeyDown) {
     int newItem;

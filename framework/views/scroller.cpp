@@ -7,6 +7,9 @@
 
 namespace {
 
+// Lines that one notch of the mouse wheel scrolls.
+constexpr int kWheelStep = 3;
+
 // Normal text, selected text.
 const TPalette kScrollerPalette("\x06\x07", 2);
 
@@ -26,7 +29,7 @@ void ShowBar(TScrollBar* bar, bool show) {
 TScroller::TScroller(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
     : TView(bounds), HScrollBar(aHScrollBar), VScrollBar(aVScrollBar) {
   Options |= ofSelectable;
-  EventMask |= evBroadcast;
+  EventMask |= evBroadcast | evMouseMove;  // mouse moves for the wheel
 }
 
 TScroller::TScroller(TStream& s) : TView(s) {
@@ -69,6 +72,11 @@ void TScroller::CheckDraw() {
 
 void TScroller::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
+  if (event.What == evMouseMove && event.Mouse.Wheel != 0 && VScrollBar != nullptr) {
+    ScrollTo(Delta.X, Delta.Y + event.Mouse.Wheel * kWheelStep);
+    ClearEvent(event);
+    return;
+  }
   if (event.What == evBroadcast && event.Message.Command == cmScrollBarChanged &&
       event.Message.InfoPtr != nullptr &&
       (event.Message.InfoPtr == HScrollBar || event.Message.InfoPtr == VScrollBar)) {
