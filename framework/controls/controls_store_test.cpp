@@ -84,9 +84,11 @@ TEST_F(ControlsStoreTest, EveryControlComesBackTheSame) {
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->Count(), g.Count());
   for (int i = 0; i < g.Count(); ++i) {
-    EXPECT_EQ(typeid(*back->At(i)), typeid(*g.At(i))) << i;
-    EXPECT_EQ(back->At(i)->GetBounds(), g.At(i)->GetBounds()) << i;
-    EXPECT_EQ(back->At(i)->Options, g.At(i)->Options) << i;
+    TView* a = g.At(i);
+    TView* b = back->At(i);
+    EXPECT_EQ(typeid(*b), typeid(*a)) << i;
+    EXPECT_EQ(b->GetBounds(), a->GetBounds()) << i;
+    EXPECT_EQ(b->Options, a->Options) << i;
   }
   auto* line2 = Nth<TInputLine>(*back, 0);
   EXPECT_EQ(line2->Data, "a\xC3\xA9");

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "framework/controls/input_text.h"
+#include "framework/controls/testing/event_root.h"
 #include "framework/core/keys.h"
 #include "framework/views/group.h"
 #include "framework/views/testing/render_view.h"
@@ -295,10 +297,71 @@ TEST(InputLineDrawTest, DeletingBringsBackTextScrolledOutToTheLeft) {
   EXPECT_EQ(Shown(line), " abcde ");
 }
 
+TEvent Mouse(uint16_t what, int x, bool doubleClick = false) {
+  TEvent e;
+  e.What = what;
+  e.Mouse.Where = TPoint{x, 0};
+  e.Mouse.Buttons = what == evMouseUp ? 0 : mbLeftButton;
+  e.Mouse.DoubleClick = doubleClick;
+  return e;
+}
+
+// An input line in a root that delivers the mouse events after the first press.
+struct MouseLine {
+  TEventRoot Root{TRect(0, 0, 20, 1)};
+  TInputLine* Line = new TInputLine(TRect(0, 0, 10, 1), 40);
+
+  explicit MouseLine(std::string_view text) {
+    Root.Insert(Line);
+    Line->SetText(text);
+    Line->Focus();
+  }
+  void Press(std::vector<TEvent> events) {
+    TEvent first = events.front();
+    Root.Queue.assign(events.begin() + 1, events.end());
+    Root.HandleEvent(first);
+  }
+};
+
+TEST(InputLineMouseTest, DraggingSelectsFromThePressToTheRelease) {
+  MouseLine m("hello");
+  m.Press(
+      {Mouse(evMouseDown, 2), Mouse(evMouseMove, 4), Mouse(evMouseMove, 6), Mouse(evMouseUp, 6)});
+  EXPECT_EQ(m.Line->SelStart, 1u);
+  EXPECT_EQ(m.Line->SelEnd, 5u);
+  EXPECT_EQ(m.Line->CurPos, 5u);
+}
+
+TEST(InputLineMouseTest, AClickPlacesTheCursorByCells) {
+  MouseLine m(
+      "\xE6\xBC\xA2\xE5\xAD\x97"
+      "ab");
+  // Cells 1-2 and 3-4 hold the wide characters; the click lands after them.
+  m.Press({Mouse(evMouseDown, 5), Mouse(evMouseUp, 5)});
+  EXPECT_EQ(m.Line->CurPos, 6u);
+  EXPECT_FALSE(m.Line->HasSelection());
+}
+
+TEST(InputLineMouseTest, ADoubleClickSelectsAll) {
+  MouseLine m("hello");
+  m.Press({Mouse(evMouseDown, 2), Mouse(evMouseUp, 2)});
+  m.Press({Mouse(evMouseDown, 2, true), Mouse(evMouseUp, 2)});
+  EXPECT_EQ(m.Line->SelStart, 0u);
+  EXPECT_EQ(m.Line->SelEnd, 5u);
+}
+
+TEST(InputLineMouseTest, HoldingTheLeftArrowScrollsBack) {
+  MouseLine m("abcdefghijklmnop");
+  ASSERT_GT(m.Line->FirstPos, 0u);
+  std::size_t first = m.Line->FirstPos;
+  m.Press({Mouse(evMouseDown, 0), Mouse(evMouseAuto, 0), Mouse(evMouseUp, 0)});
+  EXPECT_EQ(m.Line->FirstPos, first - 2);
+}
+
 struct RecordCase {
   const char* Name;
   std::size_t MaxLen;
-  std::vector<uint8_t> Record;  // what SetData is given (padded to DataSize)
+  std::vector<uint8_t> Record;  // what SetData is given (padded or cut to DataSize)
   std::string Text;             // what the line then holds
 };
 
@@ -315,7 +378,8 @@ TEST_P(InputLineRecordTest, SetDataThenGetData) {
   const RecordCase& c = GetParam();
   TInputLine line(TRect(0, 0, 10, 1), c.MaxLen);
   std::vector<uint8_t> rec(line.DataSize(), 0);
-  std::copy(c.Record.begin(), c.Record.end(), rec.begin());
+  // A record is DataSize bytes: whatever the case lists beyond that is not part of it.
+  std::copy_n(c.Record.begin(), std::min(c.Record.size(), rec.size()), rec.begin());
   line.SetData(rec.data());
   EXPECT_EQ(line.Data, c.Text);
   std::vector<uint8_t> out(line.DataSize(), 0xEE);
