@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "framework/app/app_palettes.h"
 #include "framework/app/low_memory.h"
 #include "framework/app/testing/app_tester.h"
@@ -166,7 +168,11 @@ TEST(ProgramValidateTest, InvalidViewsAndLowMemoryDropTheView) {
   EXPECT_EQ(app.OutOfMemoryCalls, 0);
   EXPECT_EQ(app.ValidView(nullptr), nullptr);
 
-  ReleaseSafetyPool();
+  // A failed allocation calls the new-handler, which gives the safety pool back.
+  std::new_handler handler = std::get_new_handler();
+  ASSERT_NE(handler, nullptr);
+  handler();
+  EXPECT_TRUE(SafetyPoolReleased());
   EXPECT_TRUE(LowMemory());
   EXPECT_EQ(app.InsertWindow(new TWindow(TRect(0, 0, 20, 10), "x", 0)), nullptr);
   EXPECT_EQ(app.OutOfMemoryCalls, 1);
