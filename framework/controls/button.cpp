@@ -118,10 +118,6 @@ void TButton::MakeDefault(bool enable) {
 void TButton::SetState(uint16_t aState, bool enable) {
   TView::SetState(aState, enable);
   if (aState & (sfSelected | sfActive)) {
-    if (!enable) {
-      State &= ~sfFocused;
-      MakeDefault(false);
-    }
     DrawView();
   }
   if (aState & sfFocused) {
