@@ -118,3 +118,13 @@ uint16_t MessageBox(std::string_view text, uint16_t options) {
   r.Move((owner->Size.X - width) / 2, (owner->Size.Y - height) / 2);
   return MessageBoxRect(r, text, options);
 }
+
+uint16_t MessageBox(std::string_view format, std::initializer_list<TFormatArg> params,
+                    uint16_t options) {
+  return MessageBox(FormatStr(format, params), options);
+}
+
+uint16_t MessageBoxRect(const TRect& r, std::string_view format,
+                        std::initializer_list<TFormatArg> params, uint16_t options) {
+  return MessageBoxRect(r, FormatStr(format, params), options);
+}

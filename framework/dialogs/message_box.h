@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
+#include "framework/core/format.h"
 #include "framework/core/rect.h"
 
 class TGroup;
@@ -31,3 +33,8 @@ TGroup*& MessageBoxOwner();
 uint16_t MessageBox(std::string_view text, uint16_t options);
 // Shows TEXT in a box with the bounds R (in the owner's coordinates).
 uint16_t MessageBoxRect(const TRect& r, std::string_view text, uint16_t options);
+// The same with a format whose placeholders ("%s", "%5d"...) PARAMS fill (format.h).
+uint16_t MessageBox(std::string_view format, std::initializer_list<TFormatArg> params,
+                    uint16_t options);
+uint16_t MessageBoxRect(const TRect& r, std::string_view format,
+                        std::initializer_list<TFormatArg> params, uint16_t options);

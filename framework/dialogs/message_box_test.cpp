@@ -174,6 +174,14 @@ TEST_F(MessageBoxTest, NewLinesAreCentredToo) {
             "first\n\x03second");
 }
 
+TEST_F(MessageBoxTest, ParametersFillTheFormat) {
+  Root.PushKey(kbEnter);
+  MessageBox("Could not create %s !", {std::string_view("keldor.dsk")}, 0x0401);
+  EXPECT_EQ(Seen.Text,
+            "\x03"
+            "Could not create keldor.dsk !");
+}
+
 TEST(MessageBoxOwnerTest, WithoutAnOwnerTheAnswerIsCancel) {
   MessageBoxOwner() = nullptr;
   EXPECT_EQ(MessageBox("nobody listens", mfConfirmation | mfYesButton), cmCancel);
