@@ -50,12 +50,17 @@ TProgram::TProgram(TScreenDriver& driver) : TGroup(TRect(0, 0, 0, 0)), ScreenDri
 }
 
 TProgram::~TProgram() {
-  while (First() != nullptr) {
-    delete First();
+  // The standard views are forgotten as they go, so that nothing reaches one half destroyed.
+  while (TView* p = First()) {
+    if (p == DeskTop) {
+      DeskTop = nullptr;
+    } else if (p == MenuBar) {
+      MenuBar = nullptr;
+    } else if (p == StatusLine) {
+      StatusLine = nullptr;
+    }
+    delete p;
   }
-  DeskTop = nullptr;
-  MenuBar = nullptr;
-  StatusLine = nullptr;
   if (Application == this) {
     Application = nullptr;
   }

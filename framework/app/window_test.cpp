@@ -14,6 +14,7 @@
 #include "framework/views/frame.h"
 #include "framework/views/list_viewer.h"
 #include "framework/views/scroll_bar.h"
+#include "framework/views/scroller.h"
 
 namespace {
 
@@ -312,6 +313,33 @@ TEST(ScrollBarTest, ArrowsPagesAndThumbDragChangeTheValue) {
     t.Run();
     EXPECT_EQ(bar->Value, c.Expected) << c.ClickRow << " " << c.DragTo;
   }
+}
+
+TEST(ScrollerTest, ScrollBarsFollowTheLimitAndMoveTheDelta) {
+  TAppTester t;
+  auto* w = new TWindow(TRect(0, 0, 30, 12), "Scroll", 1);
+  TScrollBar* h = w->StandardScrollBar(sbHorizontal | sbHandleKeyboard);
+  TScrollBar* v = w->StandardScrollBar(sbVertical | sbHandleKeyboard);
+  auto* scroller = new TScroller(TRect(1, 1, 29, 11), h, v);
+  w->Insert(scroller);
+  scroller->SetLimit(100, 50);
+  t.App().InsertWindow(w);
+  t.Run();
+  EXPECT_EQ(v->Max, 50 - 10);
+  EXPECT_EQ(v->PgStep, 9);
+  EXPECT_EQ(h->Max, 100 - 28);
+  EXPECT_TRUE(v->GetState(sfVisible));  // shown while the scroller is active
+  t.Key(kbPgDn);
+  t.Key(kbDown);
+  t.Key(kbRight);
+  t.Run();
+  EXPECT_EQ(scroller->Delta, (TPoint{1, 10}));
+  scroller->ScrollTo(500, -3);  // clamped by the bars
+  EXPECT_EQ(scroller->Delta, (TPoint{72, 0}));
+  t.Key(kbAlt2);  // nothing numbered 2: the window stays active
+  t.App().InsertWindow(new TWindow(TRect(40, 0, 70, 10), "Other", 2));
+  t.Run();
+  EXPECT_FALSE(v->GetState(sfVisible));  // hidden while its window is not active
 }
 
 }  // namespace

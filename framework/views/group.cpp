@@ -240,10 +240,12 @@ uint16_t TGroup::ExecView(TView* p) {
   if (saveOwner == nullptr) {
     Delete(p);
   }
-  if (saveCurrent != nullptr && saveCurrent->Owner != this) {
-    saveCurrent = nullptr;
+  // The view that was current may have been closed meanwhile: look it up, never touch it.
+  if (saveCurrent != nullptr && IndexOf(saveCurrent) >= 0) {
+    SetCurrent(saveCurrent, leaveSelect);
+  } else if (Current == nullptr || Current == p) {
+    ResetCurrent();
   }
-  SetCurrent(saveCurrent, leaveSelect);
   p->SetState(sfModal, false);
   p->Options = saveOptions;
   SetCommands(saveCommands);

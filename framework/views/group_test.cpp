@@ -259,4 +259,31 @@ TEST(GroupModalTest, ExecViewRunsUntilEndModalAndRestoresCurrent) {
   EXPECT_EQ(top.ExecView(nullptr), cmCancel);
 }
 
+TEST(GroupModalTest, TheViewCurrentBeforeMayBeClosedDuringTheModalRun) {
+  class TCloser : public TGroup {
+   public:
+    TCloser(TView* victim) : TGroup(TRect(0, 0, 5, 5)), Victim(victim) {}
+    void HandleEvent(TEvent& event) override {
+      TGroup::HandleEvent(event);
+      if (event.What == evKeyDown) {
+        delete Victim;  // as the window list's Delete button closes a window
+        EndModal(cmOK);
+        ClearEvent(event);
+      }
+    }
+    TView* Victim;
+  };
+  std::string log;
+  TQueueGroup top(TRect(0, 0, 20, 10));
+  auto* other = new TProbe(TRect(0, 0, 1, 1), 'o', &log);
+  auto* before = new TProbe(TRect(0, 0, 1, 1), 'b', &log);
+  top.Insert(other);
+  top.Insert(before);
+  ASSERT_EQ(top.Current, before);
+  TCloser closer(before);
+  top.Queue = {TEvent::Key(kbEnter)};
+  EXPECT_EQ(top.ExecView(&closer), cmOK);
+  EXPECT_EQ(top.Current, other);
+}
+
 }  // namespace
