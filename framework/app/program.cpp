@@ -8,6 +8,7 @@
 #include "framework/app/low_memory.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
+#include "framework/dialogs/message_box.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_def.h"
 #include "framework/menus/status_line.h"
@@ -26,6 +27,7 @@ int TProgram::EventTimeoutMs = 55;
 
 TProgram::TProgram(TScreenDriver& driver) : TGroup(TRect(0, 0, 0, 0)), ScreenDriver(driver) {
   Application = this;
+  MessageBoxOwner() = this;
   TPoint size = driver.GetSize();
   HiResScreen = size.Y > ShortScreenRows;
   int colors = driver.ColorCount();
@@ -63,6 +65,9 @@ TProgram::~TProgram() {
   }
   if (Application == this) {
     Application = nullptr;
+  }
+  if (MessageBoxOwner() == this) {
+    MessageBoxOwner() = nullptr;
   }
 }
 

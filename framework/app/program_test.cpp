@@ -12,6 +12,7 @@
 #include "framework/app/testing/app_tester.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
+#include "framework/dialogs/message_box.h"
 #include "framework/views/desktop.h"
 #include "framework/views/window.h"
 
@@ -274,6 +275,20 @@ TEST(ProgramRenderTest, ResumeRepaintsEveryCell) {
   t.Run();
   EXPECT_FALSE(t.Terminal.Suspended());
   EXPECT_EQ(t.Terminal.LastChangedCells(), 40 * 10);
+}
+
+TEST(ProgramModalTest, MessageBoxesRunInTheApplication) {
+  TAppTester t;
+  t.Run();
+  t.Key(kbEnter);
+  uint16_t result = 0;
+  std::string shown;
+  t.Run([&] { result = MessageBox("Disk full", mfError | mfOKButton); });
+  EXPECT_EQ(result, cmOK);
+  t.Key(kbEsc);
+  t.Run([&] { result = MessageBox("Quit?", mfConfirmation | mfYesNoCancel); });
+  EXPECT_EQ(result, cmCancel);
+  EXPECT_EQ(t.App().Count(), 3);  // the boxes are gone again
 }
 
 }  // namespace
