@@ -169,8 +169,11 @@ class TDemoApp : public TApplication {
         break;
       }
       case cmDemoAbout:
-        MessageBox("\x03The framework demo\n\n\x03Every view of the framework",
-                   mfInformation | mfOKButton);
+        MessageBox(
+            "\x03"
+            "The framework demo\n\n\x03"
+            "Every view of the framework",
+            mfInformation | mfOKButton);
         break;
       case cmDemoWindows:
         InsertWindow(MakeLinesWindow(TRect(4, 2, 44, 14), 3));
