@@ -1,0 +1,35 @@
+// Reading a result file into a TLineCollection: the file is read in large blocks and split in
+// memory, never a call per line. A line ends at a carriage return, a line feed, or a carriage
+// return followed by a line feed; a Ctrl-Z (1Ah) ends the file; a line keeps its first 255 bytes.
+// Reading stops early when memory runs low, as the result viewer (result_viewer.h) requires.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "app/line_collection.h"
+
+enum class TReadEnd {
+  // The whole file was read.
+  Complete,
+  // The file could not be opened; nothing was read.
+  NotOpened,
+  // A read failed after the open; the lines before it are kept.
+  ReadError,
+  // Memory ran low (or an allocation failed) before the end; the lines before it are kept.
+  OutOfMemory,
+};
+
+struct TReadResult {
+  TReadEnd End = TReadEnd::Complete;
+  // The longest line, in cells on screen.
+  int Longest = 0;
+};
+
+// Asked before every allocation that a new line needs (so as often as the free memory can
+// change through the reading); true stops the reading.
+using TLowMemoryTest = std::function<bool()>;
+
+TReadResult ReadResultFile(const std::string& fileName, TLineCollection& lines,
+                           const TLowMemoryTest& lowMemory);

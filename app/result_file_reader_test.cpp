@@ -1,0 +1,134 @@
+// Reading result files: line ends, the 255-byte cut, Ctrl-Z, empty lines as nil items, lines
+// that cross the reader's blocks, and the early ends (no file, low memory).
+#include "app/result_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/testing/test_files.h"
+
+namespace {
+
+// Lines as read back; nullopt stands for a nil item.
+using TLines = std::vector<std::optional<std::string>>;
+
+TLines LinesOf(const TLineCollection& lines) {
+  TLines result;
+  for (int i = 0; i < lines.Count(); ++i) {
+    if (lines.At(i) == nullptr) {
+      result.push_back(std::nullopt);
+    } else {
+      result.emplace_back(lines.LineAt(i));
+    }
+  }
+  return result;
+}
+
+class ResultFileReaderTest : public ::testing::Test {
+ protected:
+  std::string FileWith(const std::string& bytes) {
+    std::string path = Dir / "KELDOR.$$$";
+    WriteTextFile(path, bytes);
+    return path;
+  }
+
+  TScratchDirectory Dir;
+};
+
+struct TSplitCase {
+  const char* Name;
+  std::string Bytes;
+  TLines Lines;
+  int Longest;
+};
+
+TEST_F(ResultFileReaderTest, SplitsLikeTheCaptureFileIsWritten) {
+  const std::string long300(300, 'x');
+  const TSplitCase cases[] = {
+      {"empty file", "", {}, 0},
+      {"CR LF ends", "one\r\ntwo\r\n", {"one", "two"}, 3},
+      {"last line without end", "one\r\ntwo", {"one", "two"}, 3},
+      {"empty lines are nil", "a\r\n\r\n\r\nb\r\n", {"a", std::nullopt, std::nullopt, "b"}, 1},
+      {"CR alone and LF alone", "a\rb\nc\r\n", {"a", "b", "c"}, 1},
+      {"CR CR LF is an empty line", "a\r\r\nb", {"a", std::nullopt, "b"}, 1},
+      {"Ctrl-Z ends the file",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"},
+       1},
+      {"Ctrl-Z after a line end adds nothing", "a\r\n\x1a", {"a"}, 1},
+      {"300 bytes keep 255", long300 + "\r\nz\r\n", {long300.substr(0, 255), "z"}, 255},
+      {"control bytes stay", "\x1b[31m\x07\r\n", {"\x1b[31m\x07"}, 6},
+      {"wide characters count cells",
+       "\xe4\xb8\xad\xe6\x96\x87\r\n",
+       {"\xe4\xb8\xad\xe6\x96\x87"},
+       4},
+  };
+  for (const TSplitCase& c : cases) {
+    TLineCollection lines;
+    const TReadResult result = ReadResultFile(FileWith(c.Bytes), lines, {});
+    EXPECT_EQ(result.End, TReadEnd::Complete) << c.Name;
+    EXPECT_EQ(LinesOf(lines), c.Lines) << c.Name;
+    EXPECT_EQ(result.Longest, c.Longest) << c.Name;
+  }
+}
+
+TEST_F(ResultFileReaderTest, LinesAcrossBlockBoundaries) {
+  // The reader's blocks are 1 MiB: put a line end, a CR LF pair and a long line on the seam.
+  constexpr std::size_t kBlock = 1024 * 1024;
+  for (std::size_t before : {kBlock - 1, kBlock - 2, kBlock - 100}) {
+    std::string bytes;
+    TLines expected;
+    while (bytes.size() + 12 < before) {
+      bytes += "0123456789\r\n";
+      expected.emplace_back("0123456789");
+    }
+    const std::string head(before - bytes.size(), 'h');
+    bytes += head + "\r\n" + std::string(400, 't') + "\r\nlast";
+    expected.emplace_back(head);
+    expected.emplace_back(std::string(255, 't'));
+    expected.emplace_back("last");
+    TLineCollection lines;
+    ASSERT_EQ(ReadResultFile(FileWith(bytes), lines, {}).End, TReadEnd::Complete);
+    EXPECT_EQ(LinesOf(lines), expected) << "seam after " << before;
+  }
+}
+
+TEST_F(ResultFileReaderTest, MissingFileIsNotOpened) {
+  TLineCollection lines;
+  EXPECT_EQ(ReadResultFile(Dir.Path() + "/none", lines, {}).End, TReadEnd::NotOpened);
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST_F(ResultFileReaderTest, LowMemoryStopsTheReading) {
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  int asked = 0;
+  TLineCollection lines;
+  const TReadResult result =
+      ReadResultFile(FileWith(bytes), lines, [&asked] { return ++asked > 3; });
+  EXPECT_EQ(result.End, TReadEnd::OutOfMemory);
+  EXPECT_GT(lines.Count(), 0);
+  EXPECT_LT(lines.Count(), 20000);
+  EXPECT_EQ(lines.LineAt(0), "line 0");
+}
+
+TEST(LineCollectionTest, OverheadStaysSmallPerLine) {
+  TLineCollection lines;
+  constexpr int kLines = 100000;
+  for (int i = 0; i < kLines; ++i) {
+    ASSERT_TRUE(lines.AppendLine(i % 10 == 0 ? "" : "some result line of moderate length"));
+  }
+  lines.Compact();
+  EXPECT_EQ(lines.Count(), kLines);
+  EXPECT_LE(lines.OverheadBytes(), static_cast<std::size_t>(kLines) * 32);
+  EXPECT_EQ(lines.At(0), nullptr);
+  EXPECT_EQ(lines.LineAt(1), "some result line of moderate length");
+}
+
+}  // namespace
