@@ -1,0 +1,87 @@
+// A stored dialog described as data: its bounds, title, flags, help context and a table of its
+// controls in stored order (front-most first, the frame last), each with its kind, bounds, text,
+// command, help context and flags; links between controls (a label's control, a list's scroll
+// bar) name the other control by its 1-based row in that table. The
+// files beside this one each declare one stored object with these tables; BuildDialog turns a
+// table into the framework's own dialog and controls, ready to be written to the resource.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/rect.h"
+#include "framework/dialogs/dialog.h"
+
+enum class TControlKind : uint8_t {
+  Frame,
+  Button,
+  Label,
+  StaticText,
+  InputLine,
+  CheckBoxes,
+  ScrollBar,
+  ListViewer,
+  DoubleClickTester,
+};
+
+struct TScrollSettings {
+  int Value = 0;
+  int Min = 0;
+  int Max = 0;
+  int PgStep = 1;
+  int ArStep = 1;
+};
+
+struct TControlSpec {
+  TControlKind Kind = TControlKind::Frame;
+  TRect Bounds;
+  std::string_view Text;                // button title, label or static text, "" for none
+  uint16_t Command = 0;                 // buttons
+  uint16_t HelpCtx = 0;                 //
+  uint8_t Flags = 0;                    // button flags (bfDefault...)
+  int Link = 0;                         // row of the linked control, 0 for none
+  std::size_t MaxLen = 0;               // input lines
+  int Columns = 1;                      // list viewers
+  std::vector<std::string_view> Items;  // check boxes
+  TScrollSettings Scroll;               // scroll bars
+  uint16_t ExtraOptions = 0;            // options beyond the kind's own (ofSelectable...)
+};
+
+struct TDialogSpec {
+  TRect Bounds;
+  std::string_view Title;
+  uint8_t Flags = 0;     // wfMove, wfClose...
+  uint16_t Options = 0;  // beyond the dialog's own (ofCentered)
+  uint16_t HelpCtx = 0;  //
+  int Focus = 0;         // row of the control focused when the dialog opens
+  std::vector<TControlSpec> Controls;
+};
+
+// The rows of a control table, one small maker per kind so that a table reads like the layout.
+TControlSpec FrameSpec(const TRect& bounds);
+TControlSpec ButtonSpec(const TRect& bounds, std::string_view title, uint16_t command,
+                        uint16_t helpCtx, uint8_t flags);
+TControlSpec LabelSpec(const TRect& bounds, std::string_view text, int link);
+TControlSpec StaticTextSpec(const TRect& bounds, std::string_view text);
+TControlSpec InputLineSpec(const TRect& bounds, std::size_t maxLen, uint16_t helpCtx);
+TControlSpec CheckBoxesSpec(const TRect& bounds, std::vector<std::string_view> items,
+                            uint16_t helpCtx);
+TControlSpec ScrollBarSpec(const TRect& bounds);
+TControlSpec ListViewerSpec(const TRect& bounds, int columns, int scrollBar, uint16_t helpCtx);
+
+// A rectangle given as origin and size, the way the layouts are written.
+inline TRect At(int x, int y, int width, int height) { return TRect(x, y, x + width, y + height); }
+
+// Builds the dialog of SPEC into DIALOG (a new dialog of SPEC's bounds and title, or one of a
+// derived type made by the caller): inserts the controls so that their stored order is the
+// table's, links them and focuses the control of SPEC.Focus. Makes the control of a
+// DoubleClickTester row through MAKETESTER, which may be null when the table has none.
+using TTesterMaker = TView* (*)(const TRect& bounds, std::string_view text);
+// False (and DIALOG half built) when the table is inconsistent: the frame not the back row or
+// not the dialog's extent, a link to a missing row, a focus on a control that cannot take it.
+bool BuildDialogInto(TDialog& dialog, const TDialogSpec& spec, TTesterMaker makeTester = nullptr);
+
+// A plain dialog built from SPEC; null when the table is inconsistent.
+TDialog* BuildDialog(const TDialogSpec& spec);

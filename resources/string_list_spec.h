@@ -1,0 +1,18 @@
+// A stored string list described as a table of keys and texts; the files beside this one declare
+// "Hints", "History" and "StringTable" with it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "framework/objects/string_list.h"
+
+struct TStringEntry {
+  uint16_t Key;
+  std::string_view Text;
+};
+
+// A string-list maker holding every entry of TABLE; null when a key appears twice, a text is
+// empty or longer than a counted string holds (the table would not read back as written).
+TStrListMaker* MakeStringList(std::span<const TStringEntry> table);

@@ -1,0 +1,36 @@
+// "WindowList": the window list dialog. The list is a plain list viewer standing in for the
+// program's own list box, which takes its place, scroll bar and label when the dialog is
+// rebuilt. The button titled "Help" carries cmOK on purpose: it acts exactly as OK.
+#include "framework/controls/button.h"
+#include "framework/core/commands.h"
+#include "framework/views/window.h"
+#include "resources/dialog_spec.h"
+#include "resources/keldor_resources.h"
+#include "resources/stored_commands.h"
+
+namespace {
+
+const TDialogSpec& WindowList() {
+  static const TDialogSpec spec{
+      .Bounds = At(14, 3, 51, 16),
+      .Title = "Window List ",
+      .Flags = wfMove | wfClose,
+      .Options = ofCentered,
+      .HelpCtx = 0,
+      .Focus = 7,
+      .Controls = {
+          ButtonSpec(At(37, 12, 11, 2), "Help", cmOK, 10272, bfNormal),
+          ButtonSpec(At(37, 9, 11, 2), "Cancel", cmCancel, 10102, bfNormal),
+          ButtonSpec(At(37, 6, 11, 2), "~D~elete", cmDeleteWindowEntry, 10271, bfNormal),
+          ButtonSpec(At(37, 3, 11, 2), "O~K~", cmOK, 10101, bfDefault),
+          LabelSpec(At(2, 2, 8, 1), "~W~indows", 7),
+          ScrollBarSpec(At(35, 3, 1, 11)),
+          ListViewerSpec(At(3, 3, 32, 11), 1, 6, 10270),
+          FrameSpec(At(0, 0, 51, 16)),
+      }};
+  return spec;
+}
+
+}  // namespace
+
+TStreamable* MakeWindowList() { return BuildDialog(WindowList()); }
