@@ -179,6 +179,14 @@ TEST(DialogLookTest, FlagsAndPalettes) {
   EXPECT_EQ(&d.GetPalette(), &CyanDialogPalette());
 }
 
+TEST(DialogLookTest, ACentredDialogIsCentredWhereItIsInserted) {
+  TEventRoot root(TRect(0, 0, 80, 25));
+  auto* d = new TDialog(TRect(14, 3, 65, 19), "Window List ");
+  d->Options |= ofCentered;
+  root.Insert(d);
+  EXPECT_EQ(d->GetBounds(), TRect(14, 4, 65, 20));
+}
+
 TEST(DialogStoreTest, ADialogWrittenAndReadBackIsTheSame) {
   ASSERT_TRUE(RegisterObjects());
   ASSERT_TRUE(RegisterViews());
