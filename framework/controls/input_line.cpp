@@ -188,8 +188,20 @@ void TInputLine::Changed() {
   if (FirstPos > CurPos) {
     FirstPos = CurPos;
   }
-  while (FirstPos < CurPos && CellsBetween(Data, FirstPos, CurPos) > TextCells()) {
-    FirstPos = NextCharPos(Data, FirstPos);
+  if (CellsBetween(Data, FirstPos, CurPos) > TextCells()) {
+    // Walk back from the cursor, so that a jump to the end of a long path line costs only
+    // the cells shown.
+    std::size_t p = CurPos;
+    int used = 0;
+    while (p > 0) {
+      std::size_t q = PrevCharPos(Data, p);
+      used += CellsBetween(Data, q, p);
+      if (used > TextCells()) {
+        break;
+      }
+      p = q;
+    }
+    FirstPos = p;
   }
   // After a deletion, text scrolled out to the left comes back while it fits.
   while (FirstPos > 0 &&

@@ -274,6 +274,17 @@ TEST(InputLineDrawTest, WideCharactersScrollByCells) {
   EXPECT_EQ(Shown(line), " \u6F22\u5B57 \u25BA");
 }
 
+TEST(InputLineDrawTest, APathLineShowsTheEndOfItsText) {
+  TInputLine line(TRect(0, 0, 12, 1), 4096);
+  std::string path(4090, 'd');
+  path += "/x.lst";
+  line.SetText(path);
+  line.SetState(sfSelected, true);
+  EXPECT_EQ(line.Data.size(), 4096u);
+  EXPECT_EQ(line.FirstPos, 4096u - 10);
+  EXPECT_EQ(Shown(line), "\u25C4dddd/x.lst ");
+}
+
 TEST(InputLineDrawTest, ControlBytesInTheDataShowAsGlyphs) {
   TInputLine line(TRect(0, 0, 8, 1), 20);
   line.SetText(
