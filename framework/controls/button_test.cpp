@@ -144,6 +144,22 @@ TEST(ButtonDrawTest, TitleCentredOnTheFaceWithAHalfBlockShadow) {
   EXPECT_EQ(Rows(left)[0], "  OK     \u2584");
 }
 
+TEST(ButtonDrawTest, ADisabledButtonHasTheDisabledFace) {
+  TView::DisableCommand(cmOther);
+  TButton b(TRect(0, 0, 10, 2), "~G~o", cmOther, bfNormal);
+  TView::EnableCommand(cmOther);
+  ASSERT_TRUE(b.GetState(sfDisabled));
+  TScreenBuffer screen(10, 2);
+  RenderView(b, screen);
+  EXPECT_EQ(screen.At(1, 0).Attr, b.MapColor(4));
+  // The hot key is not highlighted on a disabled face either.
+  EXPECT_EQ(screen.At(4, 0).Attr, b.MapColor(4));
+  TButton normal(TRect(0, 0, 10, 2), "~G~o", cmOther, bfNormal);
+  RenderView(normal, screen);
+  EXPECT_EQ(screen.At(1, 0).Attr, normal.MapColor(1));
+  EXPECT_EQ(screen.At(4, 0).Attr, normal.MapColor(5));
+}
+
 TEST(ButtonMouseTest, AClickOnTheShadowDoesNotPress) {
   ButtonRow row;
   row.Root.PushClick(TPoint{10, 1});  // the shadow column of OK
