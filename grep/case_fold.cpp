@@ -9,12 +9,21 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace grepcom {
 
 namespace {
 
-constexpr uint32_t kLastCased = 0x1FFFF;  // no cased characters live above the SMP's start
+// The Unicode blocks that hold characters with case; the rest of the code space has none, so
+// the table is built from a few thousand characters instead of all of them.
+constexpr std::pair<uint32_t, uint32_t> kCasedBlocks[] = {
+    {0x0000, 0x02AF},   {0x0370, 0x058F},   {0x10A0, 0x10FF},   {0x13A0, 0x13FF},
+    {0x1C80, 0x1CBF},   {0x1D00, 0x1FFF},   {0x2100, 0x218F},   {0x24B0, 0x24FF},
+    {0x2C00, 0x2D2F},   {0xA640, 0xA69F},   {0xA720, 0xA7FF},   {0xAB50, 0xABBF},
+    {0xFF00, 0xFF5F},   {0x10400, 0x104FF}, {0x10570, 0x105BF}, {0x10C80, 0x10CFF},
+    {0x118A0, 0x118FF}, {0x16E40, 0x16E9F}, {0x1E900, 0x1E95F},
+};
 
 struct FoldTable {
   std::unordered_map<uint32_t, uint32_t> KeyOf;
@@ -30,27 +39,34 @@ FoldTable BuildTable() {
   if (utf8 == static_cast<locale_t>(0)) {
     utf8 = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(0));
   }
-  uint32_t last = utf8 == static_cast<locale_t>(0) ? 0x7F : kLastCased;
-  for (uint32_t code = 0; code <= last; ++code) {
-    uint32_t key = AsciiKey(code);
-    if (code >= 0x80 && code != 0x130 && code != 0x131) {
-      wint_t upper = towupper_l(static_cast<wint_t>(code), utf8);
-      key = static_cast<uint32_t>(towlower_l(upper, utf8));
-      if (key == 0x130 || key == 0x131) {
-        key = code;
+  for (auto [first, last] : kCasedBlocks) {
+    if (utf8 == static_cast<locale_t>(0)) {
+      last = 0x7F;
+    }
+    for (uint32_t code = first; code <= last; ++code) {
+      uint32_t key = AsciiKey(code);
+      if (code >= 0x80 && code != 0x130 && code != 0x131) {
+        wint_t upper = towupper_l(static_cast<wint_t>(code), utf8);
+        key = static_cast<uint32_t>(towlower_l(upper, utf8));
+        if (key == 0x130 || key == 0x131) {
+          key = code;
+        }
+      }
+      // A character that is its own key joins when another character names it (above).
+      if (key != code) {
+        table.KeyOf[code] = key;
+        auto& members = table.Members[key];
+        if (members.empty()) {
+          members.push_back(key);
+          table.KeyOf[key] = key;
+        }
+        if (code != key) {
+          members.push_back(code);
+        }
       }
     }
-    // A character that is its own key joins when another character names it (above).
-    if (key != code) {
-      table.KeyOf[code] = key;
-      auto& members = table.Members[key];
-      if (members.empty()) {
-        members.push_back(key);
-        table.KeyOf[key] = key;
-      }
-      if (code != key) {
-        members.push_back(code);
-      }
+    if (utf8 == static_cast<locale_t>(0)) {
+      break;
     }
   }
   if (utf8 != static_cast<locale_t>(0)) {

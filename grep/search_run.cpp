@@ -36,8 +36,8 @@ struct Task {
 // a bounded distance ahead of the searching; slices of a big file go before everything.
 class WorkQueue {
  public:
-  static constexpr size_t kLookahead = 64;
-  static constexpr size_t kBatch = 4;
+  static constexpr size_t kLookahead = 256;
+  static constexpr size_t kBatch = 8;
   // Files found but not yet printed; past this the walk pauses, a bound on memory should the
   // head of the output be slow.
   static constexpr int64_t kMaxUnprinted = 16384;
@@ -49,7 +49,7 @@ class WorkQueue {
         directories_.emplace(task.Node->Position, task);
       }
     }
-    ready_.notify_all();
+    Wake(directories.size());
   }
   // Files listed from a directory at `position` (or a root's files).
   void PushFiles(const std::vector<uint32_t>& position, const std::vector<Task>& files) {
@@ -62,23 +62,25 @@ class WorkQueue {
       batch.insert(batch.end(), files.begin(), files.end());
       file_count_ += files.size();
     }
-    ready_.notify_all();
+    Wake(files.size());
   }
   void PushSlices(const std::vector<Task>& slices) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slices_.insert(slices_.begin(), slices.begin(), slices.end());
     }
-    ready_.notify_all();
+    Wake(slices.size());
   }
   // Takes one slice, or one directory, or a few files.
   bool Pop(std::vector<Task>& tasks) {
     tasks.clear();
     std::unique_lock<std::mutex> lock(mutex_);
+    ++idle_;
     ready_.wait(lock, [this] {
       return closed_ || !slices_.empty() || file_count_ > 0 ||
              (!directories_.empty() && !WalkPaused()) || wanted_ != nullptr;
     });
+    --idle_;
     if (closed_) {
       return false;
     }
@@ -141,6 +143,23 @@ class WorkQueue {
   }
 
  private:
+  // Wakes no more idle workers than there is new work for; waking all on every push costs more
+  // in the scheduler than the work itself.
+  void Wake(size_t tasks) {
+    size_t idle;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      idle = idle_;
+    }
+    if (tasks >= idle) {
+      ready_.notify_all();
+    } else {
+      for (size_t k = 0; k < tasks; ++k) {
+        ready_.notify_one();
+      }
+    }
+  }
+
   bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
 
   std::atomic<int64_t> unprinted_{0};
@@ -149,29 +168,34 @@ class WorkQueue {
   std::map<std::vector<uint32_t>, Task> directories_;
   std::map<std::vector<uint32_t>, std::deque<Task>> files_;
   size_t file_count_ = 0;
+  size_t idle_ = 0;
   std::mutex mutex_;
   std::condition_variable ready_;
   bool closed_ = false;
 };
 
-// Readiness is announced through one shared counter rather than the node itself: once a node is
-// ready the printer may free it, so the worker must not touch it after the store.
-std::atomic<uint64_t> ready_events{0};
+// Readiness is announced without touching the node after the store: once a node is ready the
+// printer may free it. The printer names the node it sleeps on, and only that node's worker wakes
+// it; by then the nodes behind it are mostly done too, so one wake-up prints many.
+std::mutex printer_mutex;
+std::condition_variable printer_wakeup;
+std::atomic<const WalkNode*> printer_waits_for{nullptr};
 
 void MarkReady(WalkNode& node) {
-  node.Ready.store(1, std::memory_order_release);
-  ready_events.fetch_add(1, std::memory_order_release);
-  ready_events.notify_all();
+  node.Ready.store(1, std::memory_order_seq_cst);
+  if (printer_waits_for.load(std::memory_order_seq_cst) == &node) {
+    { std::lock_guard<std::mutex> lock(printer_mutex); }
+    printer_wakeup.notify_one();
+  }
 }
 
 void WaitReady(const WalkNode& node) {
-  while (node.Ready.load(std::memory_order_acquire) == 0) {
-    uint64_t seen = ready_events.load(std::memory_order_acquire);
-    if (node.Ready.load(std::memory_order_acquire) != 0) {
-      break;
-    }
-    ready_events.wait(seen, std::memory_order_acquire);
+  std::unique_lock<std::mutex> lock(printer_mutex);
+  printer_waits_for.store(&node, std::memory_order_seq_cst);
+  while (node.Ready.load(std::memory_order_seq_cst) == 0) {
+    printer_wakeup.wait(lock);
   }
+  printer_waits_for.store(nullptr, std::memory_order_relaxed);
 }
 
 class Worker {

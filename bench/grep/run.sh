@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cache=$root/bench/cache
 grepcom=${GREPCOM:-$root/build/bin/GREP.COM}
-for tool in hyperfine rg grep /usr/bin/time python3; do
+for tool in rg grep /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool (make bench installs it)" >&2; exit 1; }
 done
 [ -x "$grepcom" ] || { echo "no GREP.COM at $grepcom (make build)" >&2; exit 1; }
