@@ -4,7 +4,7 @@
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev \
             libncurses-dev libvectorscan-dev pkg-config tmux
-BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time
+BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
