@@ -294,7 +294,8 @@ TEST_F(StoredDialogs, EveryDialogMatchesItsLayout) {
     std::unique_ptr<TStreamable> object(file.Get(layout.Key));
     auto* dialog = dynamic_cast<TDialog*>(object.get());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(typeid(*object), *layout.Type);
+    const TDialog& read = *dialog;
+    EXPECT_EQ(typeid(read), *layout.Type);
     EXPECT_EQ(dialog->GetBounds(),
               TRect(layout.X, layout.Y, layout.X + layout.W, layout.Y + layout.H));
     EXPECT_EQ(dialog->Title, layout.Title);
