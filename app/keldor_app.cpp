@@ -1,0 +1,129 @@
+// TKeldorApp: construction, the stored menu bar and status line, the dispatch table and the idle
+// pass. Commands of work that is not part of the program yet (desktop file, DOS shell, screen
+// lines, heap view, colours, screen saver, window list, version history, mouse) are absent from
+// the table, so they do nothing; the Directory button's cmChangeDir is taken and dropped.
+#include "app/keldor_app.h"
+
+#include "app/about_dialog.h"
+#include "app/idle_rules.h"
+#include "app/keldor_commands.h"
+#include "app/save_results.h"
+#include "app/search_dialog.h"
+#include "framework/controls/history_store.h"
+#include "framework/core/commands.h"
+#include "framework/menus/menu_bar.h"
+#include "framework/menus/status_line.h"
+#include "framework/objects/resource_file.h"
+#include "framework/views/desktop.h"
+
+const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
+    {cmTile, &TKeldorApp::Tile},
+    {cmCascade, &TKeldorApp::Cascade},
+    {cmAbout, &TKeldorApp::About},
+    {cmOpenSearch, &TKeldorApp::OpenSearch},
+    {cmSaveResultsAs, &TKeldorApp::SaveResults},
+    {cmClearDesktop, &TKeldorApp::ClearDesktop},
+    {cmChangeDir, &TKeldorApp::LeaveHarmless},
+};
+
+TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
+    : TApplication(driver), Resource(resource) {
+  // 1. The desktop, the status line and the menu bar, through the overrides below.
+  Initialize();
+  // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to.
+  if (!HiResScreen) {
+    DisableCommand(cmToggleLines);
+  }
+  // 3.-5. The heap view, the screen saver (kept in Saver) and the automatic reading of the
+  // desktop file are inserted here, in this order, once they are part of the program.
+  // 6. The first search dialog.
+  OpenSearch();
+}
+
+TMenuBar* TKeldorApp::InitMenuBar(TRect r) {
+  r.B.Y = r.A.Y + 1;
+  TStreamable* stored = Resource.Get("MenuBar");
+  auto* bar = dynamic_cast<TMenuBar*>(stored);
+  if (bar == nullptr) {
+    delete stored;
+    return nullptr;
+  }
+  bar->Locate(r);
+  return bar;
+}
+
+TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
+  r.A.Y = r.B.Y - 1;
+  TStreamable* stored = Resource.Get("StatusLine");
+  auto* line = dynamic_cast<TStatusLine*>(stored);
+  if (line == nullptr) {
+    delete stored;
+    return nullptr;
+  }
+  line->Locate(r);
+  return line;
+}
+
+void TKeldorApp::GetEvent(TEvent& event) {
+  TApplication::GetEvent(event);
+  // The screen saver's watcher sees every fetched event here once the saver exists.
+}
+
+void TKeldorApp::HandleEvent(TEvent& event) {
+  TApplication::HandleEvent(event);
+  if (event.What != evCommand) {
+    return;
+  }
+  for (const TDispatch& entry : kDispatch) {
+    if (entry.Command == event.Message.Command) {
+      ClearEvent(event);
+      (this->*entry.Action)();
+      return;
+    }
+  }
+}
+
+void TKeldorApp::Idle() {
+  TApplication::Idle();
+  Message(this, evBroadcast, cmIdleUpdate, nullptr);
+  ApplyIdleRules(DeskTop);
+}
+
+void TKeldorApp::ClearDesktop() {
+  if (DeskTop != nullptr) {
+    DeskTop->ForEach([](TView* v) { Message(v, evCommand, cmClose, nullptr); });
+  }
+  ClearHistory();
+}
+
+void TKeldorApp::ExecDialog(TView* dialog) {
+  if (ValidView(dialog) != nullptr) {
+    ExecView(dialog);
+    delete dialog;
+  }
+}
+
+void TKeldorApp::ExecResourceDialog(std::string_view name) {
+  TStreamable* stored = Resource.Get(name);
+  auto* dialog = dynamic_cast<TView*>(stored);
+  if (dialog == nullptr) {
+    delete stored;
+    return;
+  }
+  ExecDialog(dialog);
+}
+
+void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
+
+void TKeldorApp::OpenSearch() {
+  TSearchDialog* dialog = TSearchDialog::Create(Resource);
+  if (dialog != nullptr && DeskTop != nullptr) {
+    DeskTop->Insert(dialog);
+  } else {
+    delete dialog;
+  }
+}
+
+void TKeldorApp::SaveResults() { SaveResultsAs(Resource); }
+
+void TKeldorApp::LeaveHarmless() {}

@@ -1,0 +1,51 @@
+// TKeldorApp, Keldor's application object: the stored menu bar and hint status line around the
+// desktop, the first search dialog (search_dialog.h) at start, the dispatch of Keldor's commands
+// (one table, keldor_app.cpp), and the idle rules that enable Tile/Cascade, File|Open and Save as
+// after the windows on the desktop (one table, idle_rules.h). Every stored object comes from the
+// program's resource file by key. TAboutDialog (about_dialog.h) is run from here.
+#pragma once
+
+#include <string_view>
+
+#include "framework/app/program.h"
+
+class TResourceFile;
+class TStatusMessage;
+
+class TKeldorApp : public TApplication {
+ public:
+  // RESOURCE must outlive the application.
+  TKeldorApp(TScreenDriver& driver, TResourceFile& resource);
+
+  TMenuBar* InitMenuBar(TRect r) override;
+  TStatusLine* InitStatusLine(TRect r) override;
+  void GetEvent(TEvent& event) override;
+  void HandleEvent(TEvent& event) override;
+  void Idle() override;
+
+  // Closes every window on the desktop and empties every history list.
+  virtual void ClearDesktop();
+  // Runs DIALOG modally when the view validation accepts it, then destroys it.
+  void ExecDialog(TView* dialog);
+  // ExecDialog with the object stored under NAME.
+  void ExecResourceDialog(std::string_view name);
+
+  // The message laid over the status line while the desktop file is written or read.
+  TView* StatusMessage = nullptr;
+  // The screen saver, a subview of the application once it exists.
+  TView* Saver = nullptr;
+
+ private:
+  void About();
+  void OpenSearch();
+  void SaveResults();
+  void LeaveHarmless();
+
+  struct TDispatch {
+    uint16_t Command;
+    void (TKeldorApp::*Action)();
+  };
+  static const TDispatch kDispatch[];
+
+  TResourceFile& Resource;
+};

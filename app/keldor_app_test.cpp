@@ -1,0 +1,240 @@
+// The application object on a memory terminal with the real resource: the first search dialog,
+// the idle rules, the keyboard between windows, Clear Desktop, the About dialog's Alt-I, and the
+// search dialog's own keys and data.
+#include "app/keldor_app.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/about_dialog.h"
+#include "app/keldor_commands.h"
+#include "app/option_text.h"
+#include "app/result_window.h"
+#include "app/search_dialog.h"
+#include "app/testing/keldor_app_tester.h"
+#include "framework/controls/history_store.h"
+#include "framework/controls/static_text.h"
+#include "framework/core/commands.h"
+#include "framework/core/keys.h"
+#include "platform/testing/test_files.h"
+
+namespace {
+
+class KeldorAppTest : public ::testing::Test {
+ public:
+  TResultWindow* AddResultWindow(const std::string& text = "found line\r\n") {
+    const std::string path = Dir / ("result" + std::to_string(++Files));
+    WriteTextFile(path, text);
+    TResultWindow* w = nullptr;
+    T.App->RunUntilIdle([&] {
+      w = static_cast<TResultWindow*>(T.App->InsertWindow(new TResultWindow(path, "KELDOR.$$$")));
+    });
+    return w;
+  }
+
+  TSearchDialog* SearchDialog() const {
+    return dynamic_cast<TSearchDialog*>(TProgram::DeskTop->FirstThat(
+        [](TView* v) { return dynamic_cast<TSearchDialog*>(v) != nullptr; }));
+  }
+
+  TScratchDirectory Dir;
+  TKeldorAppTester T;
+  int Files = 0;
+};
+
+TEST_F(KeldorAppTest, StartsWithTheSearchDialogFocused) {
+  TSearchDialog* dialog = SearchDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(T.Focused(), dialog);
+  EXPECT_EQ(dialog->Origin, TPoint(6, 3));
+  EXPECT_EQ(CountedString(T.Record.FileMask), "*.PAS");
+  EXPECT_NE(T.Terminal.Text().find("Keldor"), std::string::npos);
+  EXPECT_NE(T.Row(0).find("File"), std::string::npos);
+  // A 25-row terminal has no all-lines mode.
+  EXPECT_FALSE(TView::CommandEnabled(cmToggleLines));
+}
+
+TEST_F(KeldorAppTest, IdleRulesFollowTheDesktop) {
+  struct TStep {
+    const char* Name;
+    void (*Act)(KeldorAppTest&);
+    bool Tile, Open, SaveAs;
+  };
+  const TStep steps[] = {
+      {"search dialog only", [](KeldorAppTest&) {}, false, false, false},
+      {"result window focused", [](KeldorAppTest& t) { t.AddResultWindow(); }, true, false, true},
+      {"search dialog focused again",
+       [](KeldorAppTest& t) { t.T.App->RunUntilIdle([&] { t.SearchDialog()->Select(); }); }, true,
+       false, false},
+      {"search dialog closed",
+       [](KeldorAppTest& t) {
+         t.T.Key(kbEsc);
+         t.T.Run();
+       },
+       true, true, true},
+      {"desktop cleared",
+       [](KeldorAppTest& t) { t.T.App->RunUntilIdle([&] { t.T.App->ClearDesktop(); }); }, false,
+       true, false},
+      {"File|Open opens another",
+       [](KeldorAppTest& t) {
+         t.T.App->RunUntilIdle([&] { Message(t.T.App.get(), evCommand, cmOpenSearch, nullptr); });
+       },
+       false, false, false},
+  };
+  for (const TStep& step : steps) {
+    step.Act(*this);
+    T.Run();
+    EXPECT_EQ(TView::CommandEnabled(cmTile), step.Tile) << step.Name;
+    EXPECT_EQ(TView::CommandEnabled(cmCascade), step.Tile) << step.Name;
+    EXPECT_EQ(TView::CommandEnabled(cmOpenSearch), step.Open) << step.Name;
+    EXPECT_EQ(TView::CommandEnabled(cmSaveResultsAs), step.SaveAs) << step.Name;
+  }
+}
+
+TEST_F(KeldorAppTest, WindowKeysMoveBetweenWindows) {
+  TResultWindow* first = AddResultWindow();
+  TResultWindow* second = AddResultWindow();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(T.Focused(), second);
+  T.Key(kbF6);
+  T.Run();
+  EXPECT_NE(T.Focused(), second);
+  T.Key(kbShiftF6);
+  T.Run();
+  EXPECT_EQ(T.Focused(), second);
+  // Shift-Tab is not Window|Previous, whatever the menu's text says.
+  T.Key(kbShiftTab);
+  T.Run();
+  EXPECT_EQ(T.Focused(), second);
+  T.Key(kbAltF3);
+  T.Run();
+  EXPECT_EQ(TProgram::DeskTop->IndexOf(second), -1);
+  EXPECT_NE(TProgram::DeskTop->IndexOf(first), -1);
+  // F1 and the Help menu answer nothing.
+  const std::string before = T.Terminal.Text();
+  T.Key(kbF1);
+  T.Run();
+  EXPECT_EQ(T.Terminal.Text(), before);
+}
+
+TEST_F(KeldorAppTest, TileAndCascadeArrangeResultWindows) {
+  TResultWindow* a = AddResultWindow();
+  TResultWindow* b = AddResultWindow();
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmTile, nullptr); });
+  EXPECT_NE(a->GetBounds(), b->GetBounds());
+  EXPECT_TRUE(TProgram::DeskTop->GetExtent().Contains(a->Origin));
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmCascade, nullptr); });
+  EXPECT_EQ(b->Origin.X, a->Origin.X + 1);
+}
+
+TEST_F(KeldorAppTest, AltXEndsTheProgram) {
+  T.Key(kbAltX);
+  T.Run();
+  EXPECT_EQ(T.App->EndState, cmQuit);
+}
+
+TEST_F(KeldorAppTest, ClearDesktopClosesEveryWindowAndHistory) {
+  AddResultWindow();
+  HistoryAdd(1, "something");
+  T.App->RunUntilIdle([&] { T.App->ClearDesktop(); });
+  EXPECT_EQ(TProgram::DeskTop->FirstThat([](TView* v) { return dynamic_cast<TWindow*>(v); }),
+            nullptr);
+  EXPECT_EQ(HistoryCount(1), 0);
+}
+
+TEST_F(KeldorAppTest, AboutDialogAltISwapsNoticeAndThanks) {
+  TAboutDialog* about = TAboutDialog::Create(*T.Resource);
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->GetHelpCtx(), 10105);
+  auto* notice = static_cast<TStaticText*>(about->FirstThat([](TView* v) {
+    auto* text = dynamic_cast<TStaticText*>(v);
+    return text != nullptr && text->Text.find("(c)") != std::string::npos;
+  }));
+  ASSERT_NE(notice, nullptr);
+  for (bool visible : {false, true, false}) {
+    TEvent key = TEvent::Key(kbAltI);
+    about->HandleEvent(key);
+    EXPECT_EQ(key.What, evNothing);
+    EXPECT_EQ(notice->GetState(sfVisible), visible);
+  }
+  delete about;
+  // The menu's About item runs it; Esc ends it.
+  T.Terminal.Forget();
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmAbout, nullptr); });
+  EXPECT_TRUE(T.Terminal.Showed("The Keldor"));
+  EXPECT_FALSE(T.Terminal.Text().find("The Keldor") != std::string::npos);
+}
+
+TEST_F(KeldorAppTest, SearchDialogClosesOnEscAndCancelOnly) {
+  T.Type("abc");
+  T.Key(kbEsc);
+  T.Run();
+  EXPECT_EQ(SearchDialog(), nullptr);
+  EXPECT_EQ(CountedString(T.Record.SearchText), "");
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmOpenSearch, nullptr); });
+  ASSERT_NE(SearchDialog(), nullptr);
+  T.App->RunUntilIdle([&] { Message(SearchDialog(), evCommand, cmCancel, nullptr); });
+  EXPECT_EQ(SearchDialog(), nullptr);
+}
+
+TEST_F(KeldorAppTest, NewDialogKeepsOptionsButNotTextOrMask) {
+  T.Record.OptionFlags = ofLineNumbers | ofIgnoreCase;
+  SetCountedString(T.Record.WordSet, "[a-z]");
+  SetCountedString(T.Record.SearchText, "old");
+  SetCountedString(T.Record.FileMask, "*.TXT");
+  TSearchDialog* dialog = TSearchDialog::Create(*T.Resource);
+  ASSERT_NE(dialog, nullptr);
+  TSearchOptions shown{};
+  dialog->GetData(&shown);
+  EXPECT_EQ(CountedString(shown.SearchText), "");
+  EXPECT_EQ(CountedString(shown.FileMask), "*.PAS");
+  EXPECT_EQ(shown.OptionFlags, ofLineNumbers | ofIgnoreCase);
+  EXPECT_EQ(CountedString(shown.WordSet), "[a-z]");
+  EXPECT_TRUE(Message(dialog, evCommand, cmWindowListQuery, nullptr) != nullptr);
+  delete dialog;
+}
+
+TEST_F(KeldorAppTest, CheckBoxesGiveTheOptionText) {
+  struct TCase {
+    std::vector<int> Items;
+    const char* Set;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {{}, "", " -r-c-v-d-u-o-l-n-i-z-w-"},
+      {{0, 7}, "", " -rc-v-d-u-o-l-ni-z-w-"},
+      {{10}, "[_a-z]", " -r-c-v-d-u-o-l-n-i-z-w[_a-z]"},
+      {{1, 2, 3, 5, 6, 8, 9}, "", " -r-cvdu-oln-izw-"},
+  };
+  for (const TCase& c : cases) {
+    T.Record.OptionFlags = 0;
+    SetCountedString(T.Record.WordSet, "");
+    T.App->RunUntilIdle([&] { T.App->ClearDesktop(); });
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmOpenSearch, nullptr); });
+    TSearchDialog* dialog = SearchDialog();
+    ASSERT_NE(dialog, nullptr);
+    // Tab twice reaches the check boxes (Alt-O is the Options menu's); Down walks the items.
+    T.Key(kbTab);
+    T.Key(kbTab);
+    int at = 0;
+    for (int item : c.Items) {
+      for (; at < item; ++at) {
+        T.Key(kbDown);
+      }
+      T.Type(" ");
+    }
+    T.Run();
+    if (*c.Set != '\0') {
+      T.Key(kbTab);
+      T.Type(c.Set);
+      T.Run();
+    }
+    TSearchOptions record{};
+    dialog->GetData(&record);
+    EXPECT_EQ(OptionText(record), c.Text) << c.Text;
+  }
+}
+
+}  // namespace

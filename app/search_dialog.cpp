@@ -1,0 +1,82 @@
+// TSearchDialog: construction from the resource, its event handling and StartSearch.
+#include "app/search_dialog.h"
+
+#include <cerrno>
+
+#include "app/keldor_commands.h"
+#include "app/result_window.h"
+#include "app/search_options.h"
+#include "app/search_runs.h"
+#include "app/stored_dialog.h"
+#include "framework/app/program.h"
+#include "framework/core/commands.h"
+#include "framework/core/keys.h"
+#include "framework/dialogs/message_box.h"
+#include "support/path_utils.h"
+
+const char kCommandLineTooLong[] =
+    "DOS can only handle commandline parameter up to 128 characters !Use Update field to reduce "
+    "length ! ";
+
+TSearchDialog* TSearchDialog::Create(TResourceFile& resource) {
+  auto* dialog = RebuildStoredDialog<TSearchDialog>(resource, "GrepInput");
+  if (dialog == nullptr) {
+    return nullptr;
+  }
+  // Its data goes straight into the shared record, so it must have exactly the record's layout.
+  if (SearchOptions == nullptr || dialog->DataSize() != sizeof(TSearchOptions)) {
+    delete dialog;
+    return nullptr;
+  }
+  SetCountedString(SearchOptions->SearchText, "");
+  SetCountedString(SearchOptions->FileMask, "*.PAS");
+  dialog->SetData(SearchOptions);
+  return dialog;
+}
+
+TSearchDialog::TSearchDialog(TStream& s) : TDialog(s) {}
+
+uint16_t TSearchDialog::GetHelpCtx() { return StoredDialogHelpCtx(*this); }
+
+void TSearchDialog::CloseSelf() {
+  if (Owner != nullptr) {
+    Owner->Delete(this);
+  }
+  delete this;
+}
+
+void TSearchDialog::HandleEvent(TEvent& event) {
+  if ((event.What == evKeyDown && event.KeyDown.KeyCode == kbEsc) ||
+      (event.What == evCommand && event.Message.Command == cmCancel)) {
+    ClearEvent(event);
+    CloseSelf();
+    return;
+  }
+  if (event.What == evCommand) {
+    if (event.Message.Command == cmStartSearch) {
+      StartSearch();
+      ClearEvent(event);
+    } else if (event.Message.Command == cmWindowListQuery) {
+      ClearEvent(event);
+    }
+  }
+  TDialog::HandleEvent(event);
+}
+
+void TSearchDialog::StartSearch() {
+  GetData(SearchOptions);
+  const TSearchSetup setup = ProgramSearchSetup();
+  if ((SearchOptions->OptionFlags & ofUpdateDefaults) != 0) {
+    RunUpdate(setup, /*detached=*/true);
+    SetData(SearchOptions);
+    return;
+  }
+  const TSearchRun run = RunSearch(setup, /*detached=*/true);
+  if (run.Error == E2BIG) {
+    MessageBox(kCommandLineTooLong, mfError | mfOKButton);
+  }
+  if (TProgram::Application != nullptr) {
+    TProgram::Application->InsertWindow(new TResultWindow(run.ResultFile, kTemporaryFileName));
+  }
+  EraseFile(run.ResultFile);
+}

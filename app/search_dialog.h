@@ -1,0 +1,33 @@
+// TSearchDialog, the modeless dialog in which the user states a search: the stored "GrepInput"
+// dialog rebuilt as this type, exchanging its data with the one SearchOptions record. Esc and
+// Cancel close it at once; Start (cmStartSearch, also Enter through the default button) runs
+// StartSearch: the update of GREP's defaults, or the search whose output becomes a result window
+// (result_window.h) on the desktop. The screenless steps are in search_runs.h; the application
+// (keldor_app.h) opens it at start and for File|Open.
+#pragma once
+
+#include "framework/dialogs/dialog.h"
+
+class TResourceFile;
+
+class TSearchDialog : public TDialog {
+ public:
+  // The stored "GrepInput" of RESOURCE as a search dialog showing an empty search text, the mask
+  // "*.PAS" and the options of the last Start; null when the resource does not hold a plain
+  // dialog under that key.
+  static TSearchDialog* Create(TResourceFile& resource);
+  // Rebuilds the stored dialog's form as a search dialog.
+  explicit TSearchDialog(TStream& s);
+
+  void HandleEvent(TEvent& event) override;
+  uint16_t GetHelpCtx() override;
+
+  void StartSearch();
+
+ private:
+  // Takes the dialog off the desktop and destroys it; the caller must not touch it afterwards.
+  void CloseSelf();
+};
+
+// The message of a search whose command line is longer than can be passed.
+extern const char kCommandLineTooLong[];

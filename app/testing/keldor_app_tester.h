@@ -1,0 +1,56 @@
+// TKeldorApp on a recording memory terminal with the program's real resource, built in memory
+// from the resource declarations, and a search options record of its own: what the app tests
+// drive with keys and read back from the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/keldor_app.h"
+#include "app/search_options.h"
+#include "app/testing/recording_terminal.h"
+#include "framework/objects/memory_stream.h"
+#include "framework/objects/resource_file.h"
+#include "framework/views/desktop.h"
+#include "resources/keldor_resources.h"
+
+class TKeldorAppTester {
+ public:
+  explicit TKeldorAppTester(int width = 80, int height = 25) : Terminal(width, height) {
+    RegisterResourceTypes();
+    Resource = std::make_unique<TResourceFile>(new TMemoryStream());
+    // Only what the application itself reads, so that the tests do not hang on the others.
+    for (const TResourceEntry& entry : KeldorResources()) {
+      for (std::string_view key : {"AboutDialog", "GrepInput", "Hints", "MenuBar", "SaveAsDialog",
+                                   "StatusLine", "StringTable"}) {
+        if (entry.Key == key) {
+          std::unique_ptr<TStreamable> object(entry.Make());
+          EXPECT_NE(object, nullptr) << key;
+          Resource->Put(object.get(), key);
+        }
+      }
+    }
+    Resource->Flush();
+    Record = TSearchOptions{};
+    SearchOptions = &Record;
+    App = std::make_unique<TKeldorApp>(Terminal, *Resource);
+    App->RunUntilIdle();
+  }
+  ~TKeldorAppTester() {
+    App.reset();
+    SearchOptions = nullptr;
+  }
+
+  void Key(uint16_t keyCode) { Terminal.PushKey(keyCode); }
+  void Type(const std::string& text) { Terminal.PushText(text); }
+  void Run() { App->RunUntilIdle(); }
+  std::string Row(int y) const { return Terminal.RowText(y); }
+  TView* Focused() const { return TProgram::DeskTop->Current; }
+
+  TRecordingTerminal Terminal;
+  std::unique_ptr<TResourceFile> Resource;
+  TSearchOptions Record{};
+  std::unique_ptr<TKeldorApp> App;
+};
