@@ -13,6 +13,8 @@
 #include "framework/menus/register_menus.h"
 #include "framework/objects/register_objects.h"
 #include "framework/views/register_views.h"
+#include "support/hint_status_line.h"
+#include "support/mouse_options.h"
 
 namespace {
 
@@ -25,7 +27,9 @@ constexpr TResourceEntry kKeldorResources[] = {
     {"History", &MakeHistory},
     {"HistoryList", &MakeHistoryList},
     {"MenuBar", &MakeMenuBar},
+    {"MouseOptions", &MakeMouseOptions},
     {"SaveAsDialog", &MakeSaveAsDialog},
+    {"StatusLine", &MakeStatusLine},
     {"StringTable", &MakeStringTable},
     {"WindowList", &MakeWindowList},
 };
@@ -33,8 +37,9 @@ constexpr TResourceEntry kKeldorResources[] = {
 using TRegisterFunction = bool (*)();
 
 constexpr TRegisterFunction kRegistrations[] = {
-    &RegisterObjects, &RegisterViews, &RegisterControls,       &RegisterHistory,
-    &RegisterDialogs, &RegisterMenus, &RegisterColorSelectors, &RegisterStdDialogs,
+    &RegisterObjects,        &RegisterViews,        &RegisterControls,       &RegisterHistory,
+    &RegisterDialogs,        &RegisterMenus,        &RegisterColorSelectors, &RegisterStdDialogs,
+    &RegisterHintStatusLine, &RegisterMouseOptions,
 };
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "framework/objects/resource_file.h"
 #include "framework/objects/string_list.h"
 #include "resources/keldor_resources.h"
+#include "support/hint_status_line.h"
+#include "support/mouse_options.h"
 
 namespace {
 
@@ -31,12 +33,13 @@ struct TKeyCase {
 
 // The keys and the exact type each object is read back as.
 const TKeyCase kKeys[] = {
-    {"AboutDialog", &typeid(TDialog)},      {"ChDirDialog", &typeid(TDialog)},
-    {"ColorDialog", &typeid(TColorDialog)}, {"GrepInput", &typeid(TDialog)},
-    {"Hints", &typeid(TStringList)},        {"History", &typeid(TStringList)},
-    {"HistoryList", &typeid(TDialog)},      {"MenuBar", &typeid(TMenuBar)},
-    {"SaveAsDialog", &typeid(TFileDialog)}, {"StringTable", &typeid(TStringList)},
-    {"WindowList", &typeid(TDialog)},
+    {"AboutDialog", &typeid(TDialog)},        {"ChDirDialog", &typeid(TDialog)},
+    {"ColorDialog", &typeid(TColorDialog)},   {"GrepInput", &typeid(TDialog)},
+    {"Hints", &typeid(TStringList)},          {"History", &typeid(TStringList)},
+    {"HistoryList", &typeid(TDialog)},        {"MenuBar", &typeid(TMenuBar)},
+    {"SaveAsDialog", &typeid(TFileDialog)},   {"StringTable", &typeid(TStringList)},
+    {"WindowList", &typeid(TDialog)},         {"MouseOptions", &typeid(TMouseOptionsDialog)},
+    {"StatusLine", &typeid(THintStatusLine)},
 };
 
 class ResourceKeys : public testing::TestWithParam<std::string> {

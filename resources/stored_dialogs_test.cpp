@@ -24,10 +24,12 @@
 #include "framework/dialogs/file_list.h"
 #include "framework/objects/file_stream.h"
 #include "framework/objects/resource_file.h"
+#include "framework/terminal/screen_driver.h"
 #include "framework/views/frame.h"
 #include "framework/views/list_viewer.h"
 #include "framework/views/scroll_bar.h"
 #include "resources/keldor_resources.h"
+#include "support/mouse_options.h"
 
 namespace {
 
@@ -220,6 +222,25 @@ const std::vector<TDialogRow>& Layouts() {
            {&Bar, 18, 3, 1, 11, {}},
            {&Frame, 0, 0, 61, 18, {}},
        }},
+      {"MouseOptions",
+       &typeid(TMouseOptionsDialog),
+       0,
+       0,
+       34,
+       12,
+       "Mouse options",
+       true,
+       0,
+       6,
+       {
+           {&Button, 21, 9, 10, 2, {"Cancel"}, 11, 10102},
+           {&Button, 9, 9, 10, 2, {"O~K~"}, 10, 10101, true},
+           {&typeid(TCheckBoxes), 3, 6, 27, 1, {"~R~everse mouse buttons"}, 0, 10240},
+           {&typeid(TDoubleClickTester), 3, 3, 27, 1, {"Fast       Medium      Slow"}},
+           {&Label, 2, 2, 19, 1, {"~M~ouse double click"}, 0, 0, false, 6},
+           {&Bar, 3, 4, 27, 1, {}, 0, 10241},
+           {&Frame, 0, 0, 34, 12, {}},
+       }},
       {"SaveAsDialog",
        &typeid(TFileDialog),
        15,
@@ -340,6 +361,25 @@ TEST_F(StoredDialogs, EveryDialogMatchesItsLayout) {
       }
     }
   }
+}
+
+// The interval bar: selectable, 1 to 20 ticks, page step 20, arrow step 1, and the one the
+// dialog follows; reading the dialog puts the interval in force on it.
+TEST_F(StoredDialogs, MouseOptionsFollowsItsIntervalBar) {
+  TResourceFile file(new TBufStream(KELDOR_RESOURCE_FILE, stOpenRead, 1024));
+  std::unique_ptr<TStreamable> object(file.Get("MouseOptions"));
+  auto* dialog = dynamic_cast<TMouseOptionsDialog*>(object.get());
+  ASSERT_NE(dialog, nullptr);
+  auto* bar = dynamic_cast<TScrollBar*>(dialog->At(5));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(dialog->DelayScrollBar, bar);
+  EXPECT_NE(bar->Options & ofSelectable, 0);
+  EXPECT_EQ(bar->Min, 1);
+  EXPECT_EQ(bar->Max, 20);
+  EXPECT_EQ(bar->PgStep, 20);
+  EXPECT_EQ(bar->ArStep, 1);
+  EXPECT_EQ(bar->Value, MouseSettings().DoubleDelay);
+  EXPECT_EQ(dialog->ReverseBox, dialog->At(2));
 }
 
 }  // namespace

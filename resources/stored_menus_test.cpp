@@ -4,6 +4,7 @@
 // the null hint list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/objects/file_stream.h"
+#include "framework/objects/memory_stream.h"
 #include "framework/objects/resource_file.h"
+#include "framework/views/view.h"
 #include "resources/keldor_resources.h"
+#include "support/hint_status_line.h"
 
 namespace {
 
@@ -125,6 +129,86 @@ TEST_F(StoredMenus, MenuBarHoldsEveryItemOfTheMenus) {
     title = title->Next;
   }
   EXPECT_EQ(title, nullptr) << "no menus beyond the layout";
+}
+
+struct TStatusItemRow {
+  const char* Text;
+  uint16_t KeyCode;
+  uint16_t Command;
+};
+
+struct TStatusDefRow {
+  uint16_t Min;
+  uint16_t Max;
+  std::vector<TStatusItemRow> Items;
+};
+
+const std::vector<TStatusDefRow>& StatusLayout() {
+  static const std::vector<TStatusDefRow> rows = {
+      {0,
+       0,
+       {{"~F1~ Help", 0x3B00, 9},
+        {"~Alt-X~ Exit", 0x2D00, 1},
+        {"~Alt-F3~ Close", 0x6A00, 4},
+        {"~F10~ Menu", 0x4400, 3},
+        {"", 0x6200, 6},
+        {"", 0x4000, 7},
+        {"", 0x5900, 8}}},
+      // The PC arrows 18h 19h 1Ah 1Bh and the Enter sign 11h D9h, as Unicode.
+      {1,
+       1,
+       {{"~\u2191\u2193\u2192\u2190~ Move ~Shift-\u2191\u2193\u2192\u2190~ Resize "
+         "~\u25c4\u2518~ Done ~Esc~ Cancel",
+         0, 0}}},
+      {10000, 65535, {{"~F1~ Help", 0x3B00, 9}, {"", 0x6200, 6}}},
+  };
+  return rows;
+}
+
+TEST_F(StoredMenus, StatusLineHoldsItsDefinitionsAndNoHintList) {
+  std::unique_ptr<TStreamable> object(File.Get("StatusLine"));
+  auto* line = dynamic_cast<THintStatusLine*>(object.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetBounds(), TRect(0, 0, 80, 1));
+  EXPECT_EQ(line->GrowMode, gfGrowLoY | gfGrowHiX | gfGrowHiY);
+  EXPECT_NE(line->Options & ofPreProcess, 0);
+  EXPECT_EQ(line->HintList, nullptr);
+  const TStatusDef* def = line->Defs;
+  for (const TStatusDefRow& row : StatusLayout()) {
+    SCOPED_TRACE(row.Min);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->Min, row.Min);
+    EXPECT_EQ(def->Max, row.Max);
+    const TStatusItem* item = def->Items;
+    for (const TStatusItemRow& expected : row.Items) {
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->Text, expected.Text);
+      EXPECT_EQ(item->KeyCode, expected.KeyCode);
+      EXPECT_EQ(item->Command, expected.Command);
+      item = item->Next;
+    }
+    EXPECT_EQ(item, nullptr);
+    def = def->Next;
+  }
+  EXPECT_EQ(def, nullptr);
+}
+
+// The stored form ends with the null object (00h 00h) where the hint list would be, and those
+// are the very bytes the resource holds.
+TEST_F(StoredMenus, StatusLineIsStoredWithTheNullHintList) {
+  std::unique_ptr<TStreamable> made(MakeStatusLine());
+  TMemoryStream form;
+  form.Put(made.get());
+  const std::vector<uint8_t>& bytes = form.Bytes();
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes[0] | bytes[1] << 8, 20000);
+  EXPECT_EQ(bytes[bytes.size() - 2], 0);
+  EXPECT_EQ(bytes[bytes.size() - 1], 0);
+
+  TDosStream res(KELDOR_RESOURCE_FILE, stOpenRead);
+  std::vector<uint8_t> all(static_cast<std::size_t>(res.GetSize()));
+  res.Read(all.data(), all.size());
+  EXPECT_NE(std::search(all.begin(), all.end(), bytes.begin(), bytes.end()), all.end());
 }
 
 }  // namespace
