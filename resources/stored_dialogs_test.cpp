@@ -6,9 +6,11 @@
 // here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -361,6 +363,34 @@ TEST_F(StoredDialogs, EveryDialogMatchesItsLayout) {
       }
     }
   }
+}
+
+// The search dialog's data is the 193-byte search options record: search text at 0 (40),
+// file mask at 41 (128), the option word at 170, the word-character set at 172 (20).
+TEST_F(StoredDialogs, SearchDialogDataIsTheSearchOptionsRecord) {
+  TResourceFile file(new TBufStream(KELDOR_RESOURCE_FILE, stOpenRead, 1024));
+  std::unique_ptr<TStreamable> object(file.Get("GrepInput"));
+  auto* dialog = dynamic_cast<TDialog*>(object.get());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->DataSize(), 193u);
+  uint8_t record[193] = {};
+  auto put = [&record](int at, std::string_view text) {
+    record[at] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), record + at + 1);
+  };
+  put(0, "needle");
+  put(41, "*.PAS");
+  record[170] = 0x05;
+  record[171] = 0x04;
+  put(172, "_$");
+  dialog->SetData(record);
+  EXPECT_EQ(dynamic_cast<TInputLine*>(dialog->At(11))->Data, "needle");
+  EXPECT_EQ(dynamic_cast<TInputLine*>(dialog->At(9))->Data, "*.PAS");
+  EXPECT_EQ(dynamic_cast<TCheckBoxes*>(dialog->At(7))->Value, 0x0405);
+  EXPECT_EQ(dynamic_cast<TInputLine*>(dialog->At(5))->Data, "_$");
+  uint8_t back[193] = {};
+  dialog->GetData(back);
+  EXPECT_TRUE(std::equal(std::begin(record), std::end(record), std::begin(back)));
 }
 
 // The interval bar: selectable, 1 to 20 ticks, page step 20, arrow step 1, and the one the
