@@ -263,7 +263,7 @@ const std::vector<TDialogRow>& Layouts() {
            {&Bar, 3, 14, 31, 1, {}},
            {&typeid(THistory), 31, 3, 3, 1, {}, 0, 0, false, 10},
            {&Label, 2, 2, 5, 1, {"~N~ame"}, 0, 0, false, 10},
-           {&typeid(TFileInputLine), 3, 3, 28, 1, {}, 0, 0, false, 0, PATH_MAX},
+           {&typeid(TFileInputLine), 3, 3, 28, 1, {"*.LST"}, 0, 0, false, 0, PATH_MAX},
            {&Frame, 0, 0, 49, 19, {}},
        }},
   };
@@ -276,6 +276,9 @@ std::string TextOf(TView& v) {
   }
   if (auto* t = dynamic_cast<TStaticText*>(&v)) {
     return t->Text;
+  }
+  if (auto* in = dynamic_cast<TInputLine*>(&v)) {
+    return in->Data;
   }
   if (auto* d = dynamic_cast<TColorDisplay*>(&v)) {
     return d->Text;
