@@ -6,8 +6,10 @@
 
 #include "framework/app/app_palettes.h"
 #include "framework/app/low_memory.h"
+#include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
+#include "framework/dialogs/color_dialog.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_def.h"
@@ -34,6 +36,7 @@ TProgram::TProgram(TScreenDriver& driver) : TGroup(TRect(0, 0, 0, 0)), ScreenDri
   ScreenMode =
       static_cast<uint16_t>((colors == 0 ? smMono : smCO80) | (HiResScreen ? smFont8x8 : 0));
   AppPalette = colors == 0 ? apMonochrome : apColor;
+  TColorDialog::Monochrome = colors == 0;
   ResetAppPalettes();
   TRect r = ScreenBounds();
   Origin = r.A;
@@ -232,7 +235,12 @@ void TProgram::Resume() {
   FollowTerminalSize();
 }
 
-TApplication::TApplication(TScreenDriver& driver) : TProgram(driver) { InitSafetyPool(); }
+TApplication::TApplication(TScreenDriver& driver) : TProgram(driver) {
+  InitSafetyPool();
+  InitHistory();
+}
+
+TApplication::~TApplication() { DoneHistory(); }
 
 void TApplication::HandleEvent(TEvent& event) {
   TProgram::HandleEvent(event);

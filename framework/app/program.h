@@ -113,10 +113,12 @@ class TProgram : public TGroup {
 };
 
 // TApplication, the program most applications derive from: TProgram with the safety pool set
-// up and the standard window arrangement commands (cmTile, cmCascade) handled.
+// up, a fresh history store for its input lines (dropped again when it ends) and the standard
+// window arrangement commands (cmTile, cmCascade) handled.
 class TApplication : public TProgram {
  public:
   explicit TApplication(TScreenDriver& driver);
+  ~TApplication() override;
 
   void HandleEvent(TEvent& event) override;
   void Tile();

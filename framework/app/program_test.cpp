@@ -10,8 +10,10 @@
 #include "framework/app/app_palettes.h"
 #include "framework/app/low_memory.h"
 #include "framework/app/testing/app_tester.h"
+#include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
+#include "framework/dialogs/color_dialog.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/views/desktop.h"
 #include "framework/views/window.h"
@@ -44,12 +46,14 @@ TEST(ProgramScreenTest, PaletteFollowsTheTerminalsColours) {
   struct Case {
     int Colors;
     int Palette;
-  } cases[] = {{16, apColor}, {8, apColor}, {0, apMonochrome}};
+    bool MonoSelector;
+  } cases[] = {{16, apColor, false}, {0, apMonochrome, true}, {8, apColor, false}};
   for (const Case& c : cases) {
     TAppTester t;
     t.Terminal.SetColorCount(c.Colors);
     t.Run();
     EXPECT_EQ(TProgram::AppPalette, c.Palette) << c.Colors;
+    EXPECT_EQ(TColorDialog::Monochrome, c.MonoSelector) << c.Colors;
     EXPECT_EQ(t.Attr(0, 1), DefaultAppPalette(c.Palette)[1]);
   }
 }
@@ -66,6 +70,21 @@ TEST(ProgramScreenTest, AChangedPaletteEntryRecoloursAtOnce) {
   TAppTester fresh;
   fresh.Run();
   EXPECT_EQ(fresh.Attr(5, 5), 0x71);  // a new program starts with the standard palette
+}
+
+TEST(ProgramScreenTest, AnApplicationStartsWithAnEmptyHistoryOfTheSetSize) {
+  HistoryAdd(1, "left over");
+  uint16_t saved = HistorySize;
+  HistorySize = 300;
+  {
+    TAppTester t;
+    t.Run();
+    EXPECT_EQ(HistoryCount(1), 0);
+    EXPECT_EQ(HistoryBlock().size(), 300u);
+    HistoryAdd(1, "typed");
+  }
+  HistorySize = saved;
+  EXPECT_EQ(HistoryCount(1), 0);  // the store went with the application
 }
 
 TEST(ProgramScreenTest, ScreenModeChoosesAllRowsOrTheTop25) {
