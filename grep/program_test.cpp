@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -247,6 +248,31 @@ TEST_F(ProgramTest, OutputFaults) {
   close(gone[1]);
   EXPECT_LT(run.Status, 128);
   EXPECT_EQ(run.Err, "");
+}
+
+// Many directories listed on many threads still print in walk order; a regression test for the
+// printer asking for a directory that a worker had already listed and freed.
+TEST_F(ProgramTest, ManyDirectoriesPrintInWalkOrder) {
+  std::string expected;
+  std::function<void(const std::string&, int)> make = [&](const std::string& dir, int depth) {
+    for (int f = 0; f < 3; ++f) {
+      std::string name = dir + "f" + std::to_string(f) + ".txt";
+      Put("tree/" + name, "match\n");
+      expected += "tree/" + name + "\n";
+    }
+    if (depth == 3) {
+      return;
+    }
+    for (int d = 0; d < 7; ++d) {
+      make(dir + "d" + std::to_string(d) + "/", depth + 1);
+    }
+  };
+  make("", 0);
+  for (int round = 0; round < 3; ++round) {
+    Outcome run = Grep({"-dl", "match", "tree"});
+    ASSERT_EQ(run.Out, expected);
+    EXPECT_EQ(run.Status, 0);
+  }
 }
 
 TEST_F(ProgramTest, BigFileInSlicesKeepsLineNumbers) {

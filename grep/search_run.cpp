@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "grep/printer.h"
@@ -78,7 +79,7 @@ class WorkQueue {
     ++idle_;
     ready_.wait(lock, [this] {
       return closed_ || !slices_.empty() || file_count_ > 0 ||
-             (!directories_.empty() && !WalkPaused()) || wanted_ != nullptr;
+             (!directories_.empty() && !WalkPaused()) || wanted_.has_value();
     });
     --idle_;
     if (closed_) {
@@ -89,11 +90,11 @@ class WorkQueue {
       slices_.pop_front();
       return true;
     }
-    if (wanted_ != nullptr) {
-      // The printer waits for this directory: list it now, paused or not.
-      const std::vector<uint32_t>& position = wanted_->Position;
-      wanted_ = nullptr;
-      auto found = directories_.find(position);
+    if (wanted_) {
+      // The printer waits for this directory: list it now, paused or not. It is known by its
+      // position, as the node may already be listed, printed and gone.
+      auto found = directories_.find(*wanted_);
+      wanted_.reset();
       if (found != directories_.end()) {
         tasks.push_back(found->second);
         directories_.erase(found);
@@ -130,7 +131,7 @@ class WorkQueue {
   void Want(WalkNode* directory) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      wanted_ = directory;
+      wanted_ = directory->Position;
     }
     ready_.notify_all();
   }
@@ -163,7 +164,7 @@ class WorkQueue {
   bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
 
   std::atomic<int64_t> unprinted_{0};
-  WalkNode* wanted_ = nullptr;
+  std::optional<std::vector<uint32_t>> wanted_;
   std::deque<Task> slices_;
   std::map<std::vector<uint32_t>, Task> directories_;
   std::map<std::vector<uint32_t>, std::deque<Task>> files_;
@@ -190,6 +191,14 @@ void MarkReady(WalkNode& node) {
 }
 
 void WaitReady(const WalkNode& node) {
+  // A short spell of yielding first: the node is usually done within microseconds, and sleeping
+  // costs two system calls and a switch each time.
+  for (int spin = 0; spin < 64; ++spin) {
+    if (node.Ready.load(std::memory_order_acquire) != 0) {
+      return;
+    }
+    sched_yield();
+  }
   std::unique_lock<std::mutex> lock(printer_mutex);
   printer_waits_for.store(&node, std::memory_order_seq_cst);
   while (node.Ready.load(std::memory_order_seq_cst) == 0) {
@@ -225,7 +234,7 @@ class Worker {
 
  private:
   void List(WalkNode& node) {
-    ListDirectory(node, options_.Recurse);
+    DirectoryHandle* handle = ListDirectory(node, options_.Recurse);
     std::vector<Task> files;
     std::vector<Task> directories;
     for (auto& child : node.Children) {
@@ -235,12 +244,13 @@ class Worker {
     queue_.FilesFound(static_cast<int64_t>(files.size()));
     queue_.PushFiles(node.Position, files);
     queue_.PushDirectories(directories);
+    ReleaseDirectory(handle);
     MarkReady(node);
   }
 
   void Open(WalkNode& node) {
     // Non-blocking, so that a FIFO put in a regular file's place cannot stall the thread.
-    int fd = open(node.Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = node.Open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0) {
       node.Error = "cannot read " + node.Name + ": " + std::strerror(errno);

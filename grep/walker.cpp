@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -73,16 +74,44 @@ std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::strin
   return roots;
 }
 
-void ListDirectory(WalkNode& directory, bool recurse) {
+void ReleaseDirectory(DirectoryHandle* handle) {
+  if (handle != nullptr && handle->Users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    close(handle->Fd);
+    delete handle;
+  }
+}
+
+int WalkNode::Open(int flags) {
+  int fd;
+  if (Parent == nullptr) {
+    fd = open(OpenPath().c_str(), flags);
+  } else {
+    std::string leaf = Name.substr(LeafStart);
+    if (!leaf.empty() && leaf.back() == '/') {
+      leaf.pop_back();
+    }
+    fd = openat(Parent->Fd, leaf.c_str(), flags);
+  }
+  int saved = errno;
+  ReleaseDirectory(Parent);
+  Parent = nullptr;
+  errno = saved;
+  return fd;
+}
+
+DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse) {
   std::string path = directory.OpenPath();
-  DIR* dir = opendir(path.c_str());
+  int fd = directory.Open(O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
   if (dir == nullptr) {
     if (errno != ENOENT && errno != ENOTDIR) {
       directory.Error = "cannot read directory " + path + ": " + std::strerror(errno);
     }
-    return;
+    if (fd >= 0) {
+      close(fd);
+    }
+    return nullptr;
   }
-  int fd = dirfd(dir);
   std::vector<std::string> files;
   std::vector<std::string> subdirectories;
   bool dot_names = AllowsDotNames(directory.Pattern);
@@ -126,19 +155,35 @@ void ListDirectory(WalkNode& directory, bool recurse) {
       subdirectories.emplace_back(name);
     }
   }
-  closedir(dir);
   std::sort(files.begin(), files.end());
   std::sort(subdirectories.begin(), subdirectories.end());
   directory.Children.reserve(files.size() + subdirectories.size());
+  // The listing's descriptor stays open for the children, through a duplicate, as closing the
+  // listing closes its own.
+  auto* handle = new DirectoryHandle;
+  handle->Fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  closedir(dir);
+  if (handle->Fd < 0) {
+    delete handle;
+    handle = nullptr;
+  } else {
+    handle->Users.store(static_cast<int>(files.size() + subdirectories.size()) + 1);
+  }
+  uint32_t leaf_start = static_cast<uint32_t>(directory.Name.size());
   for (const std::string& name : files) {
     directory.Children.push_back(NewFile(directory.Name + name));
+    directory.Children.back()->Parent = handle;
+    directory.Children.back()->LeafStart = leaf_start;
   }
   for (const std::string& name : subdirectories) {
     auto child = NewDirectory(directory.Name + name + "/", directory.Pattern);
     child->Position = directory.Position;
     child->Position.push_back(static_cast<uint32_t>(directory.Children.size()));
+    child->Parent = handle;
+    child->LeafStart = leaf_start;
     directory.Children.push_back(std::move(child));
   }
+  return handle;
 }
 
 }  // namespace grepcom

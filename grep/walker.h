@@ -16,6 +16,14 @@
 
 namespace grepcom {
 
+// An open directory that its listed children are opened relative to, so the kernel does not
+// walk the whole path again for every file. The last child to be opened closes it.
+struct DirectoryHandle {
+  int Fd = -1;
+  std::atomic<int> Users{0};
+};
+void ReleaseDirectory(DirectoryHandle* handle);
+
 struct WalkNode {
   enum class Kind { kFile, kDirectory, kMaskEnd };
   Kind Type = Kind::kFile;
@@ -30,6 +38,9 @@ struct WalkNode {
   // A directory's place in output order: the child indices from the roots down. Comparing these
   // lexicographically orders directories, and the files listed from them, as they are printed.
   std::vector<uint32_t> Position;
+  // The listed parent, and where the name within it starts in Name; null for roots.
+  DirectoryHandle* Parent = nullptr;
+  uint32_t LeafStart = 0;
 
   // File search state, shared by the file's slices.
   FileResult Result;
@@ -39,6 +50,8 @@ struct WalkNode {
   std::atomic<bool> Stop{false};
 
   std::string OpenPath() const { return Name.empty() ? std::string(".") : Name; }
+  // Opens the node (relative to its parent when it has one) and lets go of the parent.
+  int Open(int flags);
 };
 
 // The roots for `masks`, in order, each followed by its mask end.
@@ -47,8 +60,9 @@ std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::strin
 
 // Lists `directory` into its children (subdirectories only with `recurse`). Symbolic links to
 // files are taken, links to directories are not followed, and FIFOs, devices and sockets are
-// left out.
-void ListDirectory(WalkNode& directory, bool recurse);
+// left out. The children share a handle on the directory; the caller lets go of its own use with
+// ReleaseDirectory(result) once it has handed the children on.
+DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse);
 
 }  // namespace grepcom
 
