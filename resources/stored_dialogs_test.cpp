@@ -20,6 +20,8 @@
 #include "framework/controls/input_line.h"
 #include "framework/controls/label.h"
 #include "framework/controls/static_text.h"
+#include "framework/controls/text_layout.h"
+#include "framework/core/draw_buffer.h"
 #include "framework/dialogs/color_dialog.h"
 #include "framework/dialogs/dialog.h"
 #include "framework/dialogs/file_dialog.h"
@@ -352,6 +354,12 @@ TEST_F(StoredDialogs, EveryDialogMatchesItsLayout) {
           break;
       }
       EXPECT_EQ(v.HelpCtx, row.HelpCtx);
+      // Every text is seen whole: a label after its leading blank, a static text in its lines.
+      if (typeid(v) == typeid(TLabel)) {
+        EXPECT_LE(1 + CStrLen(text), v.Size.X) << text;
+      } else if (typeid(v) == typeid(TStaticText) || typeid(v) == typeid(TDoubleClickTester)) {
+        EXPECT_LE(static_cast<int>(LayoutText(text, v.Size.X).size()), v.Size.Y) << text;
+      }
       // A list shows its scroll bars only while it is active, so theirs are not checked here.
       if (typeid(v) != typeid(TScrollBar)) {
         EXPECT_EQ(v.GetState(sfVisible), !row.Hidden);
