@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# keldor in a real terminal with the real GREP.COM and siphonex: tmux runs it in a temporary
+# directory with two small .pas files (one line holds ESC and BEL bytes); the test types a search,
+# presses Enter and reads the result window off the screen (title KELDOR.$$$, number 1, the
+# control bytes as glyphs), searches again (number 2), saves RESULT.LST with exactly the window's
+# lines and ends with Alt-X and exit code 0. Exit code 77 tells ctest that tmux is missing.
+set -u
+keldor=${1:?usage: keldor_search_test.sh KELDOR GREP.COM}
+grepcom=${2:?usage: keldor_search_test.sh KELDOR GREP.COM}
+command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
+
+dir=$(mktemp -d)
+socket="keldor-search-$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$dir"; }
+trap cleanup EXIT
+screen() { tm capture-pane -p -t k; }
+fail() { echo "FAIL: $*"; screen; exit 1; }
+# Waits up to five seconds for the screen to show TEXT.
+wait_for() {
+  for _ in $(seq 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+printf 'program one;\nbegin here\nend.\n' >"$dir/one.pas"
+printf 'begin \033[31m\007 bell\nnothing\n' >"$dir/two.pas"
+tm new -d -s k -x 100 -y 30 -c "$dir" "$keldor $grepcom; echo EXIT=\$? >$dir/status; sleep 60"
+wait_for "Keldor" || fail "no search dialog"
+
+tm send-keys -t k "begin" Enter
+wait_for "KELDOR.\$\$\$" || fail "no result window"
+screen | sed -n 2p | grep -q "KELDOR.\$\$\$ .*1" || fail "window number 1 missing"
+wait_for "begin here" || fail "matching line missing"
+wait_for "begin ←[31m• bell" || fail "ESC and BEL not shown as glyphs"
+
+tm send-keys -t k F6
+sleep 0.3
+tm send-keys -t k Enter
+sleep 0.5
+screen | sed -n 2p | grep -q "KELDOR.\$\$\$ .*2" || fail "second window is not number 2"
+
+tm send-keys -t k M-f a
+wait_for "Save File as" || fail "no save dialog"
+tm send-keys -t k C-y RESULT Enter
+for _ in $(seq 100); do [ -s "$dir/RESULT.LST" ] && break; sleep 0.05; done
+expected=$(printf 'File one.pas:\r\nbegin here\r\nFile two.pas:\r\nbegin \033[31m\007 bell\r\n' | od -c)
+[ "$(od -c <"$dir/RESULT.LST")" = "$expected" ] || { od -c "$dir/RESULT.LST"; fail "RESULT.LST differs"; }
+
+tm send-keys -t k M-x
+for _ in $(seq 100); do [ -s "$dir/status" ] && break; sleep 0.05; done
+grep -q "EXIT=0" "$dir/status" 2>/dev/null || fail "keldor did not end with exit code 0"
+echo "keldor search end to end: ok"
