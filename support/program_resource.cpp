@@ -1,0 +1,69 @@
+// Opening and closing the program's resource. The resource is only read, so nothing needs to be
+// written back on any way out; closing at exit releases the XMS block and the file.
+#include "support/program_resource.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "framework/objects/file_stream.h"
+#include "platform/file_entry.h"
+#include "support/path_utils.h"
+#include "support/xms_stream.h"
+
+TResourceFile* ProgramResource = nullptr;
+
+namespace {
+
+constexpr std::size_t kFileBuffer = 1024;
+
+}  // namespace
+
+TStream* OpenResourceStream(const std::string& FileName) {
+  auto* file = new (std::nothrow) TBufStream(FileName, stOpenRead, kFileBuffer);
+  if (file == nullptr) {
+    return nullptr;
+  }
+  const int64_t size = file->GetSize();
+  TXmsStream* memory = TXmsStream::Create();
+  if (memory != nullptr && memory->Status != stOk) {
+    delete memory;
+    memory = nullptr;
+  }
+  if (memory == nullptr) {
+    file->Seek(0);
+    return file;
+  }
+  memory->CopyFrom(*file, size);
+  // A copy that stopped early would leave a cut resource that only looks whole.
+  if (file->Status != stOk && memory->Status == stOk) {
+    memory->Error(file->Status, file->ErrorInfo);
+  }
+  delete file;
+  memory->Seek(0);
+  return memory;
+}
+
+std::string ResourceFileName(std::string_view OwnPath) {
+  const std::string candidate = PathWithoutExt(OwnPath) + ".res";
+  return FileExists(candidate) ? candidate : std::string(OwnPath);
+}
+
+void CloseProgramResource() {
+  delete ProgramResource;
+  ProgramResource = nullptr;
+}
+
+bool OpenProgramResource(std::string_view OwnPath) {
+  static bool closeAtExit = false;
+  CloseProgramResource();
+  auto* resource = new TResourceFile(OpenResourceStream(ResourceFileName(OwnPath)));
+  if (resource->Stream == nullptr || resource->Stream->Status != stOk) {
+    delete resource;
+    return false;
+  }
+  ProgramResource = resource;
+  if (!closeAtExit) {
+    closeAtExit = std::atexit(CloseProgramResource) == 0;
+  }
+  return true;
+}
