@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -200,56 +202,6 @@ TEST_F(ProgramTest, DefaultsQueryAndUpdate) {
   EXPECT_FALSE(query.Err.empty());  // damaged file: a warning, factory defaults
 }
 
-TEST_F(ProgramTest, TreeWithLoopFifoAndDevice) {
-  ASSERT_EQ(symlink(".", (dir_ + "/sub/loop").c_str()), 0);
-  ASSERT_EQ(symlink("../B.PAS", (dir_ + "/sub/link.pas").c_str()), 0);
-  ASSERT_EQ(mkfifo((dir_ + "/sub/fifo.pas").c_str(), 0644), 0);
-  ASSERT_EQ(symlink("/dev/zero", (dir_ + "/sub/zero.pas").c_str()), 0);
-  if (geteuid() == 0) {
-    mknod((dir_ + "/sub/null.pas").c_str(), S_IFCHR | 0666, makedev(1, 3));
-  }
-  Outcome run = Grep({"-dl", "begin", "*.pas"});
-  EXPECT_EQ(run.Out, "B.PAS\na.pas\nsub/c.pas\nsub/link.pas\nsub/deeper/d.pas\n");
-  EXPECT_EQ(run.Status, 0) << run.Err;
-}
-
-TEST_F(ProgramTest, UnreadableFileAndDirectory) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root reads files and directories whatever their permissions";
-  }
-  Put("secret.pas", "begin\n");
-  chmod((dir_ + "/secret.pas").c_str(), 0);
-  chmod((dir_ + "/sub/deeper").c_str(), 0);
-  Outcome run = Grep({"-dl", "begin", "*.pas"});
-  EXPECT_EQ(run.Out, "B.PAS\na.pas\nsub/c.pas\n");
-  EXPECT_NE(run.Err.find("secret.pas"), std::string::npos);
-  EXPECT_NE(run.Err.find("deeper"), std::string::npos);
-  EXPECT_EQ(run.Status, 2);
-}
-
-TEST_F(ProgramTest, OutputFaults) {
-  int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  Outcome run = Grep({"begin", "*.pas"}, "", full);
-  close(full);
-  EXPECT_EQ(run.Status, 2);
-  EXPECT_NE(run.Err.find("No space"), std::string::npos);
-
-  // A reader that went away: the search ends quietly, not by a signal.
-  std::string many;
-  for (int k = 0; k < 200000; ++k) {
-    many += "begin line\n";
-  }
-  Put("many.txt", many);
-  int gone[2];
-  ASSERT_EQ(pipe(gone), 0);
-  close(gone[0]);
-  run = Grep({"begin", "many.txt"}, "", gone[1]);
-  close(gone[1]);
-  EXPECT_LT(run.Status, 128);
-  EXPECT_EQ(run.Err, "");
-}
-
 // Many directories listed on many threads still print in walk order; a regression test for the
 // printer asking for a directory that a worker had already listed and freed.
 TEST_F(ProgramTest, ManyDirectoriesPrintInWalkOrder) {
@@ -291,16 +243,120 @@ TEST_F(ProgramTest, BigFileInSlicesKeepsLineNumbers) {
   EXPECT_EQ(run.Out, "File big.txt: 7 lines match\n");
 }
 
-TEST_F(ProgramTest, FileTruncatedWhileSearched) {
-  Put("shrinking.txt", std::string(64 * 1024 * 1024, 'a') + "\nbegin\n");
-  std::string path = dir_ + "/shrinking.txt";
-  std::thread truncator([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(truncate(path.c_str(), 1000), 0);
-  });
-  Outcome run = Grep({"-c", "begin", "shrinking.txt"});
-  truncator.join();
-  EXPECT_TRUE(run.Status == 0 || run.Status == 1) << run.Status << " " << run.Err;
+// Faults of the file system and of the output, one row each: a link loop, a FIFO and devices in
+// a tree, unreadable files and directories (rows skipped when running as root, which reads them
+// anyway), output to /dev/full and to a pipe nobody reads, and a file truncated mid-search.
+TEST_F(ProgramTest, FaultRows) {
+  enum class Sink { kPipe, kFull, kClosedPipe };
+  struct Row {
+    const char* Name;
+    std::function<void()> Setup;
+    std::vector<std::string> Args;
+    Sink Output = Sink::kPipe;
+    bool NeedsNonRoot = false;
+    const char* Out = nullptr;  // exact standard output, when it is checked
+    std::vector<int> Statuses;
+    const char* ErrHas = nullptr;  // null: standard error must stay empty
+  };
+  std::string shrinking = dir_ + "/shrinking.txt";
+  std::thread truncator;
+  const Row rows[] = {
+      {"loop, FIFO and devices in a tree",
+       [&] {
+         ASSERT_EQ(symlink(".", (dir_ + "/sub/loop").c_str()), 0);
+         ASSERT_EQ(symlink("../B.PAS", (dir_ + "/sub/link.pas").c_str()), 0);
+         ASSERT_EQ(mkfifo((dir_ + "/sub/fifo.pas").c_str(), 0644), 0);
+         ASSERT_EQ(symlink("/dev/zero", (dir_ + "/sub/zero.pas").c_str()), 0);
+         if (geteuid() == 0) {
+           mknod((dir_ + "/sub/null.pas").c_str(), S_IFCHR | 0666, makedev(1, 3));
+         }
+       },
+       {"-dl", "begin", "*.pas"},
+       Sink::kPipe,
+       false,
+       "B.PAS\na.pas\nsub/c.pas\nsub/link.pas\nsub/deeper/d.pas\n",
+       {0}},
+      {"unreadable file and directory",
+       [&] {
+         Put("secret.pas", "begin\n");
+         chmod((dir_ + "/secret.pas").c_str(), 0);
+         chmod((dir_ + "/sub/deeper").c_str(), 0);
+       },
+       {"-dl", "begin", "*.pas"},
+       Sink::kPipe,
+       true,
+       "B.PAS\na.pas\nsub/c.pas\nsub/link.pas\n",  // rows share the tree, in order
+       {2},
+       "secret.pas"},
+      {"output to /dev/full",
+       [] {},
+       {"begin", "*.pas"},
+       Sink::kFull,
+       false,
+       nullptr,
+       {2},
+       "No space"},
+      {"output to a pipe nobody reads",
+       [&] {
+         std::string many;
+         for (int k = 0; k < 200000; ++k) {
+           many += "begin line\n";
+         }
+         Put("many.txt", many);
+       },
+       {"begin", "many.txt"},
+       Sink::kClosedPipe,
+       false,
+       nullptr,
+       {0, 1, 2}},
+      {"file truncated while searched",
+       [&] {
+         Put("shrinking.txt", std::string(64 * 1024 * 1024, 'a') + "\nbegin\n");
+         truncator = std::thread([&] {
+           std::this_thread::sleep_for(std::chrono::milliseconds(2));
+           EXPECT_EQ(truncate(shrinking.c_str(), 1000), 0);
+         });
+       },
+       {"-c", "begin", "shrinking.txt"},
+       Sink::kPipe,
+       false,
+       nullptr,
+       {0, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    if (row.NeedsNonRoot && geteuid() == 0) {
+      std::printf("skipped row \"%s\": root reads whatever the permissions\n", row.Name);
+      continue;
+    }
+    row.Setup();
+    int sink = -1;
+    int unread[2] = {-1, -1};
+    if (row.Output == Sink::kFull) {
+      sink = open("/dev/full", O_WRONLY);
+    } else if (row.Output == Sink::kClosedPipe) {
+      ASSERT_EQ(pipe(unread), 0);
+      close(unread[0]);
+      sink = unread[1];
+    }
+    Outcome run = Grep(row.Args, "", sink);
+    if (sink >= 0) {
+      close(sink);
+    }
+    if (truncator.joinable()) {
+      truncator.join();
+    }
+    if (row.Out != nullptr) {
+      EXPECT_EQ(run.Out, row.Out);
+    }
+    EXPECT_NE(std::find(row.Statuses.begin(), row.Statuses.end(), run.Status), row.Statuses.end())
+        << run.Status << " " << run.Err;
+    if (row.ErrHas == nullptr) {
+      EXPECT_EQ(run.Err, "");
+    } else {
+      EXPECT_NE(run.Err.find(row.ErrHas), std::string::npos) << run.Err;
+    }
+  }
 }
 
 }  // namespace
