@@ -48,7 +48,7 @@ TEST_F(KeldorAppTest, StartsWithTheSearchDialogFocused) {
   TSearchDialog* dialog = SearchDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(T.Focused(), dialog);
-  EXPECT_EQ(dialog->Origin, TPoint(6, 3));
+  EXPECT_EQ(dialog->Origin, (TPoint{6, 3}));
   EXPECT_EQ(CountedString(T.Record.FileMask), "*.PAS");
   EXPECT_NE(T.Terminal.Text().find("Keldor"), std::string::npos);
   EXPECT_NE(T.Row(0).find("File"), std::string::npos);

@@ -100,7 +100,7 @@ TEST_F(ResultWindowTest, EmptyFileGivesAnEmptyWindow) {
   TResultWindow* w = Show("");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Interior->Lines->Count(), 0);
-  EXPECT_EQ(w->Interior->Limit, TPoint(0, 0));
+  EXPECT_EQ(w->Interior->Limit, (TPoint{0, 0}));
 }
 
 TEST_F(ResultWindowTest, ControlBytesShowAsGlyphs) {
