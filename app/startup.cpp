@@ -16,7 +16,10 @@
 #include "app/search_runs.h"
 #include "platform/cleanup_registry.h"
 #include "platform/program_path.h"
+#include "support/keldor_types.h"
+#include "support/message_table.h"
 #include "support/path_utils.h"
+#include "support/program_resource.h"
 #include "support/upcase.h"
 
 const char kBanner[] = "Keldor 1.0, a windowed search front end for GREP.COM\n\r";
@@ -43,7 +46,8 @@ TStepResult Fail(TStartupState& state, const std::string& text) {
 }
 
 constexpr TStartupStep kStartupSteps[] = {
-    StartModules, ShowBanner, AnswerHelpRequest, FindGrep, FindPipe, ReadGrepDefaults,
+    StartModules, ShowBanner,       AnswerHelpRequest,   FindGrep,
+    FindPipe,     ReadGrepDefaults, RegisterStreamTypes, ReadMessageTable,
 };
 
 }  // namespace
@@ -61,14 +65,21 @@ bool IsHelpRequest(std::string_view parameter) {
 }
 
 TStepResult StartModules(TStartupState& state) {
+  // A closed standard output must end in a failed write, not in a death that skips cleanup.
+  signal(SIGPIPE, SIG_IGN);
+  InstallCleanupSignalHandlers();
+  if (!OpenProgramResource(
+          OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : nullptr))) {
+    PrintLine(kProgramResourceFailure);
+    state.ExitCode = 1;
+    return TStepResult::End;
+  }
+  MessageSource = nullptr;
   // No locale at all: end at once, writing nothing.
   if (!InitUpCase()) {
     state.ExitCode = 1;
     return TStepResult::End;
   }
-  // A closed standard output must end in a failed write, not in a death that skips cleanup.
-  signal(SIGPIPE, SIG_IGN);
-  InstallCleanupSignalHandlers();
   state.PrivateDirectory = TPrivateDirectory::Create();
   if (state.PrivateDirectory == nullptr) {
     return Fail(
@@ -130,6 +141,30 @@ TStepResult ReadGrepDefaults(TStartupState& state) {
   // Before the screen exists GREP's complaints may reach the user, so nothing is discarded.
   if (RunDefaultsQuery(ProgramSearchSetup(), /*detached=*/false) > 0) {
     return Fail(state, "Cannot call the " + GrepPath + " programm over COMMAND.COM ! ");
+  }
+  return TStepResult::Continue;
+}
+
+TStepResult RegisterStreamTypes(TStartupState& state) {
+  bool all = true;
+  for (const TKeldorRegistration& registration : KeldorRegistrations()) {
+    if (!registration.Register()) {
+      PrintLine(std::string("Stream Register Error for ") + registration.What + " !");
+      all = false;
+    }
+  }
+  if (!all) {
+    state.ExitCode = 1;
+    return TStepResult::End;
+  }
+  return TStepResult::Continue;
+}
+
+TStepResult ReadMessageTable(TStartupState& state) {
+  if (ProgramResource == nullptr || !LoadMessageTable(*ProgramResource)) {
+    PrintLine(kMessageTableFailure);
+    state.ExitCode = 1;
+    return TStepResult::End;
   }
   return TStepResult::Continue;
 }

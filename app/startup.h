@@ -1,8 +1,8 @@
 // keldor's program entry as a sequence of step functions over one start-up state: module
-// start-ups, banner, help request, finding GREP, finding siphonex, reading GREP's defaults. The
-// stream registrations, the message table and the application run join the table as further
-// steps. A step either goes on or ends the program with the exit code it set: 1 for every
-// failure, 0 for the usage text and a normal end.
+// start-ups (the program's resource among them), banner, help request, finding GREP, finding
+// siphonex, reading GREP's defaults, the stream registrations and the message table. The
+// application run joins the table as a further step. A step either goes on or ends the program with
+// the exit code it set: 1 for every failure, 0 for the usage text and a normal end.
 #pragma once
 
 #include <memory>
@@ -33,6 +33,12 @@ TStepResult AnswerHelpRequest(TStartupState& state);
 TStepResult FindGrep(TStartupState& state);
 TStepResult FindPipe(TStartupState& state);
 TStepResult ReadGrepDefaults(TStartupState& state);
+// Every stream type of the program, in its fixed order (support/keldor_types.h). A refused
+// registration is a build fault; it is named on standard output and ends the start-up.
+TStepResult RegisterStreamTypes(TStartupState& state);
+// MessageTable from "StringTable" of ProgramResource, else "Can not open the Resource files
+// correctly !" by line output.
+TStepResult ReadMessageTable(TStartupState& state);
 
 // "?" and "/?" exactly, "/H" and "/HELP" in any case, and the POSIX "--help" and "-h".
 bool IsHelpRequest(std::string_view parameter);
