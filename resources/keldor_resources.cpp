@@ -1,20 +1,11 @@
-// The table of Keldor's stored objects, the stream types they need, and the writing of all of
-// them into one resource file. The objects themselves are declared one per file beside this one.
+// The table of Keldor's stored objects and the writing of all of them into one resource file.
+// The objects themselves are declared one per file beside this one.
 #include "resources/keldor_resources.h"
 
 #include <memory>
 #include <string>
 
-#include "framework/controls/history.h"
-#include "framework/controls/register_controls.h"
-#include "framework/dialogs/color_selector.h"
-#include "framework/dialogs/file_dialog.h"
-#include "framework/dialogs/register_dialogs.h"
-#include "framework/menus/register_menus.h"
-#include "framework/objects/register_objects.h"
-#include "framework/views/register_views.h"
-#include "support/hint_status_line.h"
-#include "support/mouse_options.h"
+#include "support/keldor_types.h"
 
 namespace {
 
@@ -34,25 +25,11 @@ constexpr TResourceEntry kKeldorResources[] = {
     {"WindowList", &MakeWindowList},
 };
 
-using TRegisterFunction = bool (*)();
-
-constexpr TRegisterFunction kRegistrations[] = {
-    &RegisterObjects,        &RegisterViews,        &RegisterControls,       &RegisterHistory,
-    &RegisterDialogs,        &RegisterMenus,        &RegisterColorSelectors, &RegisterStdDialogs,
-    &RegisterHintStatusLine, &RegisterMouseOptions,
-};
-
 }  // namespace
 
 std::span<const TResourceEntry> KeldorResources() { return kKeldorResources; }
 
-bool RegisterResourceTypes() {
-  bool ok = true;
-  for (TRegisterFunction registration : kRegistrations) {
-    ok = registration() && ok;
-  }
-  return ok;
-}
+bool RegisterResourceTypes() { return RegisterKeldorTypes(); }
 
 bool WriteKeldorResources(TResourceFile& file, std::string& failedKey) {
   for (const TResourceEntry& entry : KeldorResources()) {

@@ -1,6 +1,8 @@
 // Every object of Keldor's resource file, by key: one maker per stored object, each declared in
 // its own file beside this one (about_dialog.cpp holds "AboutDialog", and so on). The builder
-// (resource_builder.cpp) writes them all into the resource; the tests read them back.
+// (resource_builder.cpp) writes them all into the resource; the tests read them back. Both
+// register the stream types the program's own way (support/keldor_types.h), so what is written
+// is exactly what the program can read.
 #pragma once
 
 #include <span>
@@ -34,7 +36,8 @@ TStreamable* MakeWindowList();
 // The whole resource, in key order.
 std::span<const TResourceEntry> KeldorResources();
 
-// Registers every stream type that the resource's objects are written and read with.
+// Registers every stream type that the resource's objects are written and read with: the
+// program's own registrations (RegisterKeldorTypes).
 bool RegisterResourceTypes();
 
 // Makes every object of KeldorResources and puts it into FILE (then flushed). False, with the

@@ -11,6 +11,7 @@
 #include "framework/objects/resource_file.h"
 #include "resources/keldor_resources.h"
 #include "resources/resource_block.h"
+#include "support/keldor_types.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int Fail(const std::string& message) {
 }
 
 int WriteResource(const std::string& fileName) {
-  if (!RegisterResourceTypes()) {
+  if (!RegisterKeldorTypes()) {
     return Fail("the stream types could not be registered");
   }
   // Written beside the target and renamed into place, so the target is whole or absent.

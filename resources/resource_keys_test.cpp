@@ -17,6 +17,7 @@
 #include "framework/objects/string_list.h"
 #include "resources/keldor_resources.h"
 #include "support/hint_status_line.h"
+#include "support/keldor_types.h"
 #include "support/mouse_options.h"
 
 namespace {
@@ -44,7 +45,7 @@ const TKeyCase kKeys[] = {
 
 class ResourceKeys : public testing::TestWithParam<std::string> {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterResourceTypes()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterKeldorTypes()); }
 };
 
 TEST_P(ResourceKeys, EveryKeyReadsBackAsItsType) {

@@ -33,6 +33,7 @@
 #include "framework/views/list_viewer.h"
 #include "framework/views/scroll_bar.h"
 #include "resources/keldor_resources.h"
+#include "support/keldor_types.h"
 #include "support/mouse_options.h"
 
 namespace {
@@ -311,7 +312,7 @@ const TView* LinkOf(TView& v) {
 
 class StoredDialogs : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterResourceTypes()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterKeldorTypes()); }
 };
 
 TEST_F(StoredDialogs, EveryDialogMatchesItsLayout) {

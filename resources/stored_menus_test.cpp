@@ -17,6 +17,7 @@
 #include "framework/views/view.h"
 #include "resources/keldor_resources.h"
 #include "support/hint_status_line.h"
+#include "support/keldor_types.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ const std::vector<TMenuRow>& MenuLayout() {
 
 class StoredMenus : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterResourceTypes()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterKeldorTypes()); }
   TResourceFile File{new TBufStream(KELDOR_RESOURCE_FILE, stOpenRead, 1024)};
 };
 

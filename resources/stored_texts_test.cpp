@@ -12,6 +12,7 @@
 #include "framework/objects/resource_file.h"
 #include "framework/objects/string_list.h"
 #include "resources/keldor_resources.h"
+#include "support/keldor_types.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ const TText kStringTable[] = {
 
 class StoredTexts : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(RegisterResourceTypes()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(RegisterKeldorTypes()); }
 
   std::unique_ptr<TStringList> List(const char* key) {
     TResourceFile file(new TBufStream(KELDOR_RESOURCE_FILE, stOpenRead, 1024));
