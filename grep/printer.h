@@ -14,7 +14,7 @@
 namespace grepcom {
 
 struct FileResult {
-  std::string Name;
+  std::string_view Name;  // held by the walk's node (or a literal) for as long as the result
   std::vector<UnitResult> Units;  // the file's slices in order
 };
 

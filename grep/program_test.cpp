@@ -233,13 +233,16 @@ TEST_F(ProgramTest, BigFileInSlicesKeepsLineNumbers) {
     text += k % 99991 == 0 ? "needle " + std::to_string(k) + "\n" : "hay hay hay hay\n";
   }
   Put("big.txt", text);  // about 11 MB: two slices
-  Outcome run = Grep({"-on", "needle", "big.txt"});
   std::string expected;
   for (int k = 99991; k <= 700000; k += 99991) {
     expected += "big.txt:" + std::to_string(k) + ":needle " + std::to_string(k) + "\n";
   }
-  EXPECT_EQ(run.Out, expected);
-  run = Grep({"-vc", "hay", "big.txt"});
+  // Named, its slices count lines as they go; found by a wildcard, only when needed.
+  for (const char* mask : {"big.txt", "big.*"}) {
+    Outcome run = Grep({"-on", "needle", mask});
+    EXPECT_EQ(run.Out, expected) << mask;
+  }
+  Outcome run = Grep({"-vc", "hay", "big.txt"});
   EXPECT_EQ(run.Out, "File big.txt: 7 lines match\n");
 }
 

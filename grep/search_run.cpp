@@ -299,8 +299,28 @@ class Worker {
       Search(node.Fd, range, node.Result.Units[slice], node);
     }
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      CompleteLineCounts(node);
       close(node.Fd);
       MarkReady(node);
+    }
+  }
+
+  // Slices of a file in a tree leave their line ends uncounted; only when a later slice shows
+  // numbered lines are the slices before it counted, which in a tree is rare.
+  void CompleteLineCounts(WalkNode& node) {
+    std::vector<UnitResult>& units = node.Result.Units;
+    size_t last_with_lines = 0;
+    for (size_t k = 0; k < units.size(); ++k) {
+      if (!units[k].Lines.empty()) {
+        last_with_lines = k;
+      }
+    }
+    for (size_t k = 0; k < last_with_lines; ++k) {
+      if (!units[k].NewlinesKnown && searcher_) {
+        units[k].Newlines = searcher_->CountLineEnds(node.Fd, units[k].OwnedStart,
+                                                     units[k].OwnedEnd, units[k].Error);
+        units[k].NewlinesKnown = true;
+      }
     }
   }
 
@@ -309,7 +329,9 @@ class Worker {
       unit.Error = "cannot set up the search engine";
       return;
     }
-    searcher_->SearchFile(fd, range, unit, &node.Stop);
+    // A file named on the command line is likely one big file: count its slices' lines as they
+    // are searched, on all threads at once.
+    searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit);
     if (unit.Stopped) {
       node.Stop.store(true, std::memory_order_relaxed);
     }

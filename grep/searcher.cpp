@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -197,8 +198,29 @@ void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result, 
   result.Newlines = line;
 }
 
+uint64_t Searcher::CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error) {
+  Reserve(kPiece);
+  uint64_t count = 0;
+  while (from < to) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(capacity_, to - from));
+    ssize_t got = pread(fd, buffer_, want, from);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      if (got < 0) {
+        error = std::strerror(errno);
+      }
+      break;
+    }
+    count += CountNewlines(buffer_, static_cast<size_t>(got));
+    from += static_cast<uint64_t>(got);
+  }
+  return count;
+}
+
 void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
-                          const std::atomic<bool>* stop) {
+                          const std::atomic<bool>* stop, bool count_slice_lines) {
   size_t length = 0;                // bytes in the buffer
   uint64_t position = range.Start;  // file offset of buffer_[0]
   size_t begin = 0;                 // where the slice's own text starts in the buffer
@@ -250,6 +272,9 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
       }
       skipping = false;
     }
+    if (result.OwnedEnd == 0) {
+      result.OwnedStart = position + begin;
+    }
     size_t region_end = length;
     if (!at_end) {
       const void* last = memrchr(buffer_ + begin, '\n', length - begin);
@@ -272,9 +297,14 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
       }
       finished = true;
     }
-    // Only a slice followed by others, or a piece followed by more, needs its line ends counted.
-    bool more_follows = !finished || range.End != UINT64_MAX;
+    // Only a piece followed by more, or a slice followed by others, needs its line ends counted.
+    bool later_slices = range.End != UINT64_MAX;
+    bool more_follows = !finished || (later_slices && count_slice_lines);
     SearchBlock(buffer_ + begin, region_end - begin, result, more_follows);
+    result.OwnedEnd = position + region_end;
+    if (finished && later_slices && !count_slice_lines) {
+      result.NewlinesKnown = false;
+    }
     if (finished || result.Stopped || !result.Error.empty() ||
         (stop != nullptr && stop->load(std::memory_order_relaxed))) {
       return;

@@ -32,6 +32,12 @@ struct UnitResult {
   bool Binary = false;
   bool Stopped = false;  // the first selected line was enough
   std::string Error;
+  // The file bytes whose lines the slice owns. When line ends behind the slice's last match
+  // were not counted (NewlinesKnown false), CountLineEnds over this range gives Newlines later,
+  // should a later slice need numbers at all.
+  uint64_t OwnedStart = 0;
+  uint64_t OwnedEnd = 0;
+  bool NewlinesKnown = true;
 };
 
 struct SearchMode {
@@ -69,9 +75,13 @@ class Searcher {
   void SearchBlock(const char* data, size_t length, UnitResult& result, bool more_follows = true);
 
   // Searches the slice `range` of the open file `fd`. `stop`, when set by another slice, ends
-  // the search early.
+  // the search early. With `count_slice_lines` off, a slice that is not the file's last leaves
+  // its line ends behind the last match uncounted.
   void SearchFile(int fd, const UnitRange& range, UnitResult& result,
-                  const std::atomic<bool>* stop = nullptr);
+                  const std::atomic<bool>* stop = nullptr, bool count_slice_lines = true);
+
+  // The number of line ends in the file's bytes [from, to).
+  uint64_t CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error);
 
  private:
   void Reserve(size_t size);

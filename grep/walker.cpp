@@ -85,11 +85,10 @@ int WalkNode::Open(int flags) {
   int fd;
   if (Parent == nullptr) {
     fd = open(OpenPath().c_str(), flags);
+  } else if (Type == Kind::kFile) {
+    fd = openat(Parent->Fd, Name.c_str() + LeafStart, flags);
   } else {
-    std::string leaf = Name.substr(LeafStart);
-    if (!leaf.empty() && leaf.back() == '/') {
-      leaf.pop_back();
-    }
+    std::string leaf = Name.substr(LeafStart, Name.size() - LeafStart - 1);  // less its "/"
     fd = openat(Parent->Fd, leaf.c_str(), flags);
   }
   int saved = errno;
