@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/controls/testing/event_root.h"
 #include "framework/core/commands.h"
 #include "framework/core/screen_buffer.h"
 #include "framework/dialogs/file_list.h"
@@ -108,6 +109,38 @@ TEST_F(FileDialogTest, FocusingAnEntryFillsTheNameUnlessTheLineIsSelected) {
   dialog.FileName->Select();
   dialog.FileList->FocusItem(1);
   EXPECT_EQ(dialog.FileName->Data, "old.lst");
+}
+
+TEST_F(FileDialogTest, ADoubleClickOpensTheEntryUnderTheMouseOnce) {
+  struct Case {
+    int Item;
+    uint16_t Result;
+    std::string Directory;
+    std::string FileName;
+  } cases[] = {
+      // A directory is entered; nothing in it is opened by the same double click.
+      {1, cmCancel, "sub/", ""},
+      {0, cmFileOpen, "", "old.lst"},
+  };
+  for (const Case& c : cases) {
+    TEventRoot root;
+    auto* dialog = new TFileDialog("*.LST", "Open", "~N~ame", fdOpenButton, 101);
+    root.Insert(dialog);
+    TPoint where = dialog->FileList->Origin + dialog->Origin;
+    where.Y += c.Item;
+    root.PushClick(where);
+    root.PushClick(where, true);
+    EXPECT_EQ(root.ExecView(dialog), c.Result) << c.Item;
+    EXPECT_EQ(dialog->Directory, Dir + c.Directory) << c.Item;
+    if (c.Result == cmFileOpen) {
+      EXPECT_EQ(dialog->GetFileName(), Dir + c.FileName);
+    }
+    for (const TEvent& left : root.Pending) {  // nothing left to open whatever comes next
+      EXPECT_FALSE(left.What == evCommand && left.Message.Command == cmFileOpen) << c.Item;
+    }
+    root.Delete(dialog);
+    delete dialog;
+  }
 }
 
 }  // namespace

@@ -93,12 +93,7 @@ void TFileList::SelectItem(int item) {
 }
 
 void TFileList::HandleEvent(TEvent& event) {
-  if (event.What == evMouseDown && event.Mouse.DoubleClick) {
-    TListBox::HandleEvent(event);  // focuses the entry under the mouse
-    SelectItem(Focused);
-    ClearEvent(event);
-    return;
-  }
+  // A double click is the list viewer's own: it focuses the entry and selects it, once.
   if (event.What == evKeyDown && event.KeyDown.KeyCode == kbEnter) {
     SelectItem(Focused);
     ClearEvent(event);
