@@ -4,8 +4,10 @@
 #include <typeinfo>
 
 uint16_t TResourceDialog::GetHelpCtx() {
+  // The group would answer with its focused control's context even while dragged; the status
+  // line is to show the move and resize keys then.
   if ((State & sfDragging) != 0) {
-    return TDialog::GetHelpCtx();
+    return hcDragging;
   }
   const uint16_t focused = Current != nullptr ? Current->HelpCtx : 0;
   return static_cast<uint16_t>(HelpCtx + focused);
