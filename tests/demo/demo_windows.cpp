@@ -145,7 +145,7 @@ TDialog* MakeControlsDialog() {
   d->Insert(boxes);
   d->Insert(new TLabel(TRect(2, 5, 20, 6), "~O~ptions", boxes));
 
-  auto* radios = new TRadioButtons(TRect(31, 6, 56, 9), {"~F~iles", "~L~ines", "C~o~unt"});
+  auto* radios = new TRadioButtons(TRect(31, 6, 56, 9), {"~F~iles", "~L~ines", "Coun~t~"});
   radios->HelpCtx = hcDemoShow;
   d->Insert(radios);
   d->Insert(new TLabel(TRect(30, 5, 46, 6), "~S~how", radios));

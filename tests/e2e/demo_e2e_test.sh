@@ -2,7 +2,8 @@
 # The framework demo in a real terminal, used as a person would: tmux runs it in a directory of
 # known files, keys and SGR mouse reports go in through send-keys, and the screen comes back
 # through capture-pane. Covered: the first screen (menu bar, a window, the status line), an input
-# line's history, the file dialog's listing and the path it returns (typed and double-clicked),
+# line's history, the file dialog's listing, the path it returns (typed and double-clicked) and a
+# double-clicked directory entered,
 # the colour dialog (Cancel changes nothing, OK recolours at once), and Alt-X leaving the
 # terminal's modes as they were. Exit code 77 tells ctest that tmux is missing.
 set -u
@@ -111,7 +112,18 @@ wait_for "Chosen:" || fail "no message box for the typed file"
 screen | grep -q "$dir/files/beta.txt" || fail "the typed file was not returned"
 tm send-keys Enter
 wait_gone "Chosen:" || fail "the message box did not close"
-# ...and the one double-clicked in its list.
+# A double-clicked directory is entered, and nothing in it is opened...
+tm send-keys F3
+wait_for "Open a file" || fail "the file dialog did not open again"
+read -r col row < <(find_text "subdir/") || fail "subdir/ is not shown"
+click "$col" "$row"
+click "$col" "$row"
+wait_for "files/subdir/\*" || fail "the double-clicked directory was not entered"
+sleep 0.3
+screen | grep -q "Open a file" || fail "the double-clicked directory ended the dialog"
+tm send-keys Escape
+wait_gone "Open a file" || fail "Esc did not end the file dialog"
+# ...and the file double-clicked in its list is returned.
 tm send-keys F3
 wait_for "Open a file" || fail "the file dialog did not open again"
 read -r col row < <(find_text "alpha.txt") || fail "alpha.txt is not shown"
