@@ -3,17 +3,14 @@
 
 #include <typeinfo>
 
-#include "app/stored_dialog.h"
 #include "framework/controls/static_text.h"
 #include "framework/core/keys.h"
 
 TAboutDialog* TAboutDialog::Create(TResourceFile& resource) {
-  return RebuildStoredDialog<TAboutDialog>(resource, "AboutDialog");
+  return TResourceDialog::Create<TAboutDialog>(resource, "AboutDialog");
 }
 
-TAboutDialog::TAboutDialog(TStream& s) : TDialog(s) {}
-
-uint16_t TAboutDialog::GetHelpCtx() { return StoredDialogHelpCtx(*this); }
+TAboutDialog::TAboutDialog(TStream& s) : TResourceDialog(s) {}
 
 void TAboutDialog::HandleEvent(TEvent& event) {
   if (event.What == evKeyDown && event.KeyDown.KeyCode == kbAltI) {
@@ -31,5 +28,5 @@ void TAboutDialog::HandleEvent(TEvent& event) {
     }
     ClearEvent(event);
   }
-  TDialog::HandleEvent(event);
+  TResourceDialog::HandleEvent(event);
 }

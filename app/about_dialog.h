@@ -3,16 +3,13 @@
 // the two take turns. The application (keldor_app.h) runs it for cmAbout.
 #pragma once
 
-#include "framework/dialogs/dialog.h"
+#include "support/resource_dialog.h"
 
-class TResourceFile;
-
-class TAboutDialog : public TDialog {
+class TAboutDialog : public TResourceDialog {
  public:
   // Null when RESOURCE holds no plain dialog under "AboutDialog".
   static TAboutDialog* Create(TResourceFile& resource);
   explicit TAboutDialog(TStream& s);
 
   void HandleEvent(TEvent& event) override;
-  uint16_t GetHelpCtx() override;
 };

@@ -8,12 +8,7 @@
 #include "framework/core/text.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/views/scroll_bar.h"
-#if __has_include("support/message_table.h")
 #include "support/message_table.h"
-#else
-// Until the support library's message lookup is in: its answer while no list is tied to it.
-static std::string ReadMessage(uint16_t) { return "cannot read string"; }
-#endif
 
 TLowMemoryTest TResultViewer::LowMemoryTest = [] { return LowMemory(); };
 

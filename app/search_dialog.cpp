@@ -7,7 +7,6 @@
 #include "app/result_window.h"
 #include "app/search_options.h"
 #include "app/search_runs.h"
-#include "app/stored_dialog.h"
 #include "framework/app/program.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
@@ -19,7 +18,7 @@ const char kCommandLineTooLong[] =
     "length ! ";
 
 TSearchDialog* TSearchDialog::Create(TResourceFile& resource) {
-  auto* dialog = RebuildStoredDialog<TSearchDialog>(resource, "GrepInput");
+  auto* dialog = TResourceDialog::Create<TSearchDialog>(resource, "GrepInput");
   if (dialog == nullptr) {
     return nullptr;
   }
@@ -34,9 +33,7 @@ TSearchDialog* TSearchDialog::Create(TResourceFile& resource) {
   return dialog;
 }
 
-TSearchDialog::TSearchDialog(TStream& s) : TDialog(s) {}
-
-uint16_t TSearchDialog::GetHelpCtx() { return StoredDialogHelpCtx(*this); }
+TSearchDialog::TSearchDialog(TStream& s) : TResourceDialog(s) {}
 
 void TSearchDialog::CloseSelf() {
   if (Owner != nullptr) {
@@ -60,7 +57,7 @@ void TSearchDialog::HandleEvent(TEvent& event) {
       ClearEvent(event);
     }
   }
-  TDialog::HandleEvent(event);
+  TResourceDialog::HandleEvent(event);
 }
 
 void TSearchDialog::StartSearch() {

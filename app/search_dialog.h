@@ -6,11 +6,9 @@
 // (keldor_app.h) opens it at start and for File|Open.
 #pragma once
 
-#include "framework/dialogs/dialog.h"
+#include "support/resource_dialog.h"
 
-class TResourceFile;
-
-class TSearchDialog : public TDialog {
+class TSearchDialog : public TResourceDialog {
  public:
   // The stored "GrepInput" of RESOURCE as a search dialog showing an empty search text, the mask
   // "*.PAS" and the options of the last Start; null when the resource does not hold a plain
@@ -20,7 +18,6 @@ class TSearchDialog : public TDialog {
   explicit TSearchDialog(TStream& s);
 
   void HandleEvent(TEvent& event) override;
-  uint16_t GetHelpCtx() override;
 
   void StartSearch();
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/application_run.h"
 #include "app/grep_discovery.h"
 #include "app/option_text.h"
 #include "app/print_text.h"
@@ -46,8 +47,8 @@ TStepResult Fail(TStartupState& state, const std::string& text) {
 }
 
 constexpr TStartupStep kStartupSteps[] = {
-    StartModules, ShowBanner,       AnswerHelpRequest,   FindGrep,
-    FindPipe,     ReadGrepDefaults, RegisterStreamTypes, ReadMessageTable,
+    StartModules,     ShowBanner,          AnswerHelpRequest, FindGrep,       FindPipe,
+    ReadGrepDefaults, RegisterStreamTypes, ReadMessageTable,  RunApplication,
 };
 
 }  // namespace

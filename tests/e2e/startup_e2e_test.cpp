@@ -88,6 +88,10 @@ TEST(StartupEndToEndTest, MissingPipeMeansGrepNeverRuns) {
   EXPECT_FALSE(PathExists(world.Trace()));
 }
 
+// Without a terminal, a start-up that got through every step before the screen ends at the
+// screen's step: exit code 1, with nothing on standard output after the banner.
+constexpr int kStoppedBeforeTheScreen = 1;
+
 class StartupWithPipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,7 +106,7 @@ TEST_F(StartupWithPipeTest, GrepInCurrentDirectoryWinsOverPath) {
   TScratchWorld::Install(kFixtureGrep, world / "work/GREP.COM");
   TScratchWorld::Install(kFixtureGrep, world / "path/GREP.COM");
   const TRunResult run = RunCaptured({kKeldorProgram}, world.Work());
-  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.ExitCode, kStoppedBeforeTheScreen);
   EXPECT_EQ(run.Output, kBanner);
   const auto ran = TraceLines(world.Trace(), "run");
   ASSERT_EQ(ran.size(), 1u);
@@ -116,10 +120,11 @@ TEST_F(StartupWithPipeTest, GrepAlongPathAndAsParameter) {
   std::filesystem::create_directory(world / "other");
   TScratchWorld::Install(kFixtureGrep, world / "path/GREP.COM");
   TScratchWorld::Install(kFixtureGrep, world / "other/mygrep");
-  EXPECT_EQ(RunCaptured({kKeldorProgram}, world.Work()).ExitCode, 0);
+  EXPECT_EQ(RunCaptured({kKeldorProgram}, world.Work()).ExitCode, kStoppedBeforeTheScreen);
   EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{world / "path/GREP.COM"});
   std::filesystem::remove(world.Trace());
-  EXPECT_EQ(RunCaptured({kKeldorProgram, "../other/mygrep"}, world.Work()).ExitCode, 0);
+  EXPECT_EQ(RunCaptured({kKeldorProgram, "../other/mygrep"}, world.Work()).ExitCode,
+            kStoppedBeforeTheScreen);
   EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{"../other/mygrep"});
 }
 
@@ -127,7 +132,7 @@ TEST_F(StartupWithPipeTest, SharedRecordAndPrivateDirectoryLiveOnlyWhileKeldorRu
   TScratchWorld world;
   TScratchWorld::Install(kFixtureGrep, world / "work/GREP.COM");
   const TRunResult run = RunCaptured({kKeldorProgram}, world.Work());
-  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.ExitCode, kStoppedBeforeTheScreen);
   EXPECT_EQ(run.Output, kBanner);
 
   // While GREP ran, keldor's object existed with mode 0600; afterwards it is gone.
@@ -170,7 +175,7 @@ TEST_F(StartupWithPipeTest, RealGrepAnswersTheDefaultsQuery) {
   TScratchWorld world;
   for (const std::string& grep : GrepsToTry()) {
     const TRunResult run = RunCaptured({kKeldorProgram, grep}, world.Work());
-    EXPECT_EQ(run.ExitCode, 0) << grep;
+    EXPECT_EQ(run.ExitCode, kStoppedBeforeTheScreen) << grep;
     EXPECT_EQ(run.Output, kBanner) << grep;
   }
 }
