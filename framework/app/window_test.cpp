@@ -180,6 +180,21 @@ TEST(WindowIconTest, CloseAndZoomIconsAndTitleDoubleClick) {
   EXPECT_EQ(TProgram::DeskTop->Count(), 1);
 }
 
+TEST(WindowResizeTest, AWindowThatKeepsItsSizeIsWholeAgainAfterTheTerminalShrankAndGrew) {
+  TAppTester t(80, 25);
+  auto* fixed = new TWindow(TRect(9, 1, 71, 22), "Fixed", wnNoNumber);
+  fixed->GrowMode = 0;  // as a dialog
+  t.App().InsertWindow(fixed);
+  t.Run();
+  t.Resize(50, 15);
+  t.Run();
+  EXPECT_EQ(fixed->GetBounds(), TRect(9, 1, 71, 22));  // cut by the desktop, not shrunk
+  t.Resize(80, 25);
+  t.Run();
+  EXPECT_EQ(fixed->GetBounds(), TRect(9, 1, 71, 22));
+  EXPECT_NE(t.Row(OnScreen(0, 21).Y).find("╚"), std::string::npos);  // its bottom frame is back
+}
+
 TEST(WindowSelectTest, AltNumberAndNextPrevCycleTheWindows) {
   TAppTester t;
   auto w = OpenWindows(t, 3);

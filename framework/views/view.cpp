@@ -3,6 +3,7 @@
 // the list operations is in group.cpp.
 #include "framework/views/view.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "framework/core/commands.h"
@@ -96,11 +97,17 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) const {
   if ((GrowMode & gfGrowHiY) != 0) {
     grow(bounds.B.Y, sy, delta.Y);
   }
+  // Only a size that the grow mode changed is held to the largest size: a view that keeps its
+  // size (a dialog) is cut by a shrinking owner rather than shrunk, so that it is whole again
+  // when the owner grows back (a terminal made smaller for a moment).
   TPoint min;
   TPoint max;
   SizeLimits(min, max);
-  bounds.B.X = bounds.A.X + Clamp(bounds.B.X - bounds.A.X, min.X, max.X);
-  bounds.B.Y = bounds.A.Y + Clamp(bounds.B.Y - bounds.A.Y, min.Y, max.Y);
+  int width = bounds.B.X - bounds.A.X;
+  int height = bounds.B.Y - bounds.A.Y;
+  bounds.B.X = bounds.A.X + Clamp(width, min.X, width != Size.X ? max.X : std::max(width, min.X));
+  bounds.B.Y =
+      bounds.A.Y + Clamp(height, min.Y, height != Size.Y ? max.Y : std::max(height, min.Y));
 }
 
 TRect TView::GetBounds() const { return TRect(Origin, Origin + Size); }

@@ -146,6 +146,25 @@ TEST(ViewGrowTest, GrowModesFollowTheOwnersNewSize) {
   }
 }
 
+TEST(ViewGrowTest, AShrinkingOwnerCutsAViewThatKeepsItsSize) {
+  struct Case {
+    uint8_t Mode;
+    TRect Expected;  // bounds of (5,2)-(35,18) after the owner goes from 40x20 to 20x10
+  } cases[] = {
+      {0, {5, 2, 35, 18}},  // kept whole, drawn cut
+      {gfGrowHiX | gfGrowHiY, {5, 2, 15, 8}},
+      {gfGrowAll | gfGrowRel, {3, 1, 18, 9}},
+  };
+  for (const Case& c : cases) {
+    TGroup group(TRect(0, 0, 40, 20));
+    auto* view = new TView(TRect(5, 2, 35, 18));
+    view->GrowMode = c.Mode;
+    group.Insert(view);
+    group.ChangeBounds(TRect(0, 0, 20, 10));
+    EXPECT_EQ(view->GetBounds(), c.Expected) << int(c.Mode);
+  }
+}
+
 TEST(ViewShadowTest, ShadowDarkensTheCellsRightAndBelow) {
   TGroup group(TRect(0, 0, 10, 6));
   auto* view = new TView(TRect(1, 1, 5, 3));
