@@ -210,13 +210,15 @@ void WaitReady(const WalkNode& node) {
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue)
-      : options_(options), queue_(queue), scanner_(matcher.NewScanner()) {
-    if (scanner_) {
-      searcher_ = std::make_unique<Searcher>(*scanner_, ModeFor(options));
-    }
-  }
+      : options_(options), matcher_(matcher), queue_(queue) {}
 
   void Run() {
+    // The engine's scratch space is made on the worker's own thread, so the threads set up in
+    // parallel rather than one after another before the search starts.
+    scanner_ = matcher_.NewScanner();
+    if (scanner_) {
+      searcher_ = std::make_unique<Searcher>(*scanner_, ModeFor(options_));
+    }
     std::vector<Task> tasks;
     while (queue_.Pop(tasks)) {
       for (const Task& task : tasks) {
@@ -338,6 +340,7 @@ class Worker {
   }
 
   const Options& options_;
+  const Matcher& matcher_;
   WorkQueue& queue_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;
