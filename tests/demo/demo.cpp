@@ -19,6 +19,7 @@
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_def.h"
 #include "framework/menus/status_line.h"
+#include "framework/objects/sorted_collection.h"
 #include "framework/terminal/ncurses_terminal.h"
 #include "framework/views/desktop.h"
 #include "tests/demo/demo_windows.h"
@@ -166,9 +167,11 @@ class TDemoApp : public TApplication {
   }
 
  private:
+  std::unique_ptr<TStringCollection> DialogItems{MakeDialogItems()};
+
   void RunControlsDialog() {
     char data[1024] = {};
-    TDialog* d = MakeControlsDialog();
+    TDialog* d = MakeControlsDialog(DialogItems.get());
     if (d->DataSize() > sizeof(data)) {
       delete d;
       return;

@@ -123,7 +123,7 @@ TWindow* MakeListWindow(TRect r, int16_t number) {
   return w;
 }
 
-TDialog* MakeControlsDialog() {
+TDialog* MakeControlsDialog(TCollection* items) {
   auto* d = new TDialog(TRect(0, 0, 62, 21), "Every control");
   d->Options |= ofCentered;
   d->HelpCtx = hcDemoDialog;
@@ -154,8 +154,7 @@ TDialog* MakeControlsDialog() {
   d->Insert(bar);
   auto* list = new TListBox(TRect(3, 11, 40, 16), 2, bar);
   list->HelpCtx = hcDemoItems;
-  list->NewList(Words({"first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth",
-                       "ninth", "tenth", "eleventh", "twelfth"}));
+  list->NewList(items);
   d->Insert(list);
   d->Insert(new TLabel(TRect(2, 10, 20, 11), "~I~tems", list));
 
@@ -172,6 +171,11 @@ TDialog* MakeControlsDialog() {
   d->Insert(cancel);
   d->SelectNext(false);
   return d;
+}
+
+TStringCollection* MakeDialogItems() {
+  return Words({"first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth",
+                "ninth", "tenth", "eleventh", "twelfth"});
 }
 
 std::vector<TColorGroup> DemoColorGroups() {

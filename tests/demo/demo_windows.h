@@ -9,7 +9,9 @@
 #include "framework/core/rect.h"
 #include "framework/dialogs/color_lists.h"
 
+class TCollection;
 class TDialog;
+class TStringCollection;
 class TWindow;
 
 // Help contexts: the status line shows a hint for each and picks its items by their range.
@@ -30,5 +32,7 @@ inline constexpr uint8_t hlDemoPattern = 1;
 
 TWindow* MakeLinesWindow(TRect r, int16_t number);
 TWindow* MakeListWindow(TRect r, int16_t number);
-TDialog* MakeControlsDialog();
+// The dialog's list box shows ITEMS and, as list boxes do, leaves them to the caller.
+TDialog* MakeControlsDialog(TCollection* items);
+TStringCollection* MakeDialogItems();
 std::vector<TColorGroup> DemoColorGroups();
