@@ -1,6 +1,7 @@
 // "AboutDialog": the program's name, version, notice and contact lines with an OK button. The
 // notice lies exactly over the line of thanks; the program's About dialog swaps the two on
-// Alt-I by hiding the static text that holds "(c)". Lines start with Ctrl-C to be centred.
+// Alt-I by hiding the static text that holds "(c)". Lines start with Ctrl-C to be centred,
+// written as the octal "\003" so that a following letter A-F cannot join the escape.
 #include "framework/controls/button.h"
 #include "framework/core/commands.h"
 #include "framework/views/window.h"
@@ -19,18 +20,18 @@ const TDialogSpec& AboutDialog() {
       .Focus = 2,
       .Controls = {
           StaticTextSpec(At(3, 9, 36, 2),
-                         "\x03Questions and bug reports:\n\x03see README.md of the sources"),
+                         "\003Questions and bug reports:\n\003see README.md of the sources"),
           ButtonSpec(At(16, 12, 10, 2), "O~K~", cmOK, 105, bfDefault),
-          StaticTextSpec(At(1, 4, 40, 1), "\x03Version 1.00"),
-          StaticTextSpec(At(1, 2, 40, 1), "\x03The Keldor"),
+          StaticTextSpec(At(1, 4, 40, 1), "\003Version 1.00"),
+          StaticTextSpec(At(1, 2, 40, 1), "\003The Keldor"),
           StaticTextSpec(At(1, 6, 40, 3),
-                         "\x03(c) 2026 The Keldor developers\n"
-                         "\x03A front end for GREP.COM\n"
-                         "\x03on POSIX terminals"),
+                         "\003(c) 2026 The Keldor developers\n"
+                         "\003A front end for GREP.COM\n"
+                         "\003on POSIX terminals"),
           StaticTextSpec(At(1, 6, 40, 3),
-                         "\x03Thanks to everyone who tried Keldor\n"
-                         "\x03and told us what to mend.\n"
-                         "\x03Alt-I shows the notice again."),
+                         "\003Thanks to everyone who tried Keldor\n"
+                         "\003and told us what to mend.\n"
+                         "\003Alt-I shows the notice again."),
           FrameSpec(At(0, 0, 42, 15)),
       }};
   return spec;

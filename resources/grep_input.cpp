@@ -1,7 +1,9 @@
 // "GrepInput": the search dialog, a plain dialog that the program rebuilds as its search dialog.
 // Its data is the search options record: the search text (40), the file mask (128), the option
 // word of the check boxes and the word-character set (20), in Tab order, which is the reverse of
-// the stored order below. Each label stands just in front of its control.
+// the stored order below. Each label stands just in front of its control. The "Set" label stands
+// three columns left of where the layout first had it: there it covered the first three
+// characters of the set.
 #include "framework/controls/button.h"
 #include "framework/core/commands.h"
 #include "framework/views/window.h"
@@ -24,7 +26,7 @@ const TDialogSpec& GrepInput() {
           ButtonSpec(At(36, 14, 10, 2), "~A~bout", cmAbout, 0, bfNormal),
           ButtonSpec(At(22, 14, 13, 2), "~D~irectory", cmChangeDir, 0, bfNormal),
           ButtonSpec(At(12, 14, 9, 2), "~S~tart", cmStartSearch, 0, bfDefault),
-          LabelSpec(At(38, 12, 4, 1), "Set", 6),
+          LabelSpec(At(35, 12, 4, 1), "Set", 6),
           InputLineSpec(At(39, 12, 17, 1), 20, 0),
           LabelSpec(At(2, 6, 8, 1), "~O~ptions", 8),
           CheckBoxesSpec(

@@ -112,7 +112,7 @@ const std::vector<TDialogRow>& Layouts() {
            {&Button, 36, 14, 10, 2, {"~A~bout"}, 101},
            {&Button, 22, 14, 13, 2, {"~D~irectory"}, 804},
            {&Button, 12, 14, 9, 2, {"~S~tart"}, 200, 0, true},
-           {&Label, 38, 12, 4, 1, {"Set"}, 0, 0, false, 6},
+           {&Label, 35, 12, 4, 1, {"Set"}, 0, 0, false, 6},
            {&Input, 39, 12, 17, 1, {}, 0, 0, false, 0, 20},
            {&Label, 2, 6, 8, 1, {"~O~ptions"}, 0, 0, false, 8},
            {&typeid(TCheckBoxes),
@@ -375,6 +375,30 @@ TEST_F(StoredDialogs, EveryDialogMatchesItsLayout) {
       }
     }
   }
+}
+
+// Every line of the About dialog's texts is centred; a Ctrl-C written as a hex escape in front of
+// a letter A-F once turned into another character and left a line uncentred.
+TEST_F(StoredDialogs, AboutTextsCentreEveryLine) {
+  TResourceFile file(new TBufStream(KELDOR_RESOURCE_FILE, stOpenRead, 1024));
+  std::unique_ptr<TStreamable> object(file.Get("AboutDialog"));
+  auto* dialog = dynamic_cast<TDialog*>(object.get());
+  ASSERT_NE(dialog, nullptr);
+  int texts = 0;
+  dialog->ForEach([&texts](TView* v) {
+    auto* text = dynamic_cast<TStaticText*>(v);
+    if (text == nullptr) {
+      return;
+    }
+    ++texts;
+    std::string_view rest = text->Text;
+    while (!rest.empty()) {
+      EXPECT_EQ(rest.front(), '\x03') << text->Text;
+      const std::size_t end = rest.find('\n');
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+  });
+  EXPECT_EQ(texts, 5);
 }
 
 // The search dialog's data is the 193-byte search options record: search text at 0 (40),

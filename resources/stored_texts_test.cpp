@@ -99,6 +99,7 @@ const TText kStringTable[] = {
     {28, "Could not open desktop file"},
     {29, "This name already exists !"},
     {31, "Cannot find file (%s)."},
+    {420, "Could not open the result file"},
 };
 
 class StoredTexts : public testing::Test {

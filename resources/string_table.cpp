@@ -20,6 +20,7 @@ constexpr TStringEntry kStringTable[] = {
     {28, "Could not open desktop file"},
     {29, "This name already exists !"},
     {31, "Cannot find file (%s)."},
+    {420, "Could not open the result file"},
 };
 
 }  // namespace
