@@ -8,27 +8,34 @@ TStringList* MessageSource = nullptr;
 
 namespace {
 
-// Disposes of the table when the program ends.
+// Disposes of both lists when the program ends.
 struct TMessageTableOwner {
   ~TMessageTableOwner() {
     delete MessageTable;
     MessageTable = nullptr;
+    delete MessageSource;
+    MessageSource = nullptr;
   }
 } MessageTableOwner;
 
-}  // namespace
-
-bool LoadMessageTable(TResourceFile& Resource) {
+// Replaces LIST with the "StringTable" of RESOURCE; false, changing nothing, when there is none.
+bool LoadStringTable(TResourceFile& Resource, TStringList*& List) {
   std::unique_ptr<TStreamable> object(Resource.Get("StringTable"));
   auto* list = dynamic_cast<TStringList*>(object.get());
   if (list == nullptr) {
     return false;
   }
   object.release();
-  delete MessageTable;
-  MessageTable = list;
+  delete List;
+  List = list;
   return true;
 }
+
+}  // namespace
+
+bool LoadMessageTable(TResourceFile& Resource) { return LoadStringTable(Resource, MessageTable); }
+
+bool TieMessageSource(TResourceFile& Resource) { return LoadStringTable(Resource, MessageSource); }
 
 std::string ReadMessage(uint16_t Key) {
   return MessageSource != nullptr ? MessageSource->Get(Key) : std::string("cannot read string");

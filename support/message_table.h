@@ -18,6 +18,11 @@ extern TStringList* MessageSource;
 // nothing (or something other than a string list) is stored under that key.
 bool LoadMessageTable(TResourceFile& Resource);
 
+// Ties MessageSource to a list of its own read from "StringTable" of RESOURCE (disposing of an
+// earlier one), so that ReadMessage finds the stored texts. False, leaving MessageSource as it
+// was, when nothing (or something other than a string list) is stored under that key.
+bool TieMessageSource(TResourceFile& Resource);
+
 // The MessageSource text for KEY ("" when it holds no such key), or "cannot read string" while
 // MessageSource is null.
 std::string ReadMessage(uint16_t Key);

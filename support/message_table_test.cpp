@@ -44,4 +44,19 @@ TEST(MessageTableTest, ReadMessageFallsBackWhileNoSourceIsSet) {
   MessageSource = nullptr;
 }
 
+TEST(MessageTableTest, TiedSourceReadsTheStoredTexts) {
+  ASSERT_TRUE(RegisterKeldorTypes());
+  TResourceFile resource(new TMemoryStream());
+  EXPECT_FALSE(TieMessageSource(resource));
+  EXPECT_EQ(ReadMessage(420), "cannot read string");
+  TStrListMaker strings;
+  strings.Put(420, "Could not open the result file");
+  resource.Put(&strings, "StringTable");
+  ASSERT_TRUE(TieMessageSource(resource));
+  EXPECT_EQ(ReadMessage(420), "Could not open the result file");
+  EXPECT_EQ(ReadMessage(26), "");
+  delete MessageSource;
+  MessageSource = nullptr;
+}
+
 }  // namespace
