@@ -236,7 +236,10 @@ uint16_t TGroup::ExecView(TView* p) {
     Insert(p);
   }
   SetCurrent(p, enterSelect);
+  TView* saveTopView = TheTopView;
+  TheTopView = p;
   uint16_t result = p->Execute();
+  TheTopView = saveTopView;
   if (saveOwner == nullptr) {
     Delete(p);
   }

@@ -312,7 +312,12 @@ void TView::EndModal(uint16_t command) {
   }
 }
 
+TView* TView::TheTopView = nullptr;
+
 TView* TView::TopView() {
+  if (TheTopView != nullptr) {
+    return TheTopView;
+  }
   TView* p = this;
   while (p != nullptr && (p->State & sfModal) == 0) {
     p = p->Owner;

@@ -182,8 +182,11 @@ class TView : public TStreamable {
   // Modal execution.
   virtual uint16_t Execute();
   virtual void EndModal(uint16_t command);
-  // The innermost modal view this view is in (or the application when none is).
+  // The view that runs modally now (TheTopView, set by ExecView), else the innermost modal view
+  // this view is in. The status line asks it for the help context, so an open menu or dialog
+  // chooses the items and the hint.
   TView* TopView();
+  static TView* TheTopView;
   // Called on each view of a group after the group was loaded and linked up.
   virtual void Awaken();
 
