@@ -1,4 +1,6 @@
-// TLineCollection's arena: blocks of growing size, each line packed behind the previous one.
+// TLineCollection's arena: blocks of growing size, each line packed behind the previous one, and
+// blocks that a loader filled in place. Blocks come from std::malloc so that a taken block and
+// an allocated one are freed alike.
 #include "app/line_collection.h"
 
 #include <algorithm>
@@ -20,25 +22,28 @@ TLineCollection::~TLineCollection() { DeleteAll(); }
 
 void TLineCollection::FreeItem(void*) {}
 
+bool TLineCollection::AddBlock(std::uint8_t* block, std::size_t size) {
+  try {
+    Blocks.emplace_back(block);
+  } catch (const std::bad_alloc&) {
+    std::free(block);
+    return false;
+  }
+  BlockBytes += size;
+  LastBlockSize = size;
+  return true;
+}
+
 std::uint8_t* TLineCollection::Allocate(std::size_t bytes) {
   if (bytes > FreeLeft) {
     const std::size_t size =
         std::max(bytes, std::min(kArenaBlock, std::max(kFirstBlock, BlockBytes)));
-    std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[size]);
-    if (block == nullptr) {
+    auto* block = static_cast<std::uint8_t*>(std::malloc(size));
+    if (block == nullptr || !AddBlock(block, size)) {
       return nullptr;
     }
-    FreeSpace = block.get();
+    FreeSpace = block;
     FreeLeft = size;
-    BlockBytes += size;
-    try {
-      Blocks.push_back(std::move(block));
-    } catch (const std::bad_alloc&) {
-      BlockBytes -= size;
-      FreeSpace = nullptr;
-      FreeLeft = 0;
-      return nullptr;
-    }
   }
   std::uint8_t* result = FreeSpace;
   FreeSpace += bytes;
@@ -46,19 +51,73 @@ std::uint8_t* TLineCollection::Allocate(std::size_t bytes) {
   return result;
 }
 
+bool TLineCollection::TakeBlock(std::uint8_t* block, std::size_t size) {
+  if (!AddBlock(block, size)) {
+    return false;
+  }
+  // The taken block is the caller's to fill: lines appended one by one go to a fresh block.
+  FreeSpace = nullptr;
+  FreeLeft = 0;
+  StoredInBlock = 0;
+  return true;
+}
+
+bool TLineCollection::GrowItems() {
+  try {
+    Items.reserve(std::max<std::size_t>(16, Items.capacity() * 2));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ItemLimit = std::max(ItemLimit, static_cast<int>(std::min<std::size_t>(
+                                      Items.capacity(), static_cast<std::size_t>(INT32_MAX))));
+  return true;
+}
+
+void TLineCollection::EndBlock() {
+  if (Blocks.empty()) {
+    return;
+  }
+  // A small waste stays: moving the lines needs both blocks at once for a moment.
+  const std::size_t unused = LastBlockSize - StoredInBlock;
+  if (unused <= LastBlockSize / 8) {
+    return;
+  }
+  const std::size_t used = StoredInBlock;
+  auto* block = used == 0 ? nullptr : static_cast<std::uint8_t*>(std::malloc(used));
+  if (used != 0 && block == nullptr) {
+    return;
+  }
+  // The stored lines lie in the block in item order, each behind the one before.
+  const auto first = reinterpret_cast<std::uintptr_t>(Blocks.back().get());
+  const std::uintptr_t size = LastBlockSize;
+  std::size_t moved = 0;
+  for (void*& item : Items) {
+    const auto at = reinterpret_cast<std::uintptr_t>(item);
+    if (item != nullptr && at >= first && at - first < size) {
+      const std::size_t bytes = 1 + std::size_t{*static_cast<std::uint8_t*>(item)};
+      std::memcpy(block + moved, item, bytes);
+      item = block + moved;
+      moved += bytes;
+    }
+  }
+  BlockBytes -= unused;
+  LastBlockSize = used;
+  if (used == 0) {
+    Blocks.pop_back();
+  } else {
+    Blocks.back().reset(block);
+  }
+}
+
 bool TLineCollection::AppendWouldAllocate(std::size_t length) const {
   const std::size_t stored = length == 0 ? 0 : 1 + std::min(length, kMaxLineLength);
-  return Items.size() == Items.capacity() || stored > FreeLeft;
+  return ItemsFull() || stored > FreeLeft;
 }
 
 bool TLineCollection::AppendLine(std::string_view line) {
   line = line.substr(0, kMaxLineLength);
-  if (Items.size() == Items.capacity()) {
-    try {
-      Items.reserve(std::max<std::size_t>(16, Items.capacity() * 2));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+  if (ItemsFull() && !GrowItems()) {
+    return false;
   }
   if (line.empty()) {
     Insert(nullptr);

@@ -2,12 +2,15 @@
 // (one length byte, then the line's bytes) in a pooled arena that the collection owns, and nil
 // for an empty line; the arena's blocks are freed together when the collection goes, so a line
 // costs its own bytes, its length byte and its slot in the item array. The result viewer
-// (result_viewer.h) fills it while the window is made and draws from it; saving a result
-// (save_results.h) writes it out.
+// (result_viewer.h) fills it while the window is made: the file reader (result_file_reader.h)
+// reads a whole file into one block of the arena and turns it into counted lines where they
+// stand, so loading copies no line; the gaps between them are squeezed out only when they add
+// up to much. Saving a result (save_results.h) writes it out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,27 @@ class TLineCollection : public TCollection {
   // larger item array): the moments at which the free memory can change.
   bool AppendWouldAllocate(std::size_t length) const;
 
+  // Loading in place. TakeBlock makes BLOCK (SIZE bytes from std::malloc) an arena block; the
+  // caller writes counted lines into it and appends each with AppendStored. False when it could
+  // not be taken: the block is freed then.
+  bool TakeBlock(std::uint8_t* block, std::size_t size);
+  // Appends ITEM, a counted line of 1..kMaxLineLength bytes in the last taken block behind the
+  // one appended before, or nil. Grow the item array first (ItemsFull, GrowItems): this never
+  // allocates.
+  void AppendStored(std::uint8_t* item) {
+    Items.push_back(item);
+    if (item != nullptr) {
+      Text += item[0];
+      StoredInBlock += 1 + std::size_t{item[0]};
+    }
+  }
+  bool ItemsFull() const { return Items.size() == Items.capacity(); }
+  // Doubles the room of the item array; false when the memory could not be had.
+  bool GrowItems();
+  // The last taken block is filled: when much of it lies unused, its lines move together into
+  // a block of their own size.
+  void EndBlock();
+
   // The text of an item (empty for nil).
   static std::string_view LineText(const void* item);
   std::string_view LineAt(int index) const { return LineText(At(index)); }
@@ -46,9 +70,18 @@ class TLineCollection : public TCollection {
   void FreeItem(void* item) override;
 
  private:
-  std::uint8_t* Allocate(std::size_t bytes);
+  struct TFreeBlock {
+    void operator()(std::uint8_t* block) const { std::free(block); }
+  };
+  using TBlock = std::unique_ptr<std::uint8_t, TFreeBlock>;
 
-  std::vector<std::unique_ptr<std::uint8_t[]>> Blocks;
+  std::uint8_t* Allocate(std::size_t bytes);
+  bool AddBlock(std::uint8_t* block, std::size_t size);
+
+  std::vector<TBlock> Blocks;
+  std::size_t LastBlockSize = 0;
+  // Bytes of the lines stored in the last taken block.
+  std::size_t StoredInBlock = 0;
   std::size_t BlockBytes = 0;
   std::uint8_t* FreeSpace = nullptr;
   std::size_t FreeLeft = 0;

@@ -1,7 +1,8 @@
-// Reading a result file into a TLineCollection: the file is read in large blocks and split in
-// memory, never a call per line. A line ends at a carriage return, a line feed, or a carriage
-// return followed by a line feed; a Ctrl-Z (1Ah) ends the file; a line keeps its first 255 bytes.
-// Reading stops early when memory runs low, as the result viewer (result_viewer.h) requires.
+// Reading a result file into a TLineCollection: the whole file is read with one call into the
+// collection's arena and split there, never a call or a copy per line. A line ends at a carriage
+// return, a line feed, or a carriage return followed by a line feed; a Ctrl-Z (1Ah) ends the file;
+// a line keeps its first 255 bytes. Reading stops early when memory runs low, as the result viewer
+// (result_viewer.h) requires.
 #pragma once
 
 #include <cstddef>
