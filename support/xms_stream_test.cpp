@@ -90,11 +90,12 @@ TEST_F(XmsStreamTest, GrowsExactlyToWhatAWriteNeeds) {
     ASSERT_EQ(s->Status, stOk);
     EXPECT_EQ(s->AllocKB, c.AllocKB);
     EXPECT_EQ(XmsBlockKilobytes(s->Handle), c.AllocKB);
-    unsigned char back[2] = {};
+    unsigned char back[3] = {};
     s->Seek(1022);
     s->Read(back, 1 + c.Count);
     EXPECT_EQ(back[0], fill[1022]);
     EXPECT_EQ(back[1], 0xAA);
+    EXPECT_EQ(back[2], c.Count == 2 ? 0xBB : 0);
   }
 }
 
