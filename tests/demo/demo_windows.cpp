@@ -17,6 +17,7 @@
 #include "framework/controls/static_text.h"
 #include "framework/core/commands.h"
 #include "framework/core/draw_buffer.h"
+#include "framework/core/text.h"
 #include "framework/dialogs/dialog.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/objects/sorted_collection.h"
@@ -40,10 +41,14 @@ class TLinesView : public TScroller {
       b.MoveChar(0, U' ', MapColor(1), Size.X);
       std::string text = "Line " + std::to_string(Delta.Y + y + 1) +
                          " ─ scroll me with the arrows, PgUp/PgDn and the bars ─ ░▒▓ │ end";
-      if (Delta.X < static_cast<int>(text.size())) {
-        b.MoveStr(0, std::string_view(text).substr(static_cast<std::size_t>(Delta.X)), MapColor(1),
-                  Size.X);
+      // Delta.X counts cells, and the text has characters of several bytes.
+      std::string_view rest(text);
+      for (int skipped = 0; skipped < Delta.X && !rest.empty();) {
+        TDecodedChar c = DecodeChar(rest);
+        skipped += c.Width;
+        rest.remove_prefix(c.Bytes);
       }
+      b.MoveStr(0, rest, MapColor(1), Size.X);
       WriteLine(0, y, Size.X, 1, b);
     }
   }
