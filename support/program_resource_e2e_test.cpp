@@ -9,13 +9,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "framework/controls/cluster_kinds.h"
 #include "framework/objects/memory_stream.h"
 #include "framework/objects/resource_file.h"
 #include "framework/objects/string_list.h"
+#include "framework/views/scroll_bar.h"
 #include "platform/testing/test_files.h"
+#include "support/hint_status_line.h"
+#include "support/keldor_types.h"
 #include "support/message_table.h"
+#include "support/mouse_options.h"
 #include "support/program_resource.h"
 
 namespace {
@@ -119,6 +125,30 @@ TEST(ProgramResourceEndToEndTest, AResourceWithoutStringTableEndsAtTheMessageTab
   const std::string tail = std::string(kMessageTableFailure) + "\n";
   ASSERT_GE(run.Output.size(), tail.size()) << run.Output;
   EXPECT_EQ(run.Output.substr(run.Output.size() - tail.size()), tail) << run.Output;
+}
+
+TEST(ProgramResourceEndToEndTest, TheBuiltResourceHoldsTheProgramsOwnTypes) {
+  if (!std::filesystem::exists(kResourceFile)) {
+    GTEST_SKIP() << "keldor.res not built";
+  }
+  ASSERT_TRUE(RegisterKeldorTypes());
+  ASSERT_TRUE(OpenProgramResource(kResourceFile.substr(0, kResourceFile.size() - 4)));
+  std::unique_ptr<TStreamable> mouse(ProgramResource->Get("MouseOptions"));
+  auto* dialog = dynamic_cast<TMouseOptionsDialog*>(mouse.get());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->DelayScrollBar, nullptr);
+  EXPECT_EQ(dialog->IndexOf(dialog->DelayScrollBar), 5);
+  EXPECT_EQ(dialog->DelayScrollBar->HelpCtx, 10241);
+  ASSERT_NE(dialog->ReverseBox, nullptr);
+  EXPECT_EQ(dialog->ReverseBox->HelpCtx, 10240);
+
+  std::unique_ptr<TStreamable> status(ProgramResource->Get("StatusLine"));
+  auto* line = dynamic_cast<THintStatusLine*>(status.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->HintList, nullptr);
+  ASSERT_TRUE(LoadMessageTable(*ProgramResource));
+  EXPECT_EQ(MessageTable->Get(24), "Writing desk top file");
+  CloseProgramResource();
 }
 
 }  // namespace
