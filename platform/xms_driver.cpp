@@ -1,5 +1,6 @@
 // The XMS stand-in: a table of blocks, each one anonymous private mapping (or none for an empty
-// block). Resizing maps a new block and copies, so a block's memory never outlives its handle.
+// block). Resizing remaps the block where the system can (else maps a new one and copies), so a
+// block's memory never outlives its handle.
 #include "platform/xms_driver.h"
 
 #include <sys/mman.h>
@@ -139,6 +140,19 @@ uint8_t XmsResize(uint16_t handle, uint32_t kilobytes) {
   if (bytes == block->Bytes) {
     return xmsOk;
   }
+#ifdef __linux__
+  // Remapping moves pages instead of bytes, so a block that grows a kilobyte per write (the
+  // XMS stream's way) does not copy itself over and over.
+  if (block->Address != nullptr && bytes != 0) {
+    void* moved = mremap(block->Address, block->Bytes, bytes, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) {
+      return xmsOutOfMemory;
+    }
+    block->Address = moved;
+    block->Bytes = bytes;
+    return xmsOk;
+  }
+#endif
   void* address = nullptr;
   if (!Map(bytes, address)) {
     return xmsOutOfMemory;
