@@ -84,6 +84,11 @@ TGroup::TGroup(TStream& s) : TView(s) {
   LoadingGroup = saveLoading;
   std::vector<TFixup> fixups;
   fixups.swap(Fixups);
+  // After a failed load the views that asked for these links may already be gone (the stream
+  // disposes of an object that did not load whole), and this group is about to go too.
+  if (s.Status != stOk) {
+    return;
+  }
   for (TFixup& f : fixups) {
     f.Assign(At(f.Index));
   }

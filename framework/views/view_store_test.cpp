@@ -198,4 +198,21 @@ TEST(ViewStoreTableTest, DamagedFormsGiveNull) {
   }
 }
 
+// A subview that asked for a link to a sibling, followed by one that does not load: the
+// group's load once wrote the link into the subview the stream had already disposed of.
+TEST(ViewStoreTableTest, EveryCutAfterALinkedSubviewGivesNull) {
+  ASSERT_TRUE(RegisterViews());
+  std::unique_ptr<TView> window(MakeFullWindow());
+  TMemoryStream full;
+  full.Put(window.get());
+  full.Seek(0);
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(full.GetSize()));
+  full.Read(bytes.data(), bytes.size());
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    TMemoryStream damaged(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
+    std::unique_ptr<TStreamable> object(damaged.Get());
+    EXPECT_EQ(object, nullptr) << cut;
+  }
+}
+
 }  // namespace
