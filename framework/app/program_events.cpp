@@ -54,7 +54,12 @@ void TProgram::GetEvent(TEvent& event) {
   if (FetchEvent(event)) {
     Synthesized = 0;
   } else if (Draining && !topLevel) {
-    // A loop inside a handler ran out of test input: end it the way a user would.
+    // A loop inside a handler ran out of test input: let it reach its idle look first (the
+    // status line follows it there), then end it the way a user would.
+    Idle();
+    if (TakeRenderRequest()) {
+      Render();
+    }
     if (++Synthesized > kMaxSynthesized) {
       std::fprintf(stderr, "RunUntilIdle: a nested event loop does not end\n");
       std::abort();
