@@ -15,6 +15,7 @@
 #include "framework/menus/status_line.h"
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
+#include "support/hint_status_line.h"
 
 const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmTile, &TKeldorApp::Tile},
@@ -61,6 +62,14 @@ TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
     return nullptr;
   }
   line->Locate(r);
+  if (auto* hinting = dynamic_cast<THintStatusLine*>(line)) {
+    TStreamable* hints = Resource.Get("Hints");
+    auto* list = dynamic_cast<TStringList*>(hints);
+    if (list == nullptr) {
+      delete hints;
+    }
+    hinting->SetHintList(list);
+  }
   return line;
 }
 

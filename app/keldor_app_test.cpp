@@ -167,6 +167,20 @@ TEST_F(KeldorAppTest, AboutDialogAltISwapsNoticeAndThanks) {
   EXPECT_FALSE(T.Terminal.Text().find("The Keldor") != std::string::npos);
 }
 
+// The status line's hint follows the focus: the About dialog's OK button (10000 + 105) and the
+// open System menu (10018) each show their stored hint after the items.
+TEST_F(KeldorAppTest, StatusLineShowsTheHintOfTheFocus) {
+  const int status = 24;
+  EXPECT_EQ(T.Row(status).find("\u2502"), std::string::npos) << "no hint for help context 0";
+  T.Terminal.Forget();
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmAbout, nullptr); });
+  EXPECT_TRUE(T.Terminal.Showed("Welcome to The Keldor. Press Enter to close dialog"));
+  T.Terminal.Forget();
+  T.Key(kbF10);
+  T.Run();
+  EXPECT_TRUE(T.Terminal.Showed("System commands"));
+}
+
 TEST_F(KeldorAppTest, SearchDialogClosesOnEscAndCancelOnly) {
   T.Type("abc");
   T.Key(kbEsc);

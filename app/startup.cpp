@@ -167,6 +167,8 @@ TStepResult ReadMessageTable(TStartupState& state) {
     state.ExitCode = 1;
     return TStepResult::End;
   }
+  // The result window's message for a file it cannot open is looked up through ReadMessage.
+  TieMessageSource(*ProgramResource);
   return TStepResult::Continue;
 }
 
