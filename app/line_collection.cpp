@@ -62,9 +62,12 @@ bool TLineCollection::TakeBlock(std::uint8_t* block, std::size_t size) {
   return true;
 }
 
-bool TLineCollection::GrowItems() {
+bool TLineCollection::GrowItems(std::size_t wanted) {
+  if (wanted <= Items.capacity()) {
+    wanted = std::max<std::size_t>(16, Items.capacity() * 2);
+  }
   try {
-    Items.reserve(std::max<std::size_t>(16, Items.capacity() * 2));
+    Items.reserve(wanted);
   } catch (const std::bad_alloc&) {
     return false;
   }

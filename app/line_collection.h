@@ -47,8 +47,9 @@ class TLineCollection : public TCollection {
     }
   }
   bool ItemsFull() const { return Items.size() == Items.capacity(); }
-  // Doubles the room of the item array; false when the memory could not be had.
-  bool GrowItems();
+  // Makes room for at least WANTED items in all (twice the present room when WANTED is less);
+  // false when the memory could not be had.
+  bool GrowItems(std::size_t wanted = 0);
   // The last taken block is filled: when much of it lies unused, its lines move together into
   // a block of their own size.
   void EndBlock();

@@ -1,16 +1,21 @@
-// The result file reader. The whole file is read at once into one block of the collection's
-// arena, one byte in from its start, and split where it stands: each line's length byte goes
-// into the byte before the line, which is the last byte of the previous line end (or the spare
-// first byte), so no line is copied or moved. What lines do not use (line ends beyond one byte,
-// empty lines, the rest of a line cut at 255 bytes) stays as gaps that the collection squeezes
-// out afterwards only when they add up to much (TLineCollection::EndBlock).
+// The result file reader. The file goes into one block of the collection's arena as large as
+// the file, one byte in from its start, and is split where it stands: each line's length byte
+// goes into the byte before the line, which is the last byte of the previous line end (or the
+// spare first byte), so no line is copied or moved. What lines do not use (line ends beyond one
+// byte, empty lines, the rest of a line cut at 255 bytes) stays as gaps that the collection
+// squeezes out afterwards only when they add up to much (TLineCollection::EndBlock). The block
+// is filled a slice at a time and each slice split while it is still in the cache; a line that
+// runs across two slices lies whole in the block all the same. Only a file that turns out larger
+// than its size said (or a pipe) needs a second block, and only its unfinished line moves.
 #include "app/result_file_reader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "framework/core/text.h"
 
@@ -22,6 +27,12 @@ namespace {
 
 // The first guess for a file whose size cannot be told (a pipe): doubled as it fills.
 constexpr std::size_t kUnknownSizeGuess = 1024 * 1024;
+// One read, split before the next: small enough to stay in the cache.
+constexpr std::size_t kSlice = 256 * 1024;
+// Lines after which the item array grows at once to what the whole file will need, judged
+// from the lines so far, rather than doubling (each doubling copies the array and touches new
+// memory).
+constexpr std::size_t kLinesToJudgeBy = 32 * 1024;
 constexpr char kCtrlZ = '\x1a';
 
 bool IsSpecial(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
@@ -64,103 +75,93 @@ struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-struct TBlockFree {
-  void operator()(std::uint8_t* block) const { std::free(block); }
-};
-using TReadBlock = std::unique_ptr<std::uint8_t, TBlockFree>;
-
-// The file's size when it can be told, else the guess for a pipe.
-std::size_t SizeGuess(std::FILE* file) {
+// The file's size, when it can be told (not for a pipe).
+std::optional<std::size_t> FileSize(std::FILE* file) {
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) {
     size = std::ftell(file);
   }
   if (std::fseek(file, 0, SEEK_SET) != 0 || size < 0) {
-    return kUnknownSizeGuess;
+    return std::nullopt;
   }
   return static_cast<std::size_t>(size);
 }
 
-// Reads the whole file into BLOCK from byte 1 on; the count read goes into FILLED. Asks
-// LOWMEMORY before the block is had and before each time it grows.
-TReadEnd ReadWhole(std::FILE* file, const TLowMemoryTest& lowMemory, TReadBlock& block,
-                   std::size_t& size, std::size_t& filled) {
-  // One spare byte in front for the first length byte, one behind so that the read which
-  // finds the end is not a read of nothing that still has to be made.
-  size = SizeGuess(file) + 2;
-  filled = 0;
-  if (lowMemory && lowMemory()) {
-    return TReadEnd::OutOfMemory;
-  }
-  block.reset(static_cast<std::uint8_t*>(std::malloc(size)));
-  if (block == nullptr) {
-    return TReadEnd::OutOfMemory;
-  }
-  for (;;) {
-    const std::size_t room = size - 1 - filled;
-    const std::size_t got = std::fread(block.get() + 1 + filled, 1, room, file);
-    filled += got;
-    if (got < room) {
-      return std::ferror(file) != 0 ? TReadEnd::ReadError : TReadEnd::Complete;
-    }
-    // Larger than told (or a pipe): more room, which the split gives back if unused.
-    if (lowMemory && lowMemory()) {
-      return TReadEnd::OutOfMemory;
-    }
-    const std::size_t larger = size * 2;
-    auto* grown = static_cast<std::uint8_t*>(std::realloc(block.get(), larger));
-    if (grown == nullptr) {
-      return TReadEnd::OutOfMemory;
-    }
-    static_cast<void>(block.release());
-    block.reset(grown);
-    size = larger;
-  }
-}
+enum class TSplitStop { More, Ended, NoMemory };
 
+// Splits the text of one block, which grows from its start as slices are read in.
 class TInPlaceSplitter {
  public:
-  TInPlaceSplitter(TLineCollection& lines, const TLowMemoryTest& lowMemory)
-      : Lines(lines), LowMemory(lowMemory) {}
+  // EXPECTED is the size of the file, when known.
+  TInPlaceSplitter(TLineCollection& lines, const TLowMemoryTest& lowMemory, std::size_t expected)
+      : Lines(lines), LowMemory(lowMemory), Expected(expected) {}
 
-  // Splits the FILLED bytes that stand from BLOCK + 1 on; false when memory ran out first.
-  bool Split(std::uint8_t* block, std::size_t filled) {
-    char* const text = reinterpret_cast<char*>(block + 1);
-    std::size_t line_start = 0;
-    // Just behind a CR that ended a line: an LF there belongs to that line end.
-    std::size_t after_cr = SIZE_MAX;
-    for (std::size_t base = 0; base < filled; base += 64) {
-      std::uint64_t mask =
-          filled - base >= 64 ? SpecialMask(text + base) : TailMask(text + base, filled - base);
-      while (mask != 0) {
-        const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(mask));
-        mask &= mask - 1;
-        const char c = text[at];
-        if (c == '\n' && at == after_cr) {
-          line_start = at + 1;
-          continue;
-        }
-        if (c == kCtrlZ) {
-          // What stands before it on its line is the last line; an empty rest is no line.
-          return line_start == at || Emit(text + line_start, text + at);
-        }
-        if (!Emit(text + line_start, text + at)) {
-          return false;
-        }
-        line_start = at + 1;
-        if (c == '\r') {
-          after_cr = at + 1;
-        }
-      }
-    }
-    return line_start == filled || Emit(text + line_start, text + filled);
+  // The text starts at BLOCK + 1, perhaps with the start of a line not yet ended; AFTERCR when
+  // the byte before it was a CR that ended a line.
+  void Start(std::uint8_t* block, bool afterCr) {
+    Done += LineStart;
+    Text = reinterpret_cast<char*>(block + 1);
+    Scanned = 0;
+    LineStart = 0;
+    AfterCr = afterCr ? 0 : SIZE_MAX;
   }
 
+  // Splits what has come in up to FILLED bytes of text; the last line waits for its end unless
+  // FINAL. Ended once a Ctrl-Z was met.
+  TSplitStop Feed(std::size_t filled, bool final) {
+    for (; filled - Scanned >= 64; Scanned += 64) {
+      const TSplitStop stop = Walk(Scanned, SpecialMask(Text + Scanned));
+      if (stop != TSplitStop::More) {
+        return stop;
+      }
+    }
+    if (!final) {
+      return TSplitStop::More;
+    }
+    const TSplitStop stop = Walk(Scanned, TailMask(Text + Scanned, filled - Scanned));
+    if (stop != TSplitStop::More) {
+      return stop;
+    }
+    Scanned = filled;
+    // The last line, when the file does not end with a line end.
+    return LineStart == filled || Emit(Text + LineStart, Text + filled) ? TSplitStop::Ended
+                                                                        : TSplitStop::NoMemory;
+  }
+
+  // The line not yet ended: its bytes from here up to what has been read.
+  std::size_t PendingStart() const { return LineStart; }
+  bool PendingAfterCr() const { return AfterCr == LineStart; }
   int Longest() const { return LongestLine; }
 
  private:
+  // Takes the line ends that MASK marks in the 64 bytes from BASE.
+  TSplitStop Walk(std::size_t base, std::uint64_t mask) {
+    while (mask != 0) {
+      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(mask));
+      mask &= mask - 1;
+      const char c = Text[at];
+      if (c == '\n' && at == AfterCr) {
+        LineStart = at + 1;
+        continue;
+      }
+      if (c == kCtrlZ) {
+        // What stands before it on its line is the last line; an empty rest is no line.
+        return LineStart == at || Emit(Text + LineStart, Text + at) ? TSplitStop::Ended
+                                                                    : TSplitStop::NoMemory;
+      }
+      if (!Emit(Text + LineStart, Text + at)) {
+        return TSplitStop::NoMemory;
+      }
+      LineStart = at + 1;
+      if (c == '\r') {
+        AfterCr = at + 1;
+      }
+    }
+    return TSplitStop::More;
+  }
+
   bool Emit(char* from, const char* to) {
-    if (Lines.ItemsFull() && ((LowMemory && LowMemory()) || !Lines.GrowItems())) {
+    if (Lines.ItemsFull() && !Grow(static_cast<std::size_t>(from - Text))) {
       return false;
     }
     const std::size_t length = std::min(kMaxLineLength, static_cast<std::size_t>(to - from));
@@ -179,10 +180,93 @@ class TInPlaceSplitter {
     return true;
   }
 
+  // Room for more items: doubled while few lines are in, then what the file's lines will need
+  // at the length of those so far, and a little more. AT is where the next line starts.
+  bool Grow(std::size_t at) {
+    if (LowMemory && LowMemory()) {
+      return false;
+    }
+    const std::size_t count = static_cast<std::size_t>(Lines.Count());
+    const std::size_t read = Done + at;
+    std::size_t wanted = 0;
+    if (count >= kLinesToJudgeBy && Expected > read) {
+      const double per_line = static_cast<double>(read) / static_cast<double>(count);
+      const auto left = static_cast<std::size_t>(static_cast<double>(Expected - read) / per_line);
+      wanted = count + left + left / 32 + 1024;
+    }
+    return Lines.GrowItems(wanted);
+  }
+
   TLineCollection& Lines;
   const TLowMemoryTest& LowMemory;
+  const std::size_t Expected;
+  // Bytes of text before this block's text (in the blocks before it).
+  std::size_t Done = 0;
+  char* Text = nullptr;
+  // Bytes looked at so far, a multiple of 64 until the final feed.
+  std::size_t Scanned = 0;
+  std::size_t LineStart = 0;
+  // Just behind a CR that ended a line: an LF there belongs to that line end.
+  std::size_t AfterCr = SIZE_MAX;
   int LongestLine = 0;
 };
+
+// A block of SIZE bytes; null when memory is low or short.
+std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
+  if (lowMemory && lowMemory()) {
+    return nullptr;
+  }
+  return static_cast<std::uint8_t*>(std::malloc(size));
+}
+
+// Reads and splits the whole file; what ended it.
+TReadEnd ReadAndSplit(std::FILE* file, TLineCollection& lines, const TLowMemoryTest& lowMemory,
+                      TInPlaceSplitter& splitter, std::size_t size) {
+  std::uint8_t* block = NewBlock(lowMemory, size);
+  if (block == nullptr || !lines.TakeBlock(block, size)) {
+    return TReadEnd::OutOfMemory;
+  }
+  splitter.Start(block, false);
+  std::size_t filled = 0;
+  for (;;) {
+    const std::size_t room = size - 1 - filled;
+    const std::size_t want = std::min(room, kSlice);
+    const std::size_t got = std::fread(block + 1 + filled, 1, want, file);
+    filled += got;
+    if (got < want) {
+      const bool failed = std::ferror(file) != 0;
+      const TSplitStop stop = splitter.Feed(filled, true);
+      if (stop == TSplitStop::NoMemory) {
+        return TReadEnd::OutOfMemory;
+      }
+      return failed ? TReadEnd::ReadError : TReadEnd::Complete;
+    }
+    const TSplitStop stop = splitter.Feed(filled, false);
+    if (stop != TSplitStop::More) {
+      return stop == TSplitStop::Ended ? TReadEnd::Complete : TReadEnd::OutOfMemory;
+    }
+    if (got < room) {
+      continue;
+    }
+    // Larger than told (or a pipe): the unfinished line moves to a block twice the size.
+    const std::size_t pending = filled - splitter.PendingStart();
+    const std::size_t larger_size = std::max(size * 2, pending + kSlice + 2);
+    std::uint8_t* larger = NewBlock(lowMemory, larger_size);
+    if (larger == nullptr) {
+      return TReadEnd::OutOfMemory;
+    }
+    std::memcpy(larger + 1, block + 1 + splitter.PendingStart(), pending);
+    // The full block may be squeezed (and so moved) once no more lines go into it.
+    lines.EndBlock();
+    if (!lines.TakeBlock(larger, larger_size)) {
+      return TReadEnd::OutOfMemory;
+    }
+    block = larger;
+    size = larger_size;
+    filled = pending;
+    splitter.Start(block, splitter.PendingAfterCr());
+  }
+}
 
 }  // namespace
 
@@ -195,23 +279,12 @@ TReadResult ReadResultFile(const std::string& fileName, TLineCollection& lines,
     return result;
   }
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  TReadBlock block;
-  std::size_t size = 0;
-  std::size_t filled = 0;
-  result.End = ReadWhole(file.get(), lowMemory, block, size, filled);
-  file.reset();
-  if (block == nullptr) {
-    return result;
-  }
-  std::uint8_t* start = block.get();
-  if (!lines.TakeBlock(block.release(), size)) {
-    result.End = TReadEnd::OutOfMemory;
-    return result;
-  }
-  TInPlaceSplitter splitter(lines, lowMemory);
-  if (!splitter.Split(start, filled)) {
-    result.End = TReadEnd::OutOfMemory;
-  }
+  const std::optional<std::size_t> file_size = FileSize(file.get());
+  TInPlaceSplitter splitter(lines, lowMemory, file_size.value_or(0));
+  // One spare byte in front for the first length byte, one behind so that the read which
+  // finds the end is not a read of nothing that still has to be made.
+  result.End = ReadAndSplit(file.get(), lines, lowMemory, splitter,
+                            file_size.value_or(kUnknownSizeGuess) + 2);
   lines.EndBlock();
   lines.Compact();
   result.Longest = splitter.Longest();
