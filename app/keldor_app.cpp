@@ -24,6 +24,7 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmOpenSearch, &TKeldorApp::OpenSearch},
     {cmSaveResultsAs, &TKeldorApp::SaveResults},
     {cmClearDesktop, &TKeldorApp::ClearDesktop},
+    {cmMouseOptions, &TKeldorApp::MouseOptions},
     {cmChangeDir, &TKeldorApp::LeaveHarmless},
 };
 
@@ -123,6 +124,9 @@ void TKeldorApp::ExecResourceDialog(std::string_view name) {
 }
 
 void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
+
+// The stored mouse dialog is the program's own type; it applies its settings itself.
+void TKeldorApp::MouseOptions() { ExecResourceDialog("MouseOptions"); }
 
 void TKeldorApp::OpenSearch() {
   TSearchDialog* dialog = TSearchDialog::Create(Resource);

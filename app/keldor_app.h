@@ -37,6 +37,7 @@ class TKeldorApp : public TApplication {
 
  private:
   void About();
+  void MouseOptions();
   void OpenSearch();
   void SaveResults();
   void LeaveHarmless();

@@ -181,6 +181,14 @@ TEST_F(KeldorAppTest, StatusLineShowsTheHintOfTheFocus) {
   EXPECT_TRUE(T.Terminal.Showed("System commands"));
 }
 
+TEST_F(KeldorAppTest, MouseOptionsRunsTheStoredDialog) {
+  T.Terminal.Forget();
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmMouseOptions, nullptr); });
+  EXPECT_TRUE(T.Terminal.Showed("Mouse options"));
+  EXPECT_TRUE(T.Terminal.Showed("Adjust the double-click speed of your mouse"));
+  EXPECT_EQ(T.Terminal.Text().find("Mouse options"), std::string::npos);
+}
+
 TEST_F(KeldorAppTest, SearchDialogClosesOnEscAndCancelOnly) {
   T.Type("abc");
   T.Key(kbEsc);
