@@ -10,6 +10,7 @@ function(keldor_target_options target)
   endif()
   if(KELDOR_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   # Includes are written from the repository root: "framework/core/rect.h".
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

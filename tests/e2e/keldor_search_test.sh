@@ -16,9 +16,10 @@ cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$dir"; }
 trap cleanup EXIT
 screen() { tm capture-pane -p -t k; }
 fail() { echo "FAIL: $*"; screen; exit 1; }
-# Waits up to five seconds for the screen to show TEXT.
+# Waits up to twenty seconds for the screen to show TEXT (a loaded machine and the sanitizer
+# build are slow).
 wait_for() {
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
@@ -37,19 +38,22 @@ wait_for "begin here" || fail "matching line missing"
 wait_for "begin ←[31m• bell" || fail "ESC and BEL not shown as glyphs"
 
 tm send-keys -t k F6
-sleep 0.3
+wait_for "Start" || fail "F6 did not bring the search dialog to the front"
 tm send-keys -t k Enter
-sleep 0.5
+for _ in $(seq 400); do
+  screen | sed -n 2p | grep -q "KELDOR.\$\$\$ .*2" && break
+  sleep 0.05
+done
 screen | sed -n 2p | grep -q "KELDOR.\$\$\$ .*2" || fail "second window is not number 2"
 
 tm send-keys -t k M-f a
 wait_for "Save File as" || fail "no save dialog"
 tm send-keys -t k C-y RESULT Enter
-for _ in $(seq 100); do [ -s "$dir/RESULT.LST" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ -s "$dir/RESULT.LST" ] && break; sleep 0.05; done
 expected=$(printf 'File one.pas:\r\nbegin here\r\nFile two.pas:\r\nbegin \033[31m\007 bell\r\n' | od -c)
 [ "$(od -c <"$dir/RESULT.LST")" = "$expected" ] || { od -c "$dir/RESULT.LST"; fail "RESULT.LST differs"; }
 
 tm send-keys -t k M-x
-for _ in $(seq 100); do [ -s "$dir/status" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ -s "$dir/status" ] && break; sleep 0.05; done
 grep -q "EXIT=0" "$dir/status" 2>/dev/null || fail "keldor did not end with exit code 0"
 echo "keldor search end to end: ok"
