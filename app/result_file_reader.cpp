@@ -192,7 +192,7 @@ class TInPlaceSplitter {
     if (count >= kLinesToJudgeBy && Expected > read) {
       const double per_line = static_cast<double>(read) / static_cast<double>(count);
       const auto left = static_cast<std::size_t>(static_cast<double>(Expected - read) / per_line);
-      wanted = count + left + left / 32 + 1024;
+      wanted = count + left + left / 12 + 1024;
     }
     return Lines.GrowItems(wanted);
   }

@@ -3,7 +3,8 @@
 //              then scrolled to the end and back; prints the load time and the bytes the window
 //              holds per line above the lines' own bytes.
 //   search GREP DIR TEXT MASK: the real pipeline (GREP.COM in DIR piped into siphonex) into a
-//              result window, from Start to the window on the desktop; prints the time.
+//              result window, from Start to the window on the desktop; prints the time, and
+//              how it divides between the pipeline's run and making the window.
 // bench/keldor/run.sh drives both and sets the figures against wc -l and GREP.COM alone.
 #include <chrono>
 #include <cstdio>
@@ -84,9 +85,12 @@ int Search(const char* grep, const char* text, const char* mask, const char* own
   app.Initialize();
   const auto start = std::chrono::steady_clock::now();
   const TSearchRun run = RunSearch(ProgramSearchSetup(), /*detached=*/true);
+  const double pipeline = Seconds(start);
   TResultWindow* w = Show(app, run.ResultFile);
+  const double total = Seconds(start);
   EraseFile(run.ResultFile);
-  Report("search", Seconds(start), w);
+  Report("search", total, w);
+  std::printf("search_parts pipeline %.4f window %.4f\n", pipeline, total - pipeline);
   SearchOptions = nullptr;
   return w != nullptr && run.Error == 0 ? 0 : 1;
 }
