@@ -191,14 +191,6 @@ void MarkReady(WalkNode& node) {
 }
 
 void WaitReady(const WalkNode& node) {
-  // A short spell of yielding first: the node is usually done within microseconds, and sleeping
-  // costs two system calls and a switch each time.
-  for (int spin = 0; spin < 64; ++spin) {
-    if (node.Ready.load(std::memory_order_acquire) != 0) {
-      return;
-    }
-    sched_yield();
-  }
   std::unique_lock<std::mutex> lock(printer_mutex);
   printer_waits_for.store(&node, std::memory_order_seq_cst);
   while (node.Ready.load(std::memory_order_seq_cst) == 0) {
@@ -210,15 +202,15 @@ void WaitReady(const WalkNode& node) {
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue)
-      : options_(options), matcher_(matcher), queue_(queue) {}
+      : options_(options), queue_(queue), scanner_(matcher.NewScanner()) {
+    // Made here, on the starting thread, so that every scratch space comes from one allocator
+    // arena: made on the workers' threads they cost an arena each.
+    if (scanner_) {
+      searcher_ = std::make_unique<Searcher>(*scanner_, ModeFor(options));
+    }
+  }
 
   void Run() {
-    // The engine's scratch space is made on the worker's own thread, so the threads set up in
-    // parallel rather than one after another before the search starts.
-    scanner_ = matcher_.NewScanner();
-    if (scanner_) {
-      searcher_ = std::make_unique<Searcher>(*scanner_, ModeFor(options_));
-    }
     std::vector<Task> tasks;
     while (queue_.Pop(tasks)) {
       for (const Task& task : tasks) {
@@ -303,8 +295,21 @@ class Worker {
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       CompleteLineCounts(node);
       close(node.Fd);
+      DropEmptyResult(node);
       MarkReady(node);
     }
+  }
+
+  // Most files match nothing; their results are let go at once, as the printer may reach them
+  // only much later and needs nothing from them.
+  static void DropEmptyResult(WalkNode& node) {
+    for (const UnitResult& unit : node.Result.Units) {
+      if (unit.Selected != 0 || !unit.Error.empty() || unit.Binary) {
+        return;
+      }
+    }
+    node.Result.Units.clear();
+    node.Result.Units.shrink_to_fit();
   }
 
   // Slices of a file in a tree leave their line ends uncounted; only when a later slice shows
@@ -340,7 +345,6 @@ class Worker {
   }
 
   const Options& options_;
-  const Matcher& matcher_;
   WorkQueue& queue_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;

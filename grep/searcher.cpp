@@ -232,7 +232,9 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
   bool at_end = false;
   while (true) {
     if (!at_end) {
-      Reserve(length + kPiece);
+      // The buffer grows only when what is carried over (a long line) leaves less than half a
+      // piece to read into, so it stays at one piece for ordinary text.
+      Reserve(length + kPiece / 2);
       size_t want = capacity_ - length;
       if (range.Seekable) {
         uint64_t read_to = position + length;
