@@ -73,7 +73,23 @@ bool TCaptureFile::Close() {
   return flushed;
 }
 
+namespace {
+
+// A larger pipe lets GREP.COM hand over its output in fewer, larger writes, with fewer waits
+// for this end to catch up. Only a hint: the capture is the same without it.
+void WidenPipe(int input) {
+#if defined(F_SETPIPE_SZ)
+  constexpr int kPipeSize = 1024 * 1024;
+  static_cast<void>(fcntl(input, F_SETPIPE_SZ, kPipeSize));
+#else
+  static_cast<void>(input);
+#endif
+}
+
+}  // namespace
+
 TExitCode RunCapture(int input) {
+  WidenPipe(input);
   std::string error;
   std::unique_ptr<TCaptureFile> file = TCaptureFile::Create(kCaptureFileName, error);
   if (!file) {

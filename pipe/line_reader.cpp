@@ -1,6 +1,8 @@
 // Block reading and line splitting for siphonex; see line_reader.h. A line end that straddles
 // two blocks (CR at the end of one, LF at the start of the next) is carried over in
-// AfterCarriageReturn, so the block size never changes the lines.
+// AfterCarriageReturn, so the block size never changes the lines. The search for the next byte
+// that is not text looks for the bytes RoleOf does not call text, and a table check at compile
+// time keeps the two the same.
 #include "pipe/line_reader.h"
 
 #include <unistd.h>
@@ -8,7 +10,60 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace siphonex {
+
+namespace {
+
+constexpr unsigned char kCarriageReturn = '\r';
+constexpr unsigned char kLineFeed = '\n';
+constexpr unsigned char kCtrlZ = 0x1A;
+
+constexpr bool IsSpecial(unsigned char byte) {
+  return byte == kCarriageReturn || byte == kLineFeed || byte == kCtrlZ;
+}
+
+constexpr bool SpecialBytesAreTheNonText() {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    for (bool after_cr : {false, true}) {
+      if ((RoleOf(b, after_cr) != TByteRole::Text) != IsSpecial(b)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(SpecialBytesAreTheNonText(), "the search must stop at every byte that is not text");
+
+// The first special byte in [from, to), or to.
+const unsigned char* FindSpecial(const unsigned char* from, const unsigned char* to) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i lf = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i eof = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  while (to - from >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                     _mm_cmpeq_epi8(chunk, eof));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) {
+      return from + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    from += 16;
+  }
+#endif
+  while (from < to && !IsSpecial(*from)) {
+    ++from;
+  }
+  return from;
+}
+
+}  // namespace
 
 TLineReader::TLineReader(int descriptor, std::size_t block_size)
     : Descriptor(descriptor),
@@ -34,49 +89,65 @@ bool TLineReader::FillBlock() {
   }
 }
 
+void TLineReader::AddText(const unsigned char* from, std::size_t count) {
+  if (LineData != Line) {
+    // The part handed out in place so far moves into the line buffer first.
+    std::memmove(Line, LineData, LineLength);
+    LineData = Line;
+  }
+  const std::size_t room = kMaxLineLength - LineLength;
+  const std::size_t taken = count < room ? count : room;
+  std::memcpy(Line + LineLength, from, taken);
+  LineLength += taken;
+}
+
 bool TLineReader::ReadLine() {
   LineLength = 0;
+  LineData = Line;
   bool started = false;
   while (!InputOver) {
     if (BlockStart == BlockEnd && !FillBlock()) {
       break;
     }
     const unsigned char* data = Block.get();
-    std::size_t position = BlockStart;
-    // The plain text of the line is copied span by span; only the three special bytes need a
-    // closer look.
-    while (position < BlockEnd) {
-      const TByteRole role = RoleOf(data[position], AfterCarriageReturn);
-      if (role == TByteRole::Text) {
-        std::size_t span_end = position + 1;
-        while (span_end < BlockEnd && RoleOf(data[span_end], false) == TByteRole::Text) {
-          ++span_end;
-        }
-        const std::size_t room = kMaxLineLength - LineLength;
-        const std::size_t span = span_end - position;
-        const std::size_t taken = span < room ? span : room;
-        std::memcpy(Line + LineLength, data + position, taken);
-        LineLength += taken;
-        started = true;
-        AfterCarriageReturn = false;
-        position = span_end;
-        continue;
+    const unsigned char* position = data + BlockStart;
+    const unsigned char* end = data + BlockEnd;
+    const unsigned char* stop = FindSpecial(position, end);
+    if (stop != position) {
+      AfterCarriageReturn = false;
+      if (started) {
+        AddText(position, static_cast<std::size_t>(stop - position));
+      } else {
+        // The whole line may lie in this block: hand it out where it stands.
+        const auto length = static_cast<std::size_t>(stop - position);
+        LineData = reinterpret_cast<const char*>(position);
+        LineLength = length < kMaxLineLength ? length : kMaxLineLength;
       }
-      ++position;
-      if (role == TByteRole::PartOfLineEnd) {
-        AfterCarriageReturn = false;
-        continue;
-      }
-      if (role == TByteRole::InputEnd) {
-        InputOver = true;
-        BlockStart = position;
-        return started;
-      }
-      AfterCarriageReturn = data[position - 1] == '\r';
-      BlockStart = position;
-      return true;
+      started = true;
     }
-    BlockStart = position;
+    if (stop == end) {
+      if (started && LineData != Line) {
+        // The line goes on in the next block, which will overwrite this one.
+        const std::size_t length = LineLength;
+        LineLength = 0;
+        LineData = Line;
+        AddText(reinterpret_cast<const unsigned char*>(data + BlockStart), length);
+      }
+      BlockStart = BlockEnd;
+      continue;
+    }
+    BlockStart = static_cast<std::size_t>(stop - data) + 1;
+    const TByteRole role = RoleOf(*stop, AfterCarriageReturn);
+    if (role == TByteRole::PartOfLineEnd) {
+      AfterCarriageReturn = false;
+      continue;
+    }
+    if (role == TByteRole::InputEnd) {
+      InputOver = true;
+      return started;
+    }
+    AfterCarriageReturn = *stop == kCarriageReturn;
+    return true;
   }
   return started;
 }

@@ -1,6 +1,8 @@
 // Reads standard input as the text lines both modes of siphonex work on. Input is taken in large
-// blocks; the line rules (which bytes end a line, which end the input, the 255-byte cut) live in
-// one function, RoleOf, so that the defaults reader and the capture see the very same lines.
+// blocks and searched for the few bytes that are not text, several bytes at a time; a line that
+// lies within one block is handed out where it stands, without a copy. The line rules (which
+// bytes end a line, which end the input, the 255-byte cut) live in one function, RoleOf, so that
+// the defaults reader and the capture see the very same lines.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +47,8 @@ class TLineReader {
   // or a read error). A last line without a line end is still delivered.
   bool ReadLine();
 
-  std::string_view CurrentLine() const { return {Line, LineLength}; }
+  // Valid until the next ReadLine.
+  std::string_view CurrentLine() const { return {LineData, LineLength}; }
 
   // A read error ended the input; errno of it in ReadError.
   bool Failed() const { return ReadError != 0; }
@@ -53,6 +56,8 @@ class TLineReader {
 
  private:
   bool FillBlock();
+  // Adds the text COUNT bytes at FROM to the line being read, up to the cut.
+  void AddText(const unsigned char* from, std::size_t count);
 
   int Descriptor;
   std::size_t BlockSize;
@@ -61,7 +66,9 @@ class TLineReader {
   std::size_t BlockEnd = 0;
   bool InputOver = false;
   bool AfterCarriageReturn = false;
+  // A line that runs across two blocks is gathered here.
   char Line[kMaxLineLength];
+  const char* LineData = Line;
   std::size_t LineLength = 0;
 };
 
