@@ -1,0 +1,124 @@
+// fork and exec of an interactive child, with the caller's SIGINT and SIGQUIT ignored and
+// SIGCHLD blocked until the child is reaped. The child reports a failed exec through a
+// close-on-exec pipe, so a missing interpreter is told apart from one that ran and failed.
+#include "platform/interactive_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/program_path.h"
+
+extern char** environ;
+
+namespace {
+
+// Restores the caller's handlers for SIGINT and SIGQUIT and its signal mask when it goes.
+class TSignalShield {
+ public:
+  TSignalShield() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &SavedInterrupt);
+    sigaction(SIGQUIT, &ignore, &SavedQuit);
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &block, &SavedMask);
+  }
+  ~TSignalShield() {
+    sigaction(SIGINT, &SavedInterrupt, nullptr);
+    sigaction(SIGQUIT, &SavedQuit, nullptr);
+    sigprocmask(SIG_SETMASK, &SavedMask, nullptr);
+  }
+  TSignalShield(const TSignalShield&) = delete;
+  TSignalShield& operator=(const TSignalShield&) = delete;
+
+  const sigset_t& Mask() const { return SavedMask; }
+
+ private:
+  struct sigaction SavedInterrupt {};
+  struct sigaction SavedQuit {};
+  sigset_t SavedMask{};
+};
+
+// An interactive shell with job control takes the terminal for its own process group and may
+// not give it back when it dies; the caller would then be stopped by its first write.
+void ReclaimTerminal() {
+  if (isatty(STDIN_FILENO) == 0 || tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    return;
+  }
+  struct sigaction ignore {};
+  struct sigaction saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &saved);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  sigaction(SIGTTOU, &saved, nullptr);
+}
+
+}  // namespace
+
+std::string InteractiveShellPath() {
+  for (const char* name : {"COMSPEC", "SHELL"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      return value;
+    }
+  }
+  return "/bin/sh";
+}
+
+int RunInteractiveProgram(const std::string& program) {
+  const char* path_variable = std::getenv("PATH");
+  // A bare name is looked for along PATH, as a shell would find it.
+  const std::string path = ResolveAlongPath(program, path_variable == nullptr ? "" : path_variable);
+  if (path.empty()) {
+    return ENOENT;
+  }
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    return errno;
+  }
+  char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+  TSignalShield shield;
+  const pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    close(report[0]);
+    close(report[1]);
+    return error;
+  }
+  if (child == 0) {
+    // Only async-signal-safe calls from here to exec.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGINT, &fallback, nullptr);
+    sigaction(SIGQUIT, &fallback, nullptr);
+    sigprocmask(SIG_SETMASK, &shield.Mask(), nullptr);
+    execve(path.c_str(), arguments, environ);
+    const int error = errno;
+    ssize_t written = write(report[1], &error, sizeof(error));
+    (void)written;
+    _exit(127);
+  }
+  close(report[1]);
+  int error = 0;
+  ssize_t got;
+  while ((got = read(report[0], &error, sizeof(error))) < 0 && errno == EINTR) {
+  }
+  if (got != static_cast<ssize_t>(sizeof(error))) {
+    error = 0;
+  }
+  close(report[0]);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  ReclaimTerminal();
+  return error;
+}
