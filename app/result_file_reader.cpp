@@ -4,9 +4,10 @@
 // spare first byte), so no line is copied or moved. What lines do not use (line ends beyond one
 // byte, empty lines, the rest of a line cut at 255 bytes) stays as gaps that the collection
 // squeezes out afterwards only when they add up to much (TLineCollection::EndBlock). The block
-// is filled a slice at a time and each slice split while it is still in the cache; a line that
-// runs across two slices lies whole in the block all the same. Only a file that turns out larger
-// than its size said (or a pipe) needs a second block, and only its unfinished line moves.
+// is filled a slice at a time and each slice split while it is still in the cache (a large file
+// by several threads at once, result_file_slices.h); a line that runs across two slices lies
+// whole in the block all the same. Only a file that turns out larger than its size said (or a
+// pipe) needs a second block, and only its unfinished line moves.
 #include "app/result_file_reader.h"
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
+#include "app/result_file_slices.h"
 #include "framework/core/text.h"
 
 #if defined(__SSE2__)
@@ -27,12 +30,14 @@ namespace {
 
 // The first guess for a file whose size cannot be told (a pipe): doubled as it fills.
 constexpr std::size_t kUnknownSizeGuess = 1024 * 1024;
-// One read, split before the next: small enough to stay in the cache.
-constexpr std::size_t kSlice = 256 * 1024;
+constexpr std::size_t kSlice = kResultSlice;
 // Lines after which the item array grows at once to what the whole file will need, judged
 // from the lines so far, rather than doubling (each doubling copies the array and touches new
 // memory).
 constexpr std::size_t kLinesToJudgeBy = 32 * 1024;
+// Files from this size on are read on several threads (result_file_slices.h), at most this many.
+constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
+constexpr unsigned kReaderThreads = 4;
 constexpr char kCtrlZ = '\x1a';
 
 bool IsSpecial(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
@@ -211,6 +216,33 @@ class TInPlaceSplitter {
   int LongestLine = 0;
 };
 
+// Reads and splits the first SIZE bytes through a TParallelFill; true with FILLED at SIZE when
+// the file held them all and the split went on to the end, else false with END set.
+bool SplitInParallel(const std::string& fileName, std::uint8_t* block, std::size_t size,
+                     TInPlaceSplitter& splitter, std::size_t& filled, TReadEnd& end) {
+  const unsigned threads =
+      std::min(kReaderThreads, std::max(1u, std::thread::hardware_concurrency()));
+  TParallelFill fill(fileName, reinterpret_cast<char*>(block + 1), size, threads);
+  if (!fill.Started()) {
+    return true;
+  }
+  for (std::size_t i = 0; i < fill.SliceCount(); ++i) {
+    const std::size_t got = fill.Wait(i);
+    filled += got;
+    const bool short_slice = got < std::min(kSlice, size - i * kSlice);
+    const TSplitStop stop = splitter.Feed(filled, short_slice);
+    if (stop == TSplitStop::NoMemory) {
+      end = TReadEnd::OutOfMemory;
+      return false;
+    }
+    if (short_slice || stop == TSplitStop::Ended) {
+      end = fill.Failed() ? TReadEnd::ReadError : TReadEnd::Complete;
+      return false;
+    }
+  }
+  return true;
+}
+
 // A block of SIZE bytes; null when memory is low or short.
 std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
   if (lowMemory && lowMemory()) {
@@ -220,14 +252,26 @@ std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
 }
 
 // Reads and splits the whole file; what ended it.
-TReadEnd ReadAndSplit(std::FILE* file, TLineCollection& lines, const TLowMemoryTest& lowMemory,
-                      TInPlaceSplitter& splitter, std::size_t size) {
+TReadEnd ReadAndSplit(const std::string& fileName, std::FILE* file, TLineCollection& lines,
+                      const TLowMemoryTest& lowMemory, TInPlaceSplitter& splitter, std::size_t size,
+                      bool sizeKnown) {
   std::uint8_t* block = NewBlock(lowMemory, size);
   if (block == nullptr || !lines.TakeBlock(block, size)) {
     return TReadEnd::OutOfMemory;
   }
   splitter.Start(block, false);
   std::size_t filled = 0;
+  if (sizeKnown && size - 2 >= kParallelFrom) {
+    TReadEnd end = TReadEnd::Complete;
+    if (!SplitInParallel(fileName, block, size - 2, splitter, filled, end)) {
+      return end;
+    }
+    // What the file holds beyond the size it had, if anything, comes the usual way.
+    if (std::fseek(file, static_cast<long>(filled), SEEK_SET) != 0) {
+      return splitter.Feed(filled, true) == TSplitStop::NoMemory ? TReadEnd::OutOfMemory
+                                                                 : TReadEnd::ReadError;
+    }
+  }
   for (;;) {
     const std::size_t room = size - 1 - filled;
     const std::size_t want = std::min(room, kSlice);
@@ -283,8 +327,8 @@ TReadResult ReadResultFile(const std::string& fileName, TLineCollection& lines,
   TInPlaceSplitter splitter(lines, lowMemory, file_size.value_or(0));
   // One spare byte in front for the first length byte, one behind so that the read which
   // finds the end is not a read of nothing that still has to be made.
-  result.End = ReadAndSplit(file.get(), lines, lowMemory, splitter,
-                            file_size.value_or(kUnknownSizeGuess) + 2);
+  result.End = ReadAndSplit(fileName, file.get(), lines, lowMemory, splitter,
+                            file_size.value_or(kUnknownSizeGuess) + 2, file_size.has_value());
   lines.EndBlock();
   lines.Compact();
   result.Longest = splitter.Longest();

@@ -1,11 +1,16 @@
 // Reading result files: line ends, the 255-byte cut, Ctrl-Z, empty lines as nil items, lines
-// that cross the reader's blocks, and the early ends (no file, low memory).
+// that cross the reader's slices (read one after the other, or by several threads in a large
+// file), a pipe that outgrows the first block, and the early ends (no file, low memory).
 #include "app/result_file_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testing/test_files.h"
@@ -95,6 +100,70 @@ TEST_F(ResultFileReaderTest, LinesAcrossBlockBoundaries) {
     ASSERT_EQ(ReadResultFile(FileWith(bytes), lines, {}).End, TReadEnd::Complete);
     EXPECT_EQ(LinesOf(lines), expected) << "seam after " << before;
   }
+}
+
+// Lines of every length up to beyond the cut, with every kind of line end, whose ends fall on
+// every position of the reader's 256 KiB slices and 64-byte windows; BYTES of them or more.
+struct TMixedLines {
+  std::string Bytes;
+  TLines Lines;
+};
+
+TMixedLines MixedLines(std::size_t bytes) {
+  static const char* const kEnds[] = {"\r\n", "\n", "\r", "\r\n", "\r\r\n"};
+  TMixedLines mixed;
+  for (std::size_t i = 0; mixed.Bytes.size() < bytes; ++i) {
+    const std::size_t length = (i * 37) % 300;
+    const std::string line(length, static_cast<char>('a' + i % 26));
+    std::string end = kEnds[i % 5];
+    mixed.Bytes += line + end;
+    mixed.Lines.push_back(length == 0 ? std::nullopt
+                                      : std::optional<std::string>(line.substr(0, 255)));
+    if (end == "\r\r\n") {
+      mixed.Lines.emplace_back(std::nullopt);
+    }
+    if (end == "\r") {
+      // A lone CR before a line that starts with LF would be a CR LF: the next line is text.
+      mixed.Bytes += "z\n";
+      mixed.Lines.emplace_back("z");
+    }
+  }
+  return mixed;
+}
+
+TEST_F(ResultFileReaderTest, LargeFileReadOnSeveralThreadsKeepsEveryLine) {
+  const TMixedLines mixed = MixedLines(5 * 1024 * 1024);
+  TLineCollection lines;
+  const TReadResult result = ReadResultFile(FileWith(mixed.Bytes), lines, {});
+  EXPECT_EQ(result.End, TReadEnd::Complete);
+  EXPECT_EQ(result.Longest, 255);
+  ASSERT_EQ(lines.Count(), static_cast<int>(mixed.Lines.size()));
+  EXPECT_TRUE(LinesOf(lines) == mixed.Lines);
+  EXPECT_LE(lines.OverheadBytes(), static_cast<std::size_t>(lines.Count()) * 32);
+}
+
+TEST_F(ResultFileReaderTest, CtrlZInALargeFileEndsItThere) {
+  TMixedLines mixed = MixedLines(3 * 1024 * 1024);
+  const std::size_t lines_before = mixed.Lines.size();
+  mixed.Bytes += "last\x1a" + std::string(3 * 1024 * 1024, 'n');
+  TLineCollection lines;
+  ASSERT_EQ(ReadResultFile(FileWith(mixed.Bytes), lines, {}).End, TReadEnd::Complete);
+  ASSERT_EQ(lines.Count(), static_cast<int>(lines_before + 1));
+  EXPECT_EQ(lines.LineAt(lines.Count() - 1), "last");
+}
+
+TEST_F(ResultFileReaderTest, PipeOfUnknownSizeOutgrowsItsFirstBlock) {
+  // A pipe has no size to go by: its first block (1 MiB) fills, and the line then unfinished
+  // moves to a larger block.
+  const TMixedLines mixed = MixedLines(3 * 1024 * 1024 + 77);
+  const std::string path = Dir / "fifo";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(path, std::ios::binary) << mixed.Bytes; });
+  TLineCollection lines;
+  const TReadResult result = ReadResultFile(path, lines, {});
+  writer.join();
+  EXPECT_EQ(result.End, TReadEnd::Complete);
+  EXPECT_TRUE(LinesOf(lines) == mixed.Lines);
 }
 
 TEST_F(ResultFileReaderTest, MissingFileIsNotOpened) {
