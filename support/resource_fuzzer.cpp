@@ -18,13 +18,16 @@
 
 namespace {
 
+// The one scratch file of this process, removed when the fuzzer ends.
+char ScratchName[] = "/tmp/keldor-resource-fuzz-XXXXXX";
+
 std::string ScratchFile() {
-  char name[] = "/tmp/keldor-resource-fuzz-XXXXXX";
-  const int fd = mkstemp(name);
+  const int fd = mkstemp(ScratchName);
   if (fd >= 0) {
     close(fd);
+    atexit([] { unlink(ScratchName); });
   }
-  return name;
+  return ScratchName;
 }
 
 }  // namespace
