@@ -2,9 +2,11 @@
 //   load FILE: a KELDOR.$$$ of FILE's lines read into a result window on a memory terminal,
 //              then scrolled to the end and back; prints the load time and the bytes the window
 //              holds per line above the lines' own bytes.
-//   search GREP DIR TEXT MASK: the real pipeline (GREP.COM in DIR piped into siphonex) into a
-//              result window, from Start to the window on the desktop; prints the time, and
-//              how it divides between the pipeline's run and making the window.
+//   search GREP TEXT MASK: the real pipeline (GREP.COM in the current directory piped into
+//              siphonex) into a result window, from Start to the window on the desktop; prints
+//              the time, and how it divides between the pipeline's run and making the window.
+//   grep GREP TEXT MASK: GREP.COM alone with the same command line, its output to /dev/null,
+//              started the same way; prints the time.
 // bench/keldor/run.sh drives both and sets the figures against wc -l and GREP.COM alone.
 #include <chrono>
 #include <cstdio>
@@ -12,7 +14,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/line_collection.h"
+#include "app/option_text.h"
 #include "app/result_viewer.h"
 #include "app/result_window.h"
 #include "app/search_options.h"
@@ -23,6 +27,7 @@
 #include "platform/private_directory.h"
 #include "platform/program_path.h"
 #include "support/path_utils.h"
+#include "support/program_runner.h"
 
 namespace {
 
@@ -66,20 +71,52 @@ int Load(const std::string& file) {
   return w != nullptr ? 0 : 1;
 }
 
-int Search(const char* grep, const char* text, const char* mask, const char* own) {
-  std::unique_ptr<TPrivateDirectory> directory = TPrivateDirectory::Create();
-  std::unique_ptr<TSharedRecordMemory> memory = CreateSearchOptionsMemory();
-  if (directory == nullptr || memory == nullptr) {
-    std::fprintf(stderr, "no private directory or shared record\n");
+// The search record and paths for GREP, TEXT and MASK with subdirectories; false when the
+// private directory or the shared record cannot be had.
+struct TBenchSetup {
+  std::unique_ptr<TPrivateDirectory> Directory = TPrivateDirectory::Create();
+  std::unique_ptr<TSharedRecordMemory> Memory = CreateSearchOptionsMemory();
+
+  bool Prepare(const char* grep, const char* text, const char* mask, const char* own) {
+    if (Directory == nullptr || Memory == nullptr) {
+      std::fprintf(stderr, "no private directory or shared record\n");
+      return false;
+    }
+    SearchOptions = static_cast<TSearchOptions*>(Memory->Record());
+    GrepPath = grep;
+    PipePath = DirOf(OwnProgramPath(own)) + "siphonex";
+    PrivateDirectoryPath = Directory->Path();
+    SetCountedString(SearchOptions->SearchText, text);
+    SetCountedString(SearchOptions->FileMask, mask);
+    SearchOptions->OptionFlags = ofSubdirectories;
+    return true;
+  }
+  ~TBenchSetup() { SearchOptions = nullptr; }
+};
+
+int GrepAlone(const char* grep, const char* text, const char* mask, const char* own) {
+  TBenchSetup setup;
+  if (!setup.Prepare(grep, text, mask, own)) {
     return 1;
   }
-  SearchOptions = static_cast<TSearchOptions*>(memory->Record());
-  GrepPath = grep;
-  PipePath = DirOf(OwnProgramPath(own)) + "siphonex";
-  PrivateDirectoryPath = directory->Path();
-  SetCountedString(SearchOptions->SearchText, text);
-  SetCountedString(SearchOptions->FileMask, mask);
-  SearchOptions->OptionFlags = ofSubdirectories;
+  TCommandLineBuilder builder;
+  builder.Program(GrepPath);
+  builder.Words("", OptionText(*SearchOptions));
+  builder.Words(" ", text);
+  builder.Words(" ", mask);
+  builder.OutputTo(" ", "nul");
+  const TCommandLine command = builder.Finish(/*detached=*/true);
+  const auto start = std::chrono::steady_clock::now();
+  const int error = RunProgram(command.Pipeline);
+  std::printf("grep seconds %.4f\n", Seconds(start));
+  return error == 0 ? 0 : 1;
+}
+
+int Search(const char* grep, const char* text, const char* mask, const char* own) {
+  TBenchSetup setup;
+  if (!setup.Prepare(grep, text, mask, own)) {
+    return 1;
+  }
   TMemoryTerminal terminal(100, 30);
   TApplication app(terminal);
   app.Initialize();
@@ -90,7 +127,7 @@ int Search(const char* grep, const char* text, const char* mask, const char* own
   const double total = Seconds(start);
   EraseFile(run.ResultFile);
   Report("search", total, w);
-  std::printf("search_parts pipeline %.4f window %.4f\n", pipeline, total - pipeline);
+  std::printf("parts pipeline %.4f window %.4f\n", pipeline, total - pipeline);
   SearchOptions = nullptr;
   return w != nullptr && run.Error == 0 ? 0 : 1;
 }
@@ -104,6 +141,11 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "search") == 0) {
     return Search(argv[2], argv[3], argv[4], argv[0]);
   }
-  std::fprintf(stderr, "usage: result_bench load FILE | search GREP TEXT MASK (in the tree)\n");
+  if (argc == 5 && std::strcmp(argv[1], "grep") == 0) {
+    return GrepAlone(argv[2], argv[3], argv[4], argv[0]);
+  }
+  std::fprintf(stderr,
+               "usage: result_bench load FILE | search GREP TEXT MASK | grep GREP TEXT MASK"
+               " (in the tree)\n");
   return 2;
 }

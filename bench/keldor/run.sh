@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Keldor's result windows against the tools they stand beside: a real search (GREP.COM piped into
-# siphonex into a result window, "NULL" in *.c of the kernel tree, about 215,000 lines) against
-# GREP.COM alone writing the same output to /dev/null; loading a 1,000,000-line KELDOR.$$$
-# against wc -l on the same file; the bytes a window holds per line above the lines' own; and
-# scrolling to the end and back. Warm cache, median of RUNS runs (default 5).
+# siphonex into a result window, "NULL" in *.c of the kernel tree, about 237,000 lines) against
+# GREP.COM alone writing the same output to /dev/null, both started and timed by result_bench in
+# the same way; loading a 1,000,000-line KELDOR.$$$ against wc -l on the same file; the bytes a
+# window holds per line above the lines' own; and scrolling to the end and back. Warm cache,
+# median of RUNS runs (default 5); the search and GREP.COM alone take turns, so a busy moment of
+# the machine falls on both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -28,7 +30,7 @@ calc() { awk "BEGIN {print $*}"; }
 lines=$cache/keldor-1m.txt
 [ -s "$lines" ] || head -n 1000000 "$cache/kernel-c.txt" | cut -c1-255 | sed 's/$/\r/' >"$lines"
 
-load=() wc=() search=() grep=()
+load=() wc=() search=() grep=() pipeline=() window=()
 for _ in $(seq "$runs"); do
   out=$("$bench" load "$lines")
   load+=("$(awk '/^load/ {print $3}' <<<"$out")")
@@ -39,13 +41,18 @@ for _ in $(seq "$runs"); do
   search+=("$(awk '/^search/ {print $3}' <<<"$out")")
   found=$(awk '/^search/ {print $5}' <<<"$out")
   search_overhead=$(awk '/^search/ {print $7}' <<<"$out")
-  t=$(now); (cd "$tree" && "$grepcom" -r-c-v-du-o-l-n-i-z-w- NULL '*.c' >/dev/null); grep+=("$(calc "$(now) - $t")")
+  pipeline+=("$(awk '/^parts/ {print $3}' <<<"$out")")
+  window+=("$(awk '/^parts/ {print $5}' <<<"$out")")
+  out=$(cd "$tree" && "$bench" grep "$grepcom" NULL '*.c')
+  grep+=("$(awk '/^grep/ {print $3}' <<<"$out")")
 done
 l=$(printf '%s\n' "${load[@]}" | median); w=$(printf '%s\n' "${wc[@]}" | median)
 s=$(printf '%s\n' "${search[@]}" | median); g=$(printf '%s\n' "${grep[@]}" | median)
+p=$(printf '%s\n' "${pipeline[@]}" | median); v=$(printf '%s\n' "${window[@]}" | median)
 printf '| measurement | Keldor | reference | ratio | target |\n|---|---|---|---|---|\n'
 printf '| search "NULL" *.c, %s lines, Start to window | %.3f s | GREP.COM to /dev/null %.3f s | %.2f | <= 1.15 |\n' \
   "$found" "$s" "$g" "$(calc "$s / $g")"
 printf '| load 1,000,000 lines | %.3f s | wc -l %.3f s | %.2f | <= 3 |\n' "$l" "$w" "$(calc "$l / $w")"
 printf '| bytes held per line above its own (1M file / search) | %s / %s | | | <= 32 |\n' "$overhead" "$search_overhead"
 printf '| scroll to the end and back | %s s | | | at once |\n' "$scroll"
+printf '\nsearch: GREP.COM into siphonex %.3f s, then the window %.3f s (medians)\n' "$p" "$v"
