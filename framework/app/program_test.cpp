@@ -108,6 +108,15 @@ TEST(ProgramScreenTest, TinyTerminalAndBackNeverCrashes) {
   TAppTester t(80, 25);
   auto* w = new TWindow(TRect(5, 3, 60, 20), "W", 1);
   t.App().InsertWindow(w);
+  // A window that covers the desktop and follows its far edges, as result windows do: it cannot
+  // shrink below its minimum height on the tiny screen, yet must end at the edge again after.
+  auto* full = new TWindow(TProgram::DeskTop->GetExtent(), "full", 2);
+  full->GrowMode = gfGrowHiX | gfGrowHiY;
+  t.App().InsertWindow(full);
+  // And one that scales with the desktop, near its bottom-right corner.
+  auto* corner = new TWindow(TRect(40, 10, 75, 20), "corner", 3);
+  corner->GrowMode = gfGrowAll | gfGrowRel;
+  t.App().InsertWindow(corner);
   t.Run();
   struct Case {
     TPoint Terminal;
@@ -124,6 +133,10 @@ TEST(ProgramScreenTest, TinyTerminalAndBackNeverCrashes) {
     EXPECT_EQ(t.Terminal.Screen().Width(), c.Terminal.X);
   }
   EXPECT_EQ(TProgram::DeskTop->GetBounds(), TRect(0, 1, 80, 24));
+  EXPECT_EQ(full->GetBounds(), TRect(0, 0, 80, 23));
+  TRect inside = TProgram::DeskTop->GetExtent();
+  inside.Union(corner->GetBounds());
+  EXPECT_EQ(inside, TProgram::DeskTop->GetExtent()) << "the corner window ran off the desktop";
   EXPECT_EQ(t.Row(24).substr(0, 11), " Alt-X Exit");
 }
 

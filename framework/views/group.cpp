@@ -4,6 +4,8 @@
 // records and of Tab: earlier inserted views lie further back.
 #include "framework/views/group.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "framework/core/commands.h"
@@ -355,12 +357,41 @@ void TGroup::ChangeBounds(const TRect& bounds) {
     return;
   }
   Lock();
-  ForEach([delta](TView* p) {
+  ForEach([this, delta](TView* p) {
     TRect r;
     p->CalcBounds(r, delta);
+    KeepFollowerInside(*p, r, delta);
     p->ChangeBounds(r);
   });
   Unlock();
+}
+
+// A view that follows this group's far edges could not shrink below its minimum size while the
+// group was small; growing back by the whole difference (or the whole ratio) would then carry it
+// past the edge (a window running off the desktop, its frame off the screen). So when the group
+// grows, such a view ends at the edge at most, moved back rather than made smaller than its
+// minimum.
+void TGroup::KeepFollowerInside(const TView& p, TRect& r, TPoint delta) const {
+  TPoint min;
+  TPoint max;
+  p.SizeLimits(min, max);
+  auto keep = [](int& a, int& b, int size, int minimum) {
+    if (b <= size) {
+      return;
+    }
+    b = std::max(size, a + minimum);
+    if (b > size) {
+      const int back = std::min(b - size, a);
+      a -= back;
+      b -= back;
+    }
+  };
+  if (delta.X > 0 && (p.GrowMode & gfGrowHiX) != 0) {
+    keep(r.A.X, r.B.X, Size.X, min.X);
+  }
+  if (delta.Y > 0 && (p.GrowMode & gfGrowHiY) != 0) {
+    keep(r.A.Y, r.B.Y, Size.Y, min.Y);
+  }
 }
 
 std::size_t TGroup::DataSize() {

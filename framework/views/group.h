@@ -74,6 +74,8 @@ class TGroup : public TView {
   // The rest of TView's operations, over the subviews.
   void HandleEvent(TEvent& event) override;
   void ChangeBounds(const TRect& bounds) override;
+  // Holds a view that follows the far edges inside the group after the group grew by DELTA.
+  void KeepFollowerInside(const TView& p, TRect& r, TPoint delta) const;
   std::size_t DataSize() override;
   void GetData(void* rec) override;
   void SetData(const void* rec) override;
