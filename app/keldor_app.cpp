@@ -1,13 +1,18 @@
 // TKeldorApp: construction, the stored menu bar and status line, the dispatch table and the idle
-// pass. Commands of work that is not part of the program yet (desktop file, DOS shell, screen
-// lines, heap view, colours, screen saver, window list, version history, mouse) are absent from
-// the table, so they do nothing; the Directory button's cmChangeDir is taken and dropped.
+// pass. Commands of work that is not part of the program yet (window list, version history)
+// are absent from the table, so they do nothing; the Directory button's cmChangeDir is taken and
+// dropped.
 #include "app/keldor_app.h"
 
 #include "app/about_dialog.h"
+#include "app/desktop_file.h"
+#include "app/dos_shell.h"
+#include "app/heap_view.h"
 #include "app/idle_rules.h"
 #include "app/keldor_commands.h"
 #include "app/save_results.h"
+#include "app/screen_saver.h"
+#include "app/screen_settings.h"
 #include "app/search_dialog.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
@@ -16,6 +21,7 @@
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
 #include "support/hint_status_line.h"
+#include "support/path_utils.h"
 
 const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmTile, &TKeldorApp::Tile},
@@ -25,6 +31,12 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmSaveResultsAs, &TKeldorApp::SaveResults},
     {cmClearDesktop, &TKeldorApp::ClearDesktop},
     {cmMouseOptions, &TKeldorApp::MouseOptions},
+    {cmKeldorDosShell, &TKeldorApp::DosShellCommand},
+    {cmToggleLines, &TKeldorApp::ToggleLinesCommand},
+    {cmHeapView, &TKeldorApp::HeapViewCommand},
+    {cmColors, &TKeldorApp::ColorsCommand},
+    {cmSaveOptions, &TKeldorApp::SaveOptions},
+    {cmRetrieveOptions, &TKeldorApp::RetrieveOptions},
     {cmChangeDir, &TKeldorApp::LeaveHarmless},
 };
 
@@ -36,8 +48,15 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
   if (!HiResScreen) {
     DisableCommand(cmToggleLines);
   }
-  // 3.-5. The heap view, the screen saver (kept in Saver) and the automatic reading of the
-  // desktop file are inserted here, in this order, once they are part of the program.
+  // 3. The heap view, in front of the status line's right end.
+  Insert(new THeapView(HeapViewBounds(GetExtent())));
+  // 4. The screen saver, after five idle minutes.
+  Saver = new TScreenSaver(300);
+  Insert(Saver);
+  // 5. The desktop file of the current directory, when there is one.
+  if (FileExists(DesktopFileName())) {
+    LoadDesktopFile(StatusMessage);
+  }
   // 6. The first search dialog.
   OpenSearch();
 }
@@ -76,7 +95,9 @@ TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
 
 void TKeldorApp::GetEvent(TEvent& event) {
   TApplication::GetEvent(event);
-  // The screen saver's watcher sees every fetched event here once the saver exists.
+  if (Saver != nullptr) {
+    Saver->Watch(event);
+  }
 }
 
 void TKeldorApp::HandleEvent(TEvent& event) {
@@ -140,3 +161,23 @@ void TKeldorApp::OpenSearch() {
 void TKeldorApp::SaveResults() { SaveResultsAs(Resource); }
 
 void TKeldorApp::LeaveHarmless() {}
+
+void TKeldorApp::DosShellCommand() { DosShell(*this); }
+
+void TKeldorApp::ToggleLinesCommand() { ToggleLines(); }
+
+void TKeldorApp::HeapViewCommand() { ToggleHeapView(); }
+
+void TKeldorApp::ColorsCommand() {
+  TStreamable* stored = Resource.Get("ColorDialog");
+  auto* dialog = dynamic_cast<TView*>(stored);
+  if (dialog == nullptr) {
+    delete stored;
+    return;
+  }
+  ChangeColors(dialog);
+}
+
+void TKeldorApp::SaveOptions() { SaveDesktopFile(StatusMessage); }
+
+void TKeldorApp::RetrieveOptions() { LoadDesktopFile(StatusMessage); }

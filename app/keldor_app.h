@@ -10,6 +10,7 @@
 #include "framework/app/program.h"
 
 class TResourceFile;
+class TScreenSaver;
 class TStatusMessage;
 
 class TKeldorApp : public TApplication {
@@ -33,13 +34,19 @@ class TKeldorApp : public TApplication {
   // The message laid over the status line while the desktop file is written or read.
   TView* StatusMessage = nullptr;
   // The screen saver, a subview of the application once it exists.
-  TView* Saver = nullptr;
+  TScreenSaver* Saver = nullptr;
 
  private:
   void About();
   void MouseOptions();
   void OpenSearch();
   void SaveResults();
+  void DosShellCommand();
+  void ToggleLinesCommand();
+  void HeapViewCommand();
+  void ColorsCommand();
+  void SaveOptions();
+  void RetrieveOptions();
   void LeaveHarmless();
 
   struct TDispatch {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/heap_view.h"
 #include "app/keldor_app.h"
 #include "app/search_options.h"
 #include "app/testing/recording_terminal.h"
@@ -19,12 +20,14 @@
 class TKeldorAppTester {
  public:
   explicit TKeldorAppTester(int width = 80, int height = 25) : Terminal(width, height) {
+    // The free heap moves with the whole system; a screen read back whole must not.
+    THeapView::FreeMemory = [] { return int64_t{123456}; };
     RegisterResourceTypes();
     Resource = std::make_unique<TResourceFile>(new TMemoryStream());
     // Only what the application itself reads, so that the tests do not hang on the others.
     for (const TResourceEntry& entry : KeldorResources()) {
-      for (std::string_view key : {"AboutDialog", "GrepInput", "Hints", "MenuBar", "MouseOptions",
-                                   "SaveAsDialog", "StatusLine", "StringTable"}) {
+      for (std::string_view key : {"AboutDialog", "ColorDialog", "GrepInput", "Hints", "MenuBar",
+                                   "MouseOptions", "SaveAsDialog", "StatusLine", "StringTable"}) {
         if (entry.Key == key) {
           std::unique_ptr<TStreamable> object(entry.Make());
           EXPECT_NE(object, nullptr) << key;
@@ -41,6 +44,7 @@ class TKeldorAppTester {
   ~TKeldorAppTester() {
     App.reset();
     SearchOptions = nullptr;
+    THeapView::FreeMemory = THeapView::FreeHeap;
   }
 
   void Key(uint16_t keyCode) { Terminal.PushKey(keyCode); }

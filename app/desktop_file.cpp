@@ -1,0 +1,191 @@
+// The desktop file's save and restore.
+#include "app/desktop_file.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "app/screen_settings.h"
+#include "framework/app/app_palettes.h"
+#include "framework/app/low_memory.h"
+#include "framework/app/program.h"
+#include "framework/controls/history_store.h"
+#include "framework/core/commands.h"
+#include "framework/core/format.h"
+#include "framework/dialogs/message_box.h"
+#include "framework/objects/file_stream.h"
+#include "framework/terminal/screen_driver.h"
+#include "framework/views/desktop.h"
+#include "platform/program_path.h"
+#include "support/hint_status_line.h"
+#include "support/message_table.h"
+#include "support/path_utils.h"
+
+namespace {
+
+// Keys of the message table.
+constexpr uint16_t kWritingMessage = 24;
+constexpr uint16_t kReadingMessage = 25;
+constexpr uint16_t kCreateFailure = 26;
+constexpr uint16_t kReadFailure = 27;
+constexpr uint16_t kOpenFailure = 28;
+
+constexpr uint16_t kErrorBox = mfError | mfOKButton;
+
+std::string StoredMessage(uint16_t key) {
+  return MessageTable != nullptr ? MessageTable->Get(key) : std::string();
+}
+
+void ShowStatusMessage(TView*& statusMessage, uint16_t key) {
+  TProgram* app = TProgram::Application;
+  if (app == nullptr) {
+    return;
+  }
+  statusMessage = new TStatusMessage(FormatStr(StoredMessage(key), {std::string()}));
+  app->Insert(statusMessage);
+  // The work that follows does not return to the event loop, so the message is shown now.
+  app->Render();
+}
+
+void HideStatusMessage(TView*& statusMessage) {
+  delete statusMessage;
+  statusMessage = nullptr;
+}
+
+// The mode the file gets: that of the file it replaces, else what the umask leaves of 0666.
+mode_t ModeFor(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    return existing.st_mode & 07777;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void CloseEveryWindow() {
+  if (TProgram::DeskTop != nullptr) {
+    TProgram::DeskTop->ForEach([](TView* v) { Message(v, evCommand, cmClose, nullptr); });
+  }
+}
+
+}  // namespace
+
+std::string DesktopFileNameFor(std::string_view programPath) {
+  std::string name = NameOf(programPath);
+  return (name.empty() ? std::string("keldor") : name) + ".dsk";
+}
+
+std::string DesktopFileName() { return DesktopFileNameFor(OwnProgramPath(nullptr)); }
+
+void StoreDesktop(TStream& s) {
+  StoreHistory(s);
+  const std::string& palette = AppPaletteFor(TProgram::AppPalette).Bytes();
+  const std::size_t length = std::min<std::size_t>(palette.size(), 255);
+  s.WriteU8(static_cast<uint8_t>(length));
+  s.Write(palette.data(), length);
+  const TMouseSettings& mouse = MouseSettings();
+  s.WriteU16(static_cast<uint16_t>(std::clamp(mouse.DoubleDelay, 0, 0xFFFF)));
+  s.WriteU8(mouse.ReverseButtons ? 1 : 0);
+  s.WriteU8(AllLinesMode() ? 1 : 0);
+  // The window types have no stored form, so the section is just its end.
+  s.Put(nullptr);
+}
+
+bool RestoreDesktop(TStream& s) {
+  if (TProgram::DeskTop != nullptr && !TProgram::DeskTop->Valid(cmClose)) {
+    return true;
+  }
+  const bool historySound = LoadHistory(s);
+
+  const uint8_t length = s.ReadU8();
+  std::string stored(length, '\0');
+  s.Read(stored.data(), stored.size());
+  if (length > 0) {
+    TPalette& palette = AppPaletteFor(TProgram::AppPalette);
+    const std::size_t count = std::min<std::size_t>(length, palette.Size());
+    for (std::size_t i = 1; i <= count; ++i) {
+      palette.Set(i, static_cast<uint8_t>(stored[i - 1]));
+    }
+  }
+
+  TMouseSettings& mouse = MouseSettings();
+  mouse.DoubleDelay = s.ReadU16();
+  mouse.ReverseButtons = s.ReadU8() != 0;
+
+  const bool allLines = s.ReadU8() != 0;
+  if (allLines != AllLinesMode()) {
+    ToggleLines();
+  }
+
+  CloseEveryWindow();
+
+  // Whatever objects the section holds are read, but no window is rebuilt from them.
+  while (TStreamable* object = s.Get()) {
+    delete object;
+  }
+  return historySound;
+}
+
+void SaveDesktopFile(TView*& statusMessage) {
+  const std::string name = DesktopFileName();
+  const std::string failure = FormatStr(StoredMessage(kCreateFailure), {name});
+  std::string temporary = name + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    MessageBox(failure, kErrorBox);
+    return;
+  }
+  const bool modeSet = ::fchmod(fd, ModeFor(name)) == 0;
+  ::close(fd);
+  bool ok = false;
+  bool lowMemory = false;
+  {
+    TDosStream s(temporary, stCreate);
+    lowMemory = LowMemory();
+    if (!lowMemory && s.Status == stOk) {
+      ShowStatusMessage(statusMessage, kWritingMessage);
+      StoreDesktop(s);
+      HideStatusMessage(statusMessage);
+      ok = s.Status == stOk && modeSet;
+    }
+  }
+  if (lowMemory) {
+    // Nothing was written, and the old file stays as it was.
+    EraseFile(temporary);
+    return;
+  }
+  ok = ok && ::rename(temporary.c_str(), name.c_str()) == 0;
+  if (!ok) {
+    EraseFile(temporary);
+    MessageBox(failure, kErrorBox);
+  }
+}
+
+void LoadDesktopFile(TView*& statusMessage) {
+  TProgram* app = TProgram::Application;
+  TDosStream s(DesktopFileName(), stOpenRead);
+  if (LowMemory()) {
+    if (app != nullptr) {
+      app->OutOfMemory();
+    }
+    return;
+  }
+  if (s.Status != stOk) {
+    MessageBox(StoredMessage(kOpenFailure), kErrorBox);
+    return;
+  }
+  ShowStatusMessage(statusMessage, kReadingMessage);
+  const bool sound = RestoreDesktop(s);
+  HideStatusMessage(statusMessage);
+  if (s.Status != stOk || !sound) {
+    MessageBox(StoredMessage(kReadFailure), kErrorBox);
+  }
+  if (app != nullptr) {
+    app->Redraw();
+  }
+}

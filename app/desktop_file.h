@@ -1,0 +1,36 @@
+// The desktop file, keldor.dsk in the current directory: the history store, the palette in
+// force, the mouse's double-click delay and button swap, the screen-lines mode, and a windows
+// section that holds only the null object (the window types have no stored form). The byte
+// layout, little-endian:
+//   S (2), end mark (2), the S bytes of the history store, L (1), L palette entries,
+//   double-click delay (2), reverse buttons (1), all lines (1), the windows section (0 as 2 bytes).
+// Options|Save options writes it through a temporary file beside it that is renamed into place,
+// so a failed save leaves an old file whole; Options|Retrieve options and the start-up read it.
+// While a file is written or read, a status message (support/hint_status_line.h) covers the
+// status line. The texts come from the message table (support/message_table.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TGroup;
+class TStream;
+class TView;
+
+// The file name part of PROGRAMPATH without its extension, followed by ".dsk".
+std::string DesktopFileNameFor(std::string_view programPath);
+// DesktopFileNameFor the running program.
+std::string DesktopFileName();
+
+// Writes the fields in file order.
+void StoreDesktop(TStream& s);
+// Reads the fields in file order and applies each as it comes (nothing when the desktop's
+// windows may not close). False when the stored history could not be used (a size of 0, an
+// end mark outside the store, entries that do not fit it); it is then skipped and the current
+// history stays. A damaged windows section ends in the stream's status.
+bool RestoreDesktop(TStream& s);
+
+// Options|Save options. STATUSMESSAGE is the application's slot for the status message.
+void SaveDesktopFile(TView*& statusMessage);
+// Options|Retrieve options, and the start-up's reading of an existing file.
+void LoadDesktopFile(TView*& statusMessage);
