@@ -34,7 +34,7 @@ constexpr std::size_t kSlice = kResultSlice;
 // Lines after which the item array grows at once to what the whole file will need, judged
 // from the lines so far, rather than doubling (each doubling copies the array and touches new
 // memory).
-constexpr std::size_t kLinesToJudgeBy = 32 * 1024;
+constexpr std::size_t kLinesToJudgeBy = 8 * 1024;
 // Files from this size on are read on several threads (result_file_slices.h), at most this many.
 constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 constexpr unsigned kReaderThreads = 4;

@@ -5,10 +5,8 @@
 // parallel; the split itself stays on one thread and in file order.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,33 +18,25 @@ class TParallelFill {
  public:
   // Fills TEXT[0, SIZE) from the start of FILENAME on at most THREADS threads.
   TParallelFill(const std::string& fileName, char* text, std::size_t size, unsigned threads);
-  // Stops the threads; slices not read by then stay unread.
+  // Once every slice was read the threads end on their own, touching no text any more; before
+  // that they are stopped and waited for, so no read is still writing into the text.
   ~TParallelFill();
   TParallelFill(const TParallelFill&) = delete;
   TParallelFill& operator=(const TParallelFill&) = delete;
 
   // False when no thread could be started: nothing is read then.
   bool Started() const { return !Readers.empty(); }
-  std::size_t SliceCount() const { return Slices; }
+  std::size_t SliceCount() const;
   // Waits for slice I and gives the bytes it holds: less than a slice when the file ended there
   // or a read failed (Failed then).
   std::size_t Wait(std::size_t i);
-  bool Failed() const { return ReadFailed.load(); }
+  bool Failed() const;
 
  private:
-  static constexpr std::size_t kNotYet = static_cast<std::size_t>(-1);
+  // What the threads share with this object, and keep while they still run.
+  struct TShared;
+  static void ReadSlices(const std::shared_ptr<TShared>& shared);
 
-  void ReadSlices();
-
-  const std::string FileName;
-  char* const Text;
-  const std::size_t Size;
-  const std::size_t Slices;
-  std::vector<std::size_t> Got;
-  std::mutex Mutex;
-  std::condition_variable Ready;
-  std::atomic<std::size_t> Next{0};
-  std::atomic<bool> Stop{false};
-  std::atomic<bool> ReadFailed{false};
+  std::shared_ptr<TShared> Shared;
   std::vector<std::thread> Readers;
 };
