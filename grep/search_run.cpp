@@ -47,7 +47,7 @@ class WorkQueue {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       for (const Task& task : directories) {
-        directories_.emplace(task.Node->Position, task);
+        directories_.emplace(task.Node->Dir->Position, task);
       }
     }
     Wake(directories.size());
@@ -131,7 +131,7 @@ class WorkQueue {
   void Want(WalkNode* directory) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      wanted_ = directory->Position;
+      wanted_ = directory->Dir->Position;
     }
     ready_.notify_all();
   }
@@ -231,12 +231,12 @@ class Worker {
     DirectoryHandle* handle = ListDirectory(node, options_.Recurse);
     std::vector<Task> files;
     std::vector<Task> directories;
-    for (auto& child : node.Children) {
+    for (auto& child : node.Dir->Children) {
       (child->Type == WalkNode::Kind::kFile ? files : directories).push_back({child.get(), 0});
     }
     // Both pushed before the node is ready: once it is, the printer may free it.
     queue_.FilesFound(static_cast<int64_t>(files.size()));
-    queue_.PushFiles(node.Position, files);
+    queue_.PushFiles(node.Dir->Position, files);
     queue_.PushDirectories(directories);
     ReleaseDirectory(handle);
     MarkReady(node);
@@ -374,7 +374,7 @@ class OrderedPrinter {
         break;
       case WalkNode::Kind::kDirectory:
         ReportError(node);
-        for (auto& child : node.Children) {
+        for (auto& child : node.Dir->Children) {
           if (!Visit(*child)) {
             return false;
           }
@@ -470,10 +470,11 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   std::vector<std::unique_ptr<WalkNode>> roots = ResolveMasks(masks, options.Recurse);
   WorkQueue queue;
   std::vector<Task> directories;
-  for (auto& root : roots) {
+  for (size_t k = 0; k < roots.size(); ++k) {
+    auto& root = roots[k];
     if (root->Type == WalkNode::Kind::kFile) {
       queue.FilesFound(1);
-      queue.PushFiles(root->Position, {{root.get(), 0}});
+      queue.PushFiles({static_cast<uint32_t>(k)}, {{root.get(), 0}});
     } else if (root->Type == WalkNode::Kind::kDirectory) {
       directories.push_back({root.get(), 0});
     }

@@ -22,7 +22,8 @@ std::unique_ptr<WalkNode> NewDirectory(std::string prefix, std::string pattern) 
   auto node = std::make_unique<WalkNode>();
   node->Type = WalkNode::Kind::kDirectory;
   node->Name = std::move(prefix);
-  node->Pattern = std::move(pattern);
+  node->Dir = std::make_unique<DirectoryPart>();
+  node->Dir->Pattern = std::move(pattern);
   return node;
 }
 
@@ -64,7 +65,9 @@ std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::strin
   std::vector<std::unique_ptr<WalkNode>> roots;
   for (const std::string& mask : masks) {
     roots.push_back(ResolveOne(mask, recurse));
-    roots.back()->Position = {static_cast<uint32_t>(roots.size() - 1)};
+    if (roots.back()->Dir) {
+      roots.back()->Dir->Position = {static_cast<uint32_t>(roots.size() - 1)};
+    }
     auto end = std::make_unique<WalkNode>();
     end->Type = WalkNode::Kind::kMaskEnd;
     end->Name = mask;
@@ -113,7 +116,7 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse) {
   }
   std::vector<std::string> files;
   std::vector<std::string> subdirectories;
-  bool dot_names = AllowsDotNames(directory.Pattern);
+  bool dot_names = AllowsDotNames(directory.Dir->Pattern);
   while (true) {
     errno = 0;
     struct dirent* entry = readdir(dir);
@@ -147,7 +150,7 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse) {
       type = DT_REG;
     }
     if (type == DT_REG) {
-      if (MaskMatches(directory.Pattern, name)) {
+      if (MaskMatches(directory.Dir->Pattern, name)) {
         files.emplace_back(name);
       }
     } else if (type == DT_DIR && recurse && (name[0] != '.' || dot_names)) {
@@ -156,7 +159,7 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse) {
   }
   std::sort(files.begin(), files.end());
   std::sort(subdirectories.begin(), subdirectories.end());
-  directory.Children.reserve(files.size() + subdirectories.size());
+  directory.Dir->Children.reserve(files.size() + subdirectories.size());
   // The listing's descriptor stays open for the children, through a duplicate, as closing the
   // listing closes its own.
   auto* handle = new DirectoryHandle;
@@ -170,17 +173,17 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse) {
   }
   uint32_t leaf_start = static_cast<uint32_t>(directory.Name.size());
   for (const std::string& name : files) {
-    directory.Children.push_back(NewFile(directory.Name + name));
-    directory.Children.back()->Parent = handle;
-    directory.Children.back()->LeafStart = leaf_start;
+    directory.Dir->Children.push_back(NewFile(directory.Name + name));
+    directory.Dir->Children.back()->Parent = handle;
+    directory.Dir->Children.back()->LeafStart = leaf_start;
   }
   for (const std::string& name : subdirectories) {
-    auto child = NewDirectory(directory.Name + name + "/", directory.Pattern);
-    child->Position = directory.Position;
-    child->Position.push_back(static_cast<uint32_t>(directory.Children.size()));
+    auto child = NewDirectory(directory.Name + name + "/", directory.Dir->Pattern);
+    child->Dir->Position = directory.Dir->Position;
+    child->Dir->Position.push_back(static_cast<uint32_t>(directory.Dir->Children.size()));
     child->Parent = handle;
     child->LeafStart = leaf_start;
-    directory.Children.push_back(std::move(child));
+    directory.Dir->Children.push_back(std::move(child));
   }
   return handle;
 }

@@ -24,20 +24,27 @@ struct DirectoryHandle {
 };
 void ReleaseDirectory(DirectoryHandle* handle);
 
+struct WalkNode;
+
+// What only a directory node holds.
+struct DirectoryPart {
+  std::string Pattern;  // the mask component its files must match
+  std::vector<std::unique_ptr<WalkNode>> Children;
+  // The directory's place in output order: the child indices from the roots down. Comparing
+  // these lexicographically orders directories, and the files listed from them, as printed.
+  std::vector<uint32_t> Position;
+};
+
 struct WalkNode {
   enum class Kind { kFile, kDirectory, kMaskEnd };
   Kind Type = Kind::kFile;
   // A file's path as shown; a directory's prefix as shown ("" or ending in "/"); a mask end's
   // mask.
   std::string Name;
-  std::string Pattern;    // directory: the mask component its files must match
-  bool Explicit = false;  // a file named exactly: FIFOs and devices are read too
-  std::string Error;      // why a directory could not be listed or a file not read
-  std::vector<std::unique_ptr<WalkNode>> Children;
+  bool Explicit = false;               // a file named exactly: FIFOs and devices are read too
+  std::string Error;                   // why a directory could not be listed or a file not read
+  std::unique_ptr<DirectoryPart> Dir;  // directories only: a walk holds many more files
   std::atomic<int> Ready{0};
-  // A directory's place in output order: the child indices from the roots down. Comparing these
-  // lexicographically orders directories, and the files listed from them, as they are printed.
-  std::vector<uint32_t> Position;
   // The listed parent, and where the name within it starts in Name; null for roots.
   DirectoryHandle* Parent = nullptr;
   uint32_t LeafStart = 0;
