@@ -1,10 +1,9 @@
 // TKeldorApp: construction, the stored menu bar and status line, the dispatch table and the idle
-// pass. Commands of work that is not part of the program yet (window list, version history)
-// are absent from the table, so they do nothing; the Directory button's cmChangeDir is taken and
-// dropped.
+// pass.
 #include "app/keldor_app.h"
 
 #include "app/about_dialog.h"
+#include "app/ch_dir_dialog.h"
 #include "app/desktop_file.h"
 #include "app/dos_shell.h"
 #include "app/heap_view.h"
@@ -14,6 +13,8 @@
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
 #include "app/search_dialog.h"
+#include "app/version_history_dialog.h"
+#include "app/window_list_dialog.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
 #include "framework/menus/menu_bar.h"
@@ -37,7 +38,9 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmColors, &TKeldorApp::ColorsCommand},
     {cmSaveOptions, &TKeldorApp::SaveOptions},
     {cmRetrieveOptions, &TKeldorApp::RetrieveOptions},
-    {cmChangeDir, &TKeldorApp::LeaveHarmless},
+    {cmWindowList, &TKeldorApp::WindowList},
+    {cmChangeDir, &TKeldorApp::ChangeDir},
+    {cmVersionHistory, &TKeldorApp::VersionHistory},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
@@ -160,7 +163,13 @@ void TKeldorApp::OpenSearch() {
 
 void TKeldorApp::SaveResults() { SaveResultsAs(Resource); }
 
-void TKeldorApp::LeaveHarmless() {}
+void TKeldorApp::WindowList() { ExecDialog(TWindowListDialog::Create(Resource)); }
+
+void TKeldorApp::ChangeDir() {
+  ExecDialog(TChangeDirDialog::Create(Resource, kChangeDirHistoryId));
+}
+
+void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 
 void TKeldorApp::DosShellCommand() { DosShell(*this); }
 

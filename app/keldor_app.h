@@ -47,7 +47,9 @@ class TKeldorApp : public TApplication {
   void ColorsCommand();
   void SaveOptions();
   void RetrieveOptions();
-  void LeaveHarmless();
+  void WindowList();
+  void ChangeDir();
+  void VersionHistory();
 
   struct TDispatch {
     uint16_t Command;
