@@ -46,12 +46,6 @@ TScreenSaver::TScreenSaver(uint16_t aTimeout) : TView(TRect(0, 0, 1, 1)), Timeou
   ResetIdle();
 }
 
-TScreenSaver::~TScreenSaver() {
-  if (Active) {
-    delete SaverWindow;
-  }
-}
-
 void TScreenSaver::ResetIdle() {
   Elapsed = 0;
   StartTick = Clock();

@@ -17,7 +17,6 @@ class TScreenSaver : public TView {
  public:
   // One cell: the rightmost column of the desktop's top row. It follows the owner's right edge.
   explicit TScreenSaver(uint16_t aTimeout);
-  ~TScreenSaver() override;
 
   // Looks at EVENT, just fetched by the application, without changing it.
   void Watch(const TEvent& event);
@@ -30,6 +29,7 @@ class TScreenSaver : public TView {
   bool Active = false;
   uint16_t Timeout = 0;
   uint16_t Elapsed = 0;
+  // A subview of the application while Active; the application's view tree owns it.
   TSaverWindow* SaverWindow = nullptr;
 
   // The tick clock the idle time is counted with (tests turn it by hand).
