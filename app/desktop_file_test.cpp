@@ -1,0 +1,162 @@
+// The desktop file: its name, the byte layout of a file saved with the search dialog open, a
+// round trip of every field, a table of damaged files (each ends in "Error reading desktop
+// file !" and keeps the history it cannot use), and a save that cannot be renamed into place.
+#include "app/desktop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/keldor_commands.h"
+#include "app/screen_settings.h"
+#include "app/testing/keldor_app_tester.h"
+#include "framework/app/app_palettes.h"
+#include "framework/controls/history_store.h"
+#include "framework/menus/menu.h"
+#include "framework/menus/menu_bar.h"
+#include "framework/terminal/screen_driver.h"
+#include "framework/views/window.h"
+#include "platform/testing/test_files.h"
+#include "support/message_table.h"
+
+namespace {
+
+class DesktopFileTest : public ::testing::Test {
+ public:
+  DesktopFileTest() : Cwd(Dir.Path()) { LoadMessageTable(*T.Resource); }
+  ~DesktopFileTest() override { MouseSettings() = TMouseSettings(); }
+
+  void Command(uint16_t command) {
+    T.Terminal.Forget();
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, command, nullptr); });
+  }
+  std::string File() const { return ReadTextFile(Dir / DesktopFileName()); }
+  bool SearchDialogOpen() const {
+    return TProgram::DeskTop->FirstThat(
+               [](TView* v) { return dynamic_cast<TWindow*>(v) != nullptr; }) != nullptr;
+  }
+
+  TScratchDirectory Dir;
+  TScopedCurrentDirectory Cwd;
+  TKeldorAppTester T{80, 50};
+};
+
+TEST(DesktopFileNameTest, ProgramNameWithoutDirectoryAndExtension) {
+  struct TCase {
+    const char* Path;
+    const char* Name;
+  };
+  const TCase cases[] = {{"/usr/bin/keldor", "keldor.dsk"},
+                         {"keldor", "keldor.dsk"},
+                         {"/opt/k.d/KELDOR.EXE", "KELDOR.dsk"},
+                         {"", "keldor.dsk"}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(DesktopFileNameFor(c.Path), c.Name) << c.Path;
+  }
+}
+
+TEST_F(DesktopFileTest, SavedFileHasTheFixedLayout) {
+  HistoryAdd(100, "/tmp");
+  MouseSettings().DoubleDelay = 0x0203;
+  MouseSettings().ReverseButtons = true;
+  ASSERT_TRUE(SearchDialogOpen());
+  Command(cmSaveOptions);
+  EXPECT_TRUE(T.Terminal.Showed("Writing desk top file"));
+  EXPECT_TRUE(SearchDialogOpen());
+  const std::string file = File();
+  ASSERT_EQ(file.size(), 1098u);
+  EXPECT_EQ(file.substr(0, 2), std::string("\x00\x04", 2));
+  const std::string entry = std::string("\x00\x00\x64\x04/tmp", 8);
+  EXPECT_EQ(file.substr(2, 2), std::string("\x08\x00", 2));
+  EXPECT_EQ(file.substr(4, 8), entry);
+  EXPECT_EQ(static_cast<uint8_t>(file[1028]), 63);
+  EXPECT_EQ(file.substr(1029, 63), AppPaletteFor(TProgram::AppPalette).Bytes());
+  EXPECT_EQ(file.substr(1092), std::string("\x03\x02\x01\x01\x00\x00", 6));
+  // No temporary file is left beside it.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.Path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(DesktopFileTest, RoundTripRestoresEverySetting) {
+  HistoryAdd(100, "/home");
+  HistoryAdd(101, "RESULT.LST");
+  TPalette& palette = AppPaletteFor(TProgram::AppPalette);
+  palette.Set(1, 0x1E);
+  palette.Set(63, 0x4F);
+  const TPalette saved = palette;
+  MouseSettings().DoubleDelay = 12;
+  Command(cmSaveOptions);
+  ASSERT_TRUE(AllLinesMode());
+
+  ClearHistory();
+  ResetAppPalettes();
+  MouseSettings().DoubleDelay = 3;
+  T.App->RunUntilIdle([] { ToggleLines(); });
+  ASSERT_FALSE(AllLinesMode());
+
+  Command(cmRetrieveOptions);
+  EXPECT_TRUE(T.Terminal.Showed("Reading desk top file"));
+  EXPECT_FALSE(T.Terminal.Showed("Error reading desktop file !"));
+  EXPECT_EQ(HistoryStr(100, 0), "/home");
+  EXPECT_EQ(HistoryStr(101, 0), "RESULT.LST");
+  EXPECT_EQ(AppPaletteFor(TProgram::AppPalette), saved);
+  EXPECT_EQ(MouseSettings().DoubleDelay, 12);
+  EXPECT_TRUE(AllLinesMode());
+  EXPECT_EQ(FindMenuItem(TProgram::MenuBar->Menu->Items, cmToggleLines)->Param, "43/50");
+  EXPECT_EQ(T.Terminal.AttrAt(0, 1), 0x1E);
+  // Every window closed, the search dialog too; File|Open is offered again.
+  EXPECT_FALSE(SearchDialogOpen());
+  EXPECT_TRUE(TView::CommandEnabled(cmOpenSearch));
+}
+
+TEST_F(DesktopFileTest, DamagedFilesAreReportedAndKeepTheHistory) {
+  Command(cmSaveOptions);
+  const std::string good = File();
+  const std::string tail = good.substr(1028);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    int DoubleDelay;
+    bool HistoryKept;
+  };
+  // The good file holds an empty history, which replaces the current one where it is read.
+  const TCase cases[] = {
+      {"empty file", "", 0, true},
+      {"history size 0", std::string("\x00\x00\x00\x00", 4) + tail, 8, true},
+      {"end mark outside the store", std::string("\x04\x00\x09\x00\x00\x00\x00\x00", 8) + tail, 8,
+       true},
+      {"ends inside the palette", good.substr(0, 1040), 0, false},
+      {"unregistered object in the windows section",
+       good.substr(0, 1096) + std::string("\xFF\x7F\x01\x02", 4), 8, false},
+  };
+  for (const TCase& c : cases) {
+    ClearHistory();
+    HistoryAdd(100, "/kept");
+    MouseSettings().DoubleDelay = 5;
+    WriteTextFile(Dir / DesktopFileName(), c.Bytes);
+    Command(cmRetrieveOptions);
+    EXPECT_TRUE(T.Terminal.Showed("Error reading desktop file !")) << c.Name;
+    EXPECT_EQ(MouseSettings().DoubleDelay, c.DoubleDelay) << c.Name;
+    EXPECT_EQ(HistoryStr(100, 0), c.HistoryKept ? "/kept" : "") << c.Name;
+  }
+}
+
+TEST_F(DesktopFileTest, MissingFileAndFailedSaveAreReported) {
+  Command(cmRetrieveOptions);
+  EXPECT_TRUE(T.Terminal.Showed("Could not open desktop file"));
+  // A directory in the file's place cannot be replaced; nothing is left behind.
+  std::filesystem::create_directory(Dir / DesktopFileName());
+  Command(cmSaveOptions);
+  EXPECT_TRUE(T.Terminal.Showed("Could not create " + DesktopFileName() + " !"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.Path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
