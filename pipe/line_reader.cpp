@@ -2,12 +2,14 @@
 // two blocks (CR at the end of one, LF at the start of the next) is carried over in
 // AfterCarriageReturn, so the block size never changes the lines. The search for the next byte
 // that is not text looks for the bytes RoleOf does not call text, and a table check at compile
-// time keeps the two the same.
+// time keeps the two the same. It marks them 64 bytes at a time and keeps the marks for the
+// lines that follow in the same 64 bytes, as result lines are short.
 #include "pipe/line_reader.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -39,28 +41,26 @@ constexpr bool SpecialBytesAreTheNonText() {
 }
 static_assert(SpecialBytesAreTheNonText(), "the search must stop at every byte that is not text");
 
-// The first special byte in [from, to), or to.
-const unsigned char* FindSpecial(const unsigned char* from, const unsigned char* to) {
+// Bit I is set when byte I of the COUNT (at most 64) at P is special.
+std::uint64_t SpecialMask(const unsigned char* p, std::size_t count) {
+  std::uint64_t mask = 0;
+  std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
   const __m128i lf = _mm_set1_epi8(static_cast<char>(kLineFeed));
   const __m128i eof = _mm_set1_epi8(static_cast<char>(kCtrlZ));
-  while (to - from >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  for (; i + 16 <= count; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const __m128i hits =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
                      _mm_cmpeq_epi8(chunk, eof));
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) {
-      return from + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-    from += 16;
+    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << i;
   }
 #endif
-  while (from < to && !IsSpecial(*from)) {
-    ++from;
+  for (; i < count; ++i) {
+    mask |= static_cast<std::uint64_t>(IsSpecial(p[i])) << i;
   }
-  return from;
+  return mask;
 }
 
 }  // namespace
@@ -76,6 +76,7 @@ bool TLineReader::FillBlock() {
     if (count > 0) {
       BlockStart = 0;
       BlockEnd = static_cast<std::size_t>(count);
+      MaskValid = false;
       return true;
     }
     if (count < 0 && errno == EINTR) {
@@ -87,6 +88,23 @@ bool TLineReader::FillBlock() {
     InputOver = true;
     return false;
   }
+}
+
+std::size_t TLineReader::FindSpecial(std::size_t from) {
+  while (from < BlockEnd) {
+    if (!MaskValid || from < MaskBase || from - MaskBase >= 64) {
+      MaskBase = from - from % 64;
+      const std::size_t count = BlockEnd - MaskBase < 64 ? BlockEnd - MaskBase : 64;
+      Mask = SpecialMask(Block.get() + MaskBase, count);
+      MaskValid = true;
+    }
+    const std::uint64_t ahead = Mask >> (from - MaskBase);
+    if (ahead != 0) {
+      return from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+    }
+    from = MaskBase + 64;
+  }
+  return BlockEnd;
 }
 
 void TLineReader::AddText(const unsigned char* from, std::size_t count) {
@@ -112,7 +130,7 @@ bool TLineReader::ReadLine() {
     const unsigned char* data = Block.get();
     const unsigned char* position = data + BlockStart;
     const unsigned char* end = data + BlockEnd;
-    const unsigned char* stop = FindSpecial(position, end);
+    const unsigned char* stop = data + FindSpecial(BlockStart);
     if (stop != position) {
       AfterCarriageReturn = false;
       if (started) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -56,6 +57,8 @@ class TLineReader {
 
  private:
   bool FillBlock();
+  // The offset of the first byte at or after FROM in the block that is not text, or BlockEnd.
+  std::size_t FindSpecial(std::size_t from);
   // Adds the text COUNT bytes at FROM to the line being read, up to the cut.
   void AddText(const unsigned char* from, std::size_t count);
 
@@ -64,6 +67,10 @@ class TLineReader {
   std::unique_ptr<unsigned char[]> Block;
   std::size_t BlockStart = 0;
   std::size_t BlockEnd = 0;
+  // The special bytes of the block's 64 bytes from MaskBase, one bit each.
+  std::uint64_t Mask = 0;
+  std::size_t MaskBase = 0;
+  bool MaskValid = false;
   bool InputOver = false;
   bool AfterCarriageReturn = false;
   // A line that runs across two blocks is gathered here.
