@@ -26,9 +26,24 @@ THeapView::THeapView(const TRect& bounds) : TIdleView(bounds) {
   EventMask = evBroadcast;
 }
 
+// The figure in bytes when it fits the view; else in kilobytes, megabytes or gigabytes with the
+// unit's letter. A byte count cut to the view's width would show a wrong number, and free memory
+// here runs to many gigabytes, far more digits than the view has.
+std::string THeapView::FigureText(int64_t bytes, int width) {
+  std::string text = std::to_string(bytes);
+  for (const char* unit : {"K", "M", "G", "T"}) {
+    if (static_cast<int>(text.size()) <= width) {
+      break;
+    }
+    bytes /= 1024;
+    text = std::to_string(bytes) + unit;
+  }
+  return text;
+}
+
 void THeapView::Draw() {
   LastFree = FreeMemory();
-  std::string digits = std::to_string(LastFree);
+  std::string digits = FigureText(LastFree, Size.X);
   if (static_cast<int>(digits.size()) < Size.X) {
     digits.insert(0, static_cast<std::size_t>(Size.X) - digits.size(), ' ');
   }

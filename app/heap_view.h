@@ -36,6 +36,8 @@ class THeapView : public TIdleView {
   // Where the figure comes from: the free heap of platform/memory_figures.h (tests that read
   // the screen whole hold it still).
   static int64_t (*FreeMemory)();
+  // BYTES as shown in WIDTH cells: plain digits, or a whole number of K, M, G or T.
+  static std::string FigureText(int64_t bytes, int width);
   static int64_t FreeHeap();
 };
 

@@ -123,8 +123,9 @@ TEST(HeapViewTest, FigureIsRightAlignedAndFollowsTheFreeHeap) {
     int64_t Free;
     const char* Shown;
   };
-  const TCase cases[] = {
-      {0, "        0"}, {4096, "     4096"}, {123456789, "123456789"}, {98765432101, "987654321"}};
+  const TCase cases[] = {{0, "        0"},           {4096, "     4096"},
+                         {123456789, "123456789"},   {1234567890, " 1205632K"},
+                         {98765432101, "96450617K"}, {int64_t{1} << 62, " 4194304T"}};
   for (const TCase& c : cases) {
     FakeFree = c.Free;
     // The next idle pass sees the change.
