@@ -8,7 +8,7 @@
 namespace grepcom {
 
 namespace {
-constexpr size_t kFlushSize = 256 * 1024;
+constexpr size_t kFlushSize = 64 * 1024;
 }
 
 void Output::FlushIfLarge() {

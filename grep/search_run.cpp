@@ -1,8 +1,7 @@
-// The thread pool and the ordered printer. Directory listings go to the front of the queue so
-// the walk stays ahead of the searching; files go to the back in the order they were found. A
-// file larger than one slice is cut into slices that other threads take from the front, so one
-// big file is searched on all cores too. Each node is marked ready with an atomic flag that the
-// printer waits on.
+// The thread pool and the ordered printer. Workers take listings, files and slices from the work
+// queue (work_queue.h) in output order; a file larger than one slice is cut into slices that
+// other threads take first, so one big file is searched on all cores too. Each node is marked
+// ready with an atomic flag that the printer waits on.
 #include "grep/search_run.h"
 
 #include <errno.h>
@@ -13,167 +12,17 @@
 
 #include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <map>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "grep/printer.h"
 #include "grep/searcher.h"
 #include "grep/walker.h"
+#include "grep/work_queue.h"
 
 namespace grepcom {
 
 namespace {
-
-struct Task {
-  WalkNode* Node;
-  uint32_t Slice;  // for files: 0 opens the file, others search one slice
-};
-
-// Directories and files wait in output order (by their directories' positions), so the threads
-// always work on what the printer needs next and little is held for printing. The walk runs only
-// a bounded distance ahead of the searching; slices of a big file go before everything.
-class WorkQueue {
- public:
-  static constexpr size_t kLookahead = 256;
-  static constexpr size_t kBatch = 8;
-  // Files found but not yet printed; past this the walk pauses, a bound on memory should the
-  // head of the output be slow.
-  static constexpr int64_t kMaxUnprinted = 16384;
-
-  void PushDirectories(const std::vector<Task>& directories) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (const Task& task : directories) {
-        directories_.emplace(task.Node->Dir->Position, task);
-      }
-    }
-    Wake(directories.size());
-  }
-  // Files listed from a directory at `position` (or a root's files).
-  void PushFiles(const std::vector<uint32_t>& position, const std::vector<Task>& files) {
-    if (files.empty()) {
-      return;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto& batch = files_[position];
-      batch.insert(batch.end(), files.begin(), files.end());
-      file_count_ += files.size();
-    }
-    Wake(files.size());
-  }
-  void PushSlices(const std::vector<Task>& slices) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slices_.insert(slices_.begin(), slices.begin(), slices.end());
-    }
-    Wake(slices.size());
-  }
-  // Takes one slice, or one directory, or a few files.
-  bool Pop(std::vector<Task>& tasks) {
-    tasks.clear();
-    std::unique_lock<std::mutex> lock(mutex_);
-    ++idle_;
-    ready_.wait(lock, [this] {
-      return closed_ || !slices_.empty() || file_count_ > 0 ||
-             (!directories_.empty() && !WalkPaused()) || wanted_.has_value();
-    });
-    --idle_;
-    if (closed_) {
-      return false;
-    }
-    if (!slices_.empty()) {
-      tasks.push_back(slices_.front());
-      slices_.pop_front();
-      return true;
-    }
-    if (wanted_) {
-      // The printer waits for this directory: list it now, paused or not. It is known by its
-      // position, as the node may already be listed, printed and gone.
-      auto found = directories_.find(*wanted_);
-      wanted_.reset();
-      if (found != directories_.end()) {
-        tasks.push_back(found->second);
-        directories_.erase(found);
-        return true;
-      }
-    }
-    if (!directories_.empty() && !WalkPaused() && (file_count_ < kLookahead || file_count_ == 0)) {
-      tasks.push_back(directories_.begin()->second);
-      directories_.erase(directories_.begin());
-      return true;
-    }
-    while (file_count_ > 0 && tasks.size() < kBatch) {
-      auto first = files_.begin();
-      tasks.push_back(first->second.front());
-      first->second.pop_front();
-      --file_count_;
-      if (first->second.empty()) {
-        files_.erase(first);
-      }
-      if (file_count_ < kBatch * 8) {
-        break;  // the last few files are shared out one by one
-      }
-    }
-    return true;
-  }
-  void Close() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      closed_ = true;
-    }
-    ready_.notify_all();
-  }
-  // Called by the printer before it waits for a directory that may not be listed yet.
-  void Want(WalkNode* directory) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      wanted_ = directory->Dir->Position;
-    }
-    ready_.notify_all();
-  }
-  void FilesFound(int64_t count) { unprinted_.fetch_add(count, std::memory_order_relaxed); }
-  void FilePrinted() {
-    if (unprinted_.fetch_sub(1, std::memory_order_relaxed) == kMaxUnprinted) {
-      { std::lock_guard<std::mutex> lock(mutex_); }
-      ready_.notify_all();
-    }
-  }
-
- private:
-  // Wakes no more idle workers than there is new work for; waking all on every push costs more
-  // in the scheduler than the work itself.
-  void Wake(size_t tasks) {
-    size_t idle;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      idle = idle_;
-    }
-    if (tasks >= idle) {
-      ready_.notify_all();
-    } else {
-      for (size_t k = 0; k < tasks; ++k) {
-        ready_.notify_one();
-      }
-    }
-  }
-
-  bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
-
-  std::atomic<int64_t> unprinted_{0};
-  std::optional<std::vector<uint32_t>> wanted_;
-  std::deque<Task> slices_;
-  std::map<std::vector<uint32_t>, Task> directories_;
-  std::map<std::vector<uint32_t>, std::deque<Task>> files_;
-  size_t file_count_ = 0;
-  size_t idle_ = 0;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  bool closed_ = false;
-};
 
 // Readiness is announced without touching the node after the store: once a node is ready the
 // printer may free it. The printer names the node it sleeps on, and only that node's worker wakes
@@ -295,21 +144,24 @@ class Worker {
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       CompleteLineCounts(node);
       close(node.Fd);
-      DropEmptyResult(node);
+      TrimResult(node);
       MarkReady(node);
     }
   }
 
-  // Most files match nothing; their results are let go at once, as the printer may reach them
-  // only much later and needs nothing from them.
-  static void DropEmptyResult(WalkNode& node) {
-    for (const UnitResult& unit : node.Result.Units) {
-      if (unit.Selected != 0 || !unit.Error.empty() || unit.Binary) {
-        return;
-      }
+  // The printer may reach a file only much later, so what it needs is kept tight meanwhile: most
+  // files match nothing and keep no result at all, the others no spare capacity.
+  static void TrimResult(WalkNode& node) {
+    bool empty = true;
+    for (UnitResult& unit : node.Result.Units) {
+      empty = empty && unit.Selected == 0 && unit.Error.empty() && !unit.Binary;
+      unit.Text.shrink_to_fit();
+      unit.Lines.shrink_to_fit();
     }
-    node.Result.Units.clear();
-    node.Result.Units.shrink_to_fit();
+    if (empty) {
+      node.Result.Units.clear();
+      node.Result.Units.shrink_to_fit();
+    }
   }
 
   // Slices of a file in a tree leave their line ends uncounted; only when a later slice shows

@@ -1,0 +1,170 @@
+// The work queue of a search: directories to list, files to open and slices of big files to
+// search, handed to the worker threads in output order (search_run.h), so that the threads work
+// on what the printer needs next and little waits in memory to be printed.
+#ifndef GREP_WORK_QUEUE_H_
+#define GREP_WORK_QUEUE_H_
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "grep/walker.h"
+
+namespace grepcom {
+
+struct Task {
+  WalkNode* Node;
+  uint32_t Slice;  // for files: 0 opens the file, others search one slice
+};
+
+// Directories and files wait in output order (by their directories' positions), so the threads
+// always work on what the printer needs next and little is held for printing. The walk runs only
+// a bounded distance ahead of the searching; slices of a big file go before everything.
+class WorkQueue {
+ public:
+  static constexpr size_t kLookahead = 256;
+  static constexpr size_t kBatch = 8;
+  // Files found but not yet printed; past this the walk pauses, a bound on memory should the
+  // head of the output be slow.
+  static constexpr int64_t kMaxUnprinted = 16384;
+
+  void PushDirectories(const std::vector<Task>& directories) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const Task& task : directories) {
+        directories_.emplace(task.Node->Dir->Position, task);
+      }
+    }
+    Wake(directories.size());
+  }
+  // Files listed from a directory at `position` (or a root's files).
+  void PushFiles(const std::vector<uint32_t>& position, const std::vector<Task>& files) {
+    if (files.empty()) {
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto& batch = files_[position];
+      batch.insert(batch.end(), files.begin(), files.end());
+      file_count_ += files.size();
+    }
+    Wake(files.size());
+  }
+  void PushSlices(const std::vector<Task>& slices) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slices_.insert(slices_.begin(), slices.begin(), slices.end());
+    }
+    Wake(slices.size());
+  }
+  // Takes one slice, or one directory, or a few files.
+  bool Pop(std::vector<Task>& tasks) {
+    tasks.clear();
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++idle_;
+    ready_.wait(lock, [this] {
+      return closed_ || !slices_.empty() || file_count_ > 0 ||
+             (!directories_.empty() && !WalkPaused()) || wanted_.has_value();
+    });
+    --idle_;
+    if (closed_) {
+      return false;
+    }
+    if (!slices_.empty()) {
+      tasks.push_back(slices_.front());
+      slices_.pop_front();
+      return true;
+    }
+    if (wanted_) {
+      // The printer waits for this directory: list it now, paused or not. It is known by its
+      // position, as the node may already be listed, printed and gone.
+      auto found = directories_.find(*wanted_);
+      wanted_.reset();
+      if (found != directories_.end()) {
+        tasks.push_back(found->second);
+        directories_.erase(found);
+        return true;
+      }
+    }
+    if (!directories_.empty() && !WalkPaused() && (file_count_ < kLookahead || file_count_ == 0)) {
+      tasks.push_back(directories_.begin()->second);
+      directories_.erase(directories_.begin());
+      return true;
+    }
+    while (file_count_ > 0 && tasks.size() < kBatch) {
+      auto first = files_.begin();
+      tasks.push_back(first->second.front());
+      first->second.pop_front();
+      --file_count_;
+      if (first->second.empty()) {
+        files_.erase(first);
+      }
+      if (file_count_ < kBatch * 8) {
+        break;  // the last few files are shared out one by one
+      }
+    }
+    return true;
+  }
+  void Close() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_all();
+  }
+  // Called by the printer before it waits for a directory that may not be listed yet.
+  void Want(WalkNode* directory) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wanted_ = directory->Dir->Position;
+    }
+    ready_.notify_all();
+  }
+  void FilesFound(int64_t count) { unprinted_.fetch_add(count, std::memory_order_relaxed); }
+  void FilePrinted() {
+    if (unprinted_.fetch_sub(1, std::memory_order_relaxed) == kMaxUnprinted) {
+      { std::lock_guard<std::mutex> lock(mutex_); }
+      ready_.notify_all();
+    }
+  }
+
+ private:
+  // Wakes no more idle workers than there is new work for; waking all on every push costs more
+  // in the scheduler than the work itself.
+  void Wake(size_t tasks) {
+    size_t idle;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      idle = idle_;
+    }
+    if (tasks >= idle) {
+      ready_.notify_all();
+    } else {
+      for (size_t k = 0; k < tasks; ++k) {
+        ready_.notify_one();
+      }
+    }
+  }
+
+  bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
+
+  std::atomic<int64_t> unprinted_{0};
+  std::optional<std::vector<uint32_t>> wanted_;
+  std::deque<Task> slices_;
+  std::map<std::vector<uint32_t>, Task> directories_;
+  std::map<std::vector<uint32_t>, std::deque<Task>> files_;
+  size_t file_count_ = 0;
+  size_t idle_ = 0;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  bool closed_ = false;
+};
+
+}  // namespace grepcom
+
+#endif  // GREP_WORK_QUEUE_H_
