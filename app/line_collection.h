@@ -46,7 +46,16 @@ class TLineCollection : public TCollection {
       StoredInBlock += 1 + std::size_t{item[0]};
     }
   }
+  // Appends COUNT items at ITEMS as AppendStored would one by one; TEXT and STORED are their
+  // lines' bytes without and with the length bytes. Make room first (ItemsLeft, GrowItems).
+  void AppendStoredItems(void* const* items, std::size_t count, std::size_t text,
+                         std::size_t stored) {
+    Items.insert(Items.end(), items, items + count);
+    Text += text;
+    StoredInBlock += stored;
+  }
   bool ItemsFull() const { return Items.size() == Items.capacity(); }
+  std::size_t ItemsLeft() const { return Items.capacity() - Items.size(); }
   // Makes room for at least WANTED items in all (twice the present room when WANTED is less);
   // false when the memory could not be had.
   bool GrowItems(std::size_t wanted = 0);

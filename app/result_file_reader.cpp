@@ -22,10 +22,6 @@
 #include "app/result_file_slices.h"
 #include "framework/core/text.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // The first guess for a file whose size cannot be told (a pipe): doubled as it fills.
@@ -40,41 +36,6 @@ constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 constexpr unsigned kReaderThreads = 4;
 constexpr char kCtrlZ = '\x1a';
 
-bool IsSpecial(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
-
-// Bit I is set when byte I of the 64 at P is a CR, an LF or a Ctrl-Z. A mask a window rather
-// than a search a line: result lines are short, and a search restarted for each would spend
-// more on starting than on looking.
-std::uint64_t SpecialMask(const char* p) {
-  std::uint64_t mask = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i eof = _mm_set1_epi8(kCtrlZ);
-  for (int part = 0; part < 4; ++part) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                     _mm_cmpeq_epi8(chunk, eof));
-    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
-            << (16 * part);
-  }
-#else
-  for (int i = 0; i < 64; ++i) {
-    mask |= static_cast<std::uint64_t>(IsSpecial(p[i])) << i;
-  }
-#endif
-  return mask;
-}
-
-// The same for the last COUNT (< 64) bytes of the text.
-std::uint64_t TailMask(const char* p, std::size_t count) {
-  std::uint64_t mask = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    mask |= static_cast<std::uint64_t>(IsSpecial(p[i])) << i;
-  }
-  return mask;
-}
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -115,7 +76,7 @@ class TInPlaceSplitter {
   // FINAL. Ended once a Ctrl-Z was met.
   TSplitStop Feed(std::size_t filled, bool final) {
     for (; filled - Scanned >= 64; Scanned += 64) {
-      const TSplitStop stop = Walk(Scanned, SpecialMask(Text + Scanned));
+      const TSplitStop stop = Walk(Scanned, LineEndMask(Text + Scanned));
       if (stop != TSplitStop::More) {
         return stop;
       }
@@ -123,7 +84,7 @@ class TInPlaceSplitter {
     if (!final) {
       return TSplitStop::More;
     }
-    const TSplitStop stop = Walk(Scanned, TailMask(Text + Scanned, filled - Scanned));
+    const TSplitStop stop = Walk(Scanned, LineEndMask(Text + Scanned, filled - Scanned));
     if (stop != TSplitStop::More) {
       return stop;
     }
@@ -131,6 +92,43 @@ class TInPlaceSplitter {
     // The last line, when the file does not end with a line end.
     return LineStart == filled || Emit(Text + LineStart, Text + filled) ? TSplitStop::Ended
                                                                         : TSplitStop::NoMemory;
+  }
+
+  // Takes the lines that a reader thread found in the slice of the text up to END
+  // (result_file_slices.h), which starts where the text split so far ends, and joins the line
+  // that runs into it from before.
+  TSplitStop TakeSlice(std::size_t end, TSliceLines& slice) {
+    Scanned = end;
+    if (slice.OutOfMemory) {
+      return TSplitStop::NoMemory;
+    }
+    if (slice.FirstEnd == kNoLineEnd) {
+      AfterCr = SIZE_MAX;
+      return TSplitStop::More;
+    }
+    const std::size_t first = slice.FirstEnd;
+    const char c = slice.FirstEndByte;
+    if (c == '\n' && first == AfterCr) {
+      // The LF of a CR LF across the seam.
+    } else if (c == kCtrlZ) {
+      return LineStart == first || Emit(Text + LineStart, Text + first) ? TSplitStop::Ended
+                                                                        : TSplitStop::NoMemory;
+    } else if (!Emit(Text + LineStart, Text + first)) {
+      return TSplitStop::NoMemory;
+    }
+    const std::size_t count = slice.Items.size();
+    if (Lines.ItemsLeft() < count && !Grow(end, count)) {
+      return TSplitStop::NoMemory;
+    }
+    Lines.AppendStoredItems(slice.Items.data(), count, slice.TextBytes, slice.StoredBytes);
+    std::vector<void*>().swap(slice.Items);
+    LongestLine = std::max(LongestLine, slice.Longest);
+    if (slice.CtrlZ) {
+      return TSplitStop::Ended;
+    }
+    LineStart = slice.TailStart;
+    AfterCr = slice.EndsWithCr ? end : SIZE_MAX;
+    return TSplitStop::More;
   }
 
   // The line not yet ended: its bytes from here up to what has been read.
@@ -166,7 +164,7 @@ class TInPlaceSplitter {
   }
 
   bool Emit(char* from, const char* to) {
-    if (Lines.ItemsFull() && !Grow(static_cast<std::size_t>(from - Text))) {
+    if (Lines.ItemsFull() && !Grow(static_cast<std::size_t>(from - Text), 1)) {
       return false;
     }
     const std::size_t length = std::min(kMaxLineLength, static_cast<std::size_t>(to - from));
@@ -185,9 +183,10 @@ class TInPlaceSplitter {
     return true;
   }
 
-  // Room for more items: doubled while few lines are in, then what the file's lines will need
-  // at the length of those so far, and a little more. AT is where the next line starts.
-  bool Grow(std::size_t at) {
+  // Room for MORE items at least: doubled while few lines are in, then what the file's lines
+  // will need at the length of those so far, and a little more. AT is where the next line
+  // starts.
+  bool Grow(std::size_t at, std::size_t more) {
     if (LowMemory && LowMemory()) {
       return false;
     }
@@ -199,7 +198,7 @@ class TInPlaceSplitter {
       const auto left = static_cast<std::size_t>(static_cast<double>(Expected - read) / per_line);
       wanted = count + left + left / 12 + 1024;
     }
-    return Lines.GrowItems(wanted);
+    return Lines.GrowItems(std::max(wanted, count + more));
   }
 
   TLineCollection& Lines;
@@ -228,9 +227,12 @@ bool SplitInParallel(const std::string& fileName, std::uint8_t* block, std::size
   }
   for (std::size_t i = 0; i < fill.SliceCount(); ++i) {
     const std::size_t got = fill.Wait(i);
-    filled += got;
     const bool short_slice = got < std::min(kSlice, size - i * kSlice);
-    const TSplitStop stop = splitter.Feed(filled, short_slice);
+    TSplitStop stop = splitter.TakeSlice(filled + got, fill.Lines(i));
+    filled += got;
+    if (stop == TSplitStop::More && short_slice) {
+      stop = splitter.Feed(filled, true);
+    }
     if (stop == TSplitStop::NoMemory) {
       end = TReadEnd::OutOfMemory;
       return false;

@@ -152,6 +152,84 @@ TEST_F(ResultFileReaderTest, CtrlZInALargeFileEndsItThere) {
   EXPECT_EQ(lines.LineAt(lines.Count() - 1), "last");
 }
 
+// A file built to put chosen bytes at the seams of the reader's 256 KiB slices: filler lines up
+// to a position, then the bytes under test.
+class TSeamFile {
+ public:
+  static constexpr std::size_t kSeam = 256 * 1024;
+
+  // Filler lines, then the start of a line, so that the next byte lands at POSITION.
+  void PadTo(std::size_t position) {
+    while (Bytes.size() + 12 <= position) {
+      Bytes += "0123456789\r\n";
+      Lines.emplace_back("0123456789");
+    }
+    Text(std::string(position - Bytes.size(), 'p'));
+  }
+  void Text(const std::string& text) {
+    Bytes += text;
+    Open += text;
+  }
+  // Ends the open line with END (one line end).
+  void End(const char* end) {
+    Bytes += end;
+    Lines.push_back(Open.empty() ? std::nullopt : std::optional<std::string>(Open.substr(0, 255)));
+    Open.clear();
+  }
+
+  std::string Bytes;
+  TLines Lines;
+  std::string Open;
+};
+
+TEST_F(ResultFileReaderTest, LineEndsOnTheSeamsOfSlicesReadInParallel) {
+  constexpr std::size_t S = TSeamFile::kSeam;
+  TSeamFile f;
+  f.PadTo(S - 1);  // CR LF across a seam
+  f.End("\r\n");
+  f.PadTo(2 * S);  // LF alone as the first byte of a slice
+  f.End("\n");
+  f.PadTo(3 * S - 1);  // CR alone as the last byte, text after it
+  f.End("\r");
+  f.Text("after");
+  f.End("\r\n");
+  f.PadTo(4 * S - 300);  // a long line across a seam, cut
+  f.Text(std::string(600, 'L'));
+  f.End("\r\n");
+  f.PadTo(5 * S - 1);  // CR LF across a seam, then an empty line
+  f.End("\r\n");
+  f.End("\r\n");
+  f.PadTo(6 * S - 1);  // CR on one side, CR LF on the other: an empty line
+  f.End("\r");
+  f.End("\r\n");
+  f.PadTo(7 * S + 10);  // a slice with no line end at all
+  f.Text(std::string(2 * S, 'W'));
+  f.End("\n");
+  f.PadTo(10 * S);
+  f.Text("last");  // and no line end after it
+  f.Lines.emplace_back(f.Open);
+  TLineCollection lines;
+  const TReadResult result = ReadResultFile(FileWith(f.Bytes), lines, {});
+  EXPECT_EQ(result.End, TReadEnd::Complete);
+  EXPECT_EQ(result.Longest, 255);
+  ASSERT_EQ(lines.Count(), static_cast<int>(f.Lines.size()));
+  EXPECT_TRUE(LinesOf(lines) == f.Lines);
+}
+
+TEST_F(ResultFileReaderTest, CtrlZOnASeamEndsTheText) {
+  for (std::size_t offset : {std::size_t{0}, std::size_t{1}}) {
+    TSeamFile f;
+    f.PadTo(9 * TSeamFile::kSeam - offset);
+    if (!f.Open.empty()) {
+      f.Lines.emplace_back(f.Open);
+    }
+    f.Bytes += "\x1a" + std::string(TSeamFile::kSeam, 'n') + "\r\n";
+    TLineCollection lines;
+    ASSERT_EQ(ReadResultFile(FileWith(f.Bytes), lines, {}).End, TReadEnd::Complete);
+    EXPECT_TRUE(LinesOf(lines) == f.Lines) << "Ctrl-Z " << offset << " before the seam";
+  }
+}
+
 TEST_F(ResultFileReaderTest, PipeOfUnknownSizeOutgrowsItsFirstBlock) {
   // A pipe has no size to go by: its first block (1 MiB) fills, and the line then unfinished
   // moves to a larger block.

@@ -1,11 +1,14 @@
-// TParallelFill, reading one large file into memory on several threads while its reader
-// (result_file_reader.h) splits it: each thread has a stream of its own and takes the next slice
-// that nobody has taken, and the splitter waits for the slices in file order. Reading a large
-// file into new memory is mostly the system's work of providing that memory, which goes on in
-// parallel; the split itself stays on one thread and in file order.
+// Slices of a result file's text, for its reader (result_file_reader.h): the marks of the bytes
+// that end lines, and TParallelFill, which reads a large file into memory on several threads.
+// Each thread has a stream of its own, takes the next slice that nobody has taken and splits
+// the lines that start and end in it (SplitSlice) while the slice is still in its cache; the
+// reader then takes the slices in file order and joins the lines that cross from one to the
+// next. Reading a large file into new memory is mostly the system's work of providing that
+// memory, which goes on in parallel like the split.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +16,36 @@
 
 // One read, split before the next: small enough to stay in the cache.
 inline constexpr std::size_t kResultSlice = 256 * 1024;
+
+// Bit I is set when byte I of the 64 at P is a CR, an LF or a Ctrl-Z; the second form looks at
+// the COUNT (< 64) bytes of a text's end only.
+std::uint64_t LineEndMask(const char* p);
+std::uint64_t LineEndMask(const char* p, std::size_t count);
+
+inline constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
+
+// What a slice holds of the lines that start in it behind its first line end and end in it.
+struct TSliceLines {
+  // Counted lines (their length bytes written) and nil for empty ones, in file order.
+  std::vector<void*> Items;
+  std::size_t TextBytes = 0;
+  std::size_t StoredBytes = 0;
+  // Where the first line end is and which byte it is; what stands before it belongs to a line
+  // that began before the slice.
+  std::size_t FirstEnd = kNoLineEnd;
+  char FirstEndByte = 0;
+  // Where the line that the slice leaves unfinished starts.
+  std::size_t TailStart = 0;
+  // The slice's last byte is a CR: an LF that starts the next one belongs to it.
+  bool EndsWithCr = false;
+  // A Ctrl-Z ended the text in the slice; Items stop there.
+  bool CtrlZ = false;
+  bool OutOfMemory = false;
+  int Longest = 0;
+};
+
+// Splits TEXT[BEGIN, END) into LINES, writing each line's length byte before it.
+void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lines);
 
 class TParallelFill {
  public:
@@ -30,6 +63,8 @@ class TParallelFill {
   // Waits for slice I and gives the bytes it holds: less than a slice when the file ended there
   // or a read failed (Failed then).
   std::size_t Wait(std::size_t i);
+  // The lines of slice I, once waited for; the caller may take its items.
+  TSliceLines& Lines(std::size_t i);
   bool Failed() const;
 
  private:
