@@ -36,7 +36,6 @@ constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 constexpr unsigned kReaderThreads = 4;
 constexpr char kCtrlZ = '\x1a';
 
-
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -207,7 +206,7 @@ class TInPlaceSplitter {
   // Bytes of text before this block's text (in the blocks before it).
   std::size_t Done = 0;
   char* Text = nullptr;
-  // Bytes looked at so far, a multiple of 64 until the final feed.
+  // Bytes looked at so far.
   std::size_t Scanned = 0;
   std::size_t LineStart = 0;
   // Just behind a CR that ended a line: an LF there belongs to that line end.
