@@ -94,14 +94,7 @@ TChangeDirDialog* TChangeDirDialog::Create(TResourceFile& resource, uint16_t his
     return nullptr;
   }
   dialog->DirInput = dynamic_cast<TInputLine*>(FindSubview(dialog.get(), kInputHelpCtx));
-  // Showing the new tree makes its owner choose a current view afresh; the stored focus (the
-  // input line) is put back. The tree takes its placeholder's place, so indices stay.
-  const int focus = dialog->IndexOf(dialog->Current);
-  const int placeholder = dialog->IndexOf(FindSubview(dialog.get(), kTreeHelpCtx));
   dialog->DirTree = TResourceListBox::Create<TDirTreeBox>(*dialog, kTreeHelpCtx);
-  if (dialog->DirTree != nullptr && focus >= 0 && focus != placeholder) {
-    dialog->At(focus)->Select();
-  }
   dialog->RevertButton = dynamic_cast<TButton*>(FindSubview(dialog.get(), kRevertHelpCtx));
   if (dialog->DirInput == nullptr || dialog->DirTree == nullptr ||
       dialog->RevertButton == nullptr) {

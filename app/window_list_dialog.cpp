@@ -38,10 +38,7 @@ std::string TWindowListBox::GetText(int item, int) {
   if (window == nullptr) {
     return std::string();
   }
-  if (window->Number == wnNoNumber) {
-    return window->Title;
-  }
-  return std::to_string(window->Number) + " " + window->Title;
+  return window->Title;
 }
 
 void TWindowListBox::NewList(TCollection* aList) {

@@ -55,13 +55,14 @@ class WindowListTest : public ::testing::Test {
 };
 
 TEST_F(WindowListTest, ListsTheDesktopWindowsFrontMostFirstAndHighlightsTheSecond) {
-  TResultWindow* result = AddResultWindow();
+  AddResultWindow();
   std::unique_ptr<TWindowListDialog> dialog(TWindowListDialog::Create(*T.Resource));
   ASSERT_NE(dialog, nullptr);
   TWindowListBox& list = *dialog->ListBox;
   // Neither the background nor the heap view, menu bar or status line is listed.
   ASSERT_EQ(list.Range, 2);
-  EXPECT_EQ(list.GetText(0, 255), std::to_string(result->Number) + " KELDOR.$$$");
+  // The title alone: result windows, all titled alike, are told apart by their order.
+  EXPECT_EQ(list.GetText(0, 255), "KELDOR.$$$");
   EXPECT_EQ(list.GetText(1, 255), SearchDialog()->Title);
   EXPECT_EQ(list.Focused, 1);
   EXPECT_EQ(dialog->Current, &list);

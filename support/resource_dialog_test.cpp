@@ -189,6 +189,21 @@ TEST_F(ResourceDialogTest, ListBoxTakesThePlaceholdersPlace) {
   EXPECT_EQ(dialog->Current, box);
 }
 
+// The dialog's stored focus on another control stays where it was: showing the new box once
+// made the dialog pick its front-most selectable view instead.
+TEST_F(ResourceDialogTest, FocusOnAnotherControlStaysThere) {
+  std::unique_ptr<TProbeDialog> dialog(TResourceDialog::Create<TProbeDialog>(*Resource, "Dialog"));
+  ASSERT_NE(dialog, nullptr);
+  TView* placeholder = FindSubview(dialog.get(), 10121);
+  ASSERT_NE(placeholder, nullptr);
+  // The stored focus is the input line, behind the OK button in the list.
+  TView* focused = FindSubview(dialog.get(), 10106);
+  ASSERT_NE(focused, nullptr);
+  ASSERT_EQ(dialog->Current, focused);
+  ASSERT_NE(TResourceListBox::Create<TProbeListBox>(*dialog, 10121), nullptr);
+  EXPECT_EQ(dialog->Current, focused);
+}
+
 TEST_F(ResourceDialogTest, ThePlaceholderAtTheBackLeavesTheBoxLast) {
   auto group = std::make_unique<TGroup>(TRect(0, 0, 20, 10));
   auto* placeholder = new TListViewer(TRect(1, 1, 10, 5), 1, nullptr, nullptr);

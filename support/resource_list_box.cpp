@@ -23,6 +23,9 @@ bool TResourceListBox::TakePlaceOf(TGroup& AOwner, uint16_t AHelpCtx) {
     static_cast<TLabel*>(label)->Link = this;
   }
   const bool wasCurrent = AOwner.Current == placeholder;
+  // Showing the new list box makes the owner pick its current view afresh; the stored focus is
+  // put back below unless it was the placeholder's.
+  TView* const current = AOwner.Current;
   ChangeBounds(placeholder->GetBounds());
   AOwner.InsertBefore(this, placeholder);
 
@@ -44,6 +47,8 @@ bool TResourceListBox::TakePlaceOf(TGroup& AOwner, uint16_t AHelpCtx) {
   AOwner.Delete(placeholder);
   if (wasCurrent) {
     Select();
+  } else if (current != nullptr && AOwner.Current != current) {
+    current->Select();
   }
   delete placeholder;
   return true;
