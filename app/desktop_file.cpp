@@ -124,9 +124,13 @@ bool RestoreDesktop(TStream& s) {
 
   CloseEveryWindow();
 
-  // Whatever objects the section holds are read, but no window is rebuilt from them.
-  while (TStreamable* object = s.Get()) {
-    delete object;
+  // No window type has a stored form, so a section of this program holds nothing but its end.
+  // Anything else is damage: building it would run the stored forms of every registered type
+  // on outside bytes for no window at all, and some of them act as they are read (a stored
+  // mouse dialog sets the double-click delay).
+  const uint16_t firstType = s.ReadU16();
+  if (s.Status == stOk && firstType != 0) {
+    s.Error(stReadError, firstType);
   }
   return historySound;
 }

@@ -27,7 +27,8 @@ void StoreDesktop(TStream& s);
 // Reads the fields in file order and applies each as it comes (nothing when the desktop's
 // windows may not close). False when the stored history could not be used (a size of 0, an
 // end mark outside the store, entries that do not fit it); it is then skipped and the current
-// history stays. A damaged windows section ends in the stream's status.
+// history stays. A windows section that holds anything but its end is damage: nothing of it is
+// built, and the stream's status becomes stReadError.
 bool RestoreDesktop(TStream& s);
 
 // Options|Save options. STATUSMESSAGE is the application's slot for the status message.

@@ -1,11 +1,13 @@
 // The desktop file: its name, the byte layout of a file saved with the search dialog open, a
 // round trip of every field, a table of damaged files (each ends in "Error reading desktop
-// file !" and keeps the history it cannot use), and a save that cannot be renamed into place.
+// file !" and keeps the history it cannot use; an object in the windows section is not built),
+// and a save that cannot be renamed into place.
 #include "app/desktop_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/keldor_commands.h"
@@ -15,12 +17,23 @@
 #include "framework/controls/history_store.h"
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"
+#include "framework/objects/memory_stream.h"
 #include "framework/terminal/screen_driver.h"
 #include "framework/views/window.h"
 #include "platform/testing/test_files.h"
+#include "resources/keldor_resources.h"
 #include "support/message_table.h"
 
 namespace {
+
+// OBJECT (deleted here) as Put writes it: its type number, then its stored form.
+std::string StoredForm(TStreamable* object) {
+  std::unique_ptr<TStreamable> owned(object);
+  TMemoryStream s;
+  s.Put(owned.get());
+  EXPECT_EQ(s.Status, stOk);
+  return std::string(s.Bytes().begin(), s.Bytes().end());
+}
 
 class DesktopFileTest : public ::testing::Test {
  public:
@@ -132,6 +145,11 @@ TEST_F(DesktopFileTest, DamagedFilesAreReportedAndKeepTheHistory) {
       {"ends inside the palette", good.substr(0, 1040), 0, false},
       {"unregistered object in the windows section",
        good.substr(0, 1096) + std::string("\xFF\x7F\x01\x02", 4), 8, false},
+      // Read, it would set the delay to its scroll bar's smallest value, 1.
+      {"stored mouse dialog in the windows section",
+       good.substr(0, 1092) + std::string("\x00\x00", 2) + good.substr(1094, 2) +
+           StoredForm(MakeMouseOptions()) + std::string("\x00\x00", 2),
+       0, false},
   };
   for (const TCase& c : cases) {
     ClearHistory();
