@@ -28,8 +28,11 @@ struct TReadResult {
   int Longest = 0;
 };
 
-// Asked before every allocation that a new line needs (so as often as the free memory can
-// change through the reading); true stops the reading.
+// Asked, on the reading thread, before the block for the file's text is had and before each
+// growth of the item array (the allocations that lines need, so as often as the free memory
+// can change through the reading); true stops the reading. The threads that read a large
+// file's slices keep their slices' few items without asking; a failed allocation there stops
+// the reading as well.
 using TLowMemoryTest = std::function<bool()>;
 
 TReadResult ReadResultFile(const std::string& fileName, TLineCollection& lines,
