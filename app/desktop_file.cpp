@@ -1,12 +1,7 @@
 // The desktop file's save and restore.
 #include "app/desktop_file.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "app/screen_settings.h"
@@ -21,6 +16,7 @@
 #include "framework/terminal/screen_driver.h"
 #include "framework/views/desktop.h"
 #include "platform/program_path.h"
+#include "platform/replacement_file.h"
 #include "support/hint_status_line.h"
 #include "support/message_table.h"
 #include "support/path_utils.h"
@@ -54,17 +50,6 @@ void ShowStatusMessage(TView*& statusMessage, uint16_t key) {
 void HideStatusMessage(TView*& statusMessage) {
   delete statusMessage;
   statusMessage = nullptr;
-}
-
-// The mode the file gets: that of the file it replaces, else what the umask leaves of 0666.
-mode_t ModeFor(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) {
-    return existing.st_mode & 07777;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 void CloseEveryWindow() {
@@ -138,34 +123,26 @@ bool RestoreDesktop(TStream& s) {
 void SaveDesktopFile(TView*& statusMessage) {
   const std::string name = DesktopFileName();
   const std::string failure = FormatStr(StoredMessage(kCreateFailure), {name});
-  std::string temporary = name + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
+  TReplacementFile file(name);
+  if (!file.Ok()) {
     MessageBox(failure, kErrorBox);
     return;
   }
-  const bool modeSet = ::fchmod(fd, ModeFor(name)) == 0;
-  ::close(fd);
-  bool ok = false;
-  bool lowMemory = false;
+  bool written = false;
   {
-    TDosStream s(temporary, stCreate);
-    lowMemory = LowMemory();
-    if (!lowMemory && s.Status == stOk) {
+    TDosStream s(file.TemporaryPath(), stCreate);
+    if (LowMemory()) {
+      // Nothing is written, and the old file stays as it was.
+      return;
+    }
+    if (s.Status == stOk) {
       ShowStatusMessage(statusMessage, kWritingMessage);
       StoreDesktop(s);
       HideStatusMessage(statusMessage);
-      ok = s.Status == stOk && modeSet;
+      written = s.Status == stOk;
     }
   }
-  if (lowMemory) {
-    // Nothing was written, and the old file stays as it was.
-    EraseFile(temporary);
-    return;
-  }
-  ok = ok && ::rename(temporary.c_str(), name.c_str()) == 0;
-  if (!ok) {
-    EraseFile(temporary);
+  if (!written || !file.Commit()) {
     MessageBox(failure, kErrorBox);
   }
 }

@@ -1,11 +1,6 @@
 // SaveResultsAs and the safe write underneath it.
 #include "app/save_results.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <typeinfo>
 #include <vector>
@@ -20,38 +15,12 @@
 #include "framework/dialogs/message_box.h"
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
+#include "platform/replacement_file.h"
 #include "support/path_utils.h"
 
 namespace {
 
 constexpr uint16_t kOverwriteQuestion = mfConfirmation | mfYesNoCancel;  // 0B03h
-
-// Writes all of BYTES to FD; false (errno set) when that was not possible.
-bool WriteAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// The mode a new file gets: that of the file it replaces, else what the umask leaves of 0666.
-mode_t ModeFor(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) {
-    return existing.st_mode & 07777;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
 
 TResultWindow* FocusedResultWindow() {
   if (TProgram::DeskTop == nullptr) {
@@ -72,35 +41,21 @@ TResultWindow* FocusedResultWindow() {
 }  // namespace
 
 bool WriteResultLines(const TLineCollection& lines, const std::string& path) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    return false;
-  }
-  bool ok = ::fchmod(fd, ModeFor(path)) == 0;
+  TReplacementFile file(path);
   std::vector<char> buffer;
   buffer.reserve(256 * 1024);
-  for (int i = 0; ok && i < lines.Count(); ++i) {
+  for (int i = 0; file.Ok() && i < lines.Count(); ++i) {
     const std::string_view line = lines.LineAt(i);
     buffer.insert(buffer.end(), line.begin(), line.end());
     buffer.push_back('\r');
     buffer.push_back('\n');
     if (buffer.size() >= 240 * 1024) {
-      ok = WriteAll(fd, buffer.data(), buffer.size());
+      file.Write(buffer.data(), buffer.size());
       buffer.clear();
     }
   }
-  ok = ok && WriteAll(fd, buffer.data(), buffer.size());
-  ok = ok && ::fsync(fd) == 0;
-  const int saved = errno;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    const int failure = errno != 0 ? errno : saved;
-    ::unlink(temporary.c_str());
-    errno = failure;
-  }
-  return ok;
+  file.Write(buffer.data(), buffer.size());
+  return file.Commit();
 }
 
 void SaveResultsAs(TResourceFile& resource) {

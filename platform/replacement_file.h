@@ -1,0 +1,35 @@
+// Writing a file so that it replaces the old one whole or not at all: the bytes go to a temporary
+// file beside it, which takes the old file's mode (else 0666 less the umask) and is renamed over
+// the old one only once everything was written and synced. A failure at any step leaves the old
+// file as it was and no temporary file behind. Saved results and the desktop file use it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class TReplacementFile {
+ public:
+  // Creates the temporary file beside PATH; Ok() is false (errno set) when it cannot be made.
+  explicit TReplacementFile(std::string path);
+  // Removes the temporary file unless Commit succeeded.
+  ~TReplacementFile();
+  TReplacementFile(const TReplacementFile&) = delete;
+  TReplacementFile& operator=(const TReplacementFile&) = delete;
+
+  bool Ok() const { return Descriptor >= 0 && !Failed; }
+  // The temporary file, for writers that open it by name.
+  const std::string& TemporaryPath() const { return Temporary; }
+
+  // Appends BYTES; false (errno set) once any write failed.
+  bool Write(const char* bytes, std::size_t size);
+  // Syncs, closes and renames the temporary file into place; false (errno set, the temporary
+  // file removed, the old file untouched) when a write or any of these steps failed.
+  bool Commit();
+
+ private:
+  std::string Path;
+  std::string Temporary;
+  int Descriptor = -1;
+  bool Failed = false;
+  bool Committed = false;
+};

@@ -1,0 +1,72 @@
+// A replacement is all or nothing: the old file stays whole until the new one is complete, its
+// mode is kept, and no temporary file is left behind either way.
+#include "platform/replacement_file.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/test_files.h"
+
+namespace {
+
+int FilesIn(const std::string& directory) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(ReplacementFileTest, CommitReplacesWholeAndKeepsTheMode) {
+  TScratchDirectory dir;
+  const std::string path = dir / "RESULT.LST";
+  WriteTextFile(path, "old\r\n");
+  chmod(path.c_str(), 0640);
+  {
+    TReplacementFile file(path);
+    ASSERT_TRUE(file.Ok());
+    EXPECT_TRUE(file.Write("new", 3));
+    // Until Commit the old file is all that is there under the name.
+    EXPECT_EQ(ReadTextFile(path), "old\r\n");
+    EXPECT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(ReadTextFile(path), "new");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(FilesIn(dir.Path()), 1);
+}
+
+TEST(ReplacementFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
+  TScratchDirectory dir;
+  const std::string path = dir / "keldor.dsk";
+  WriteTextFile(path, "old");
+  {
+    // Never committed: as if the writer gave up.
+    TReplacementFile file(path);
+    ASSERT_TRUE(file.Ok());
+    file.Write("partial", 7);
+  }
+  EXPECT_EQ(ReadTextFile(path), "old");
+  EXPECT_EQ(FilesIn(dir.Path()), 1);
+  {
+    // A target that cannot be renamed over: a directory of that name.
+    const std::string taken = dir / "taken";
+    std::filesystem::create_directory(taken);
+    std::filesystem::create_directory(taken + "/inside");
+    TReplacementFile file(taken);
+    ASSERT_TRUE(file.Ok());
+    file.Write("x", 1);
+    EXPECT_FALSE(file.Commit());
+  }
+  EXPECT_EQ(FilesIn(dir.Path()), 2);
+  // A directory that does not exist: nothing can be made.
+  TReplacementFile nowhere(dir / "missing/file");
+  EXPECT_FALSE(nowhere.Ok());
+  EXPECT_FALSE(nowhere.Commit());
+}
+
+}  // namespace
