@@ -125,13 +125,8 @@ void CheckRanges(const TFixture& f) {
         "the palette changed its length");
   Check(MouseSettings().DoubleDelay >= 0 && MouseSettings().DoubleDelay <= 0xFFFF,
         "the double-click delay left its range");
+  // An entry of 0 characters is well formed in a stored store, though HistoryAdd makes none.
   Check(HistoryWalks(), "the history store cannot be walked");
-  for (uint8_t id : {uint8_t{100}, uint8_t{101}}) {
-    const int count = HistoryCount(id);
-    for (int i = 0; i < count; ++i) {
-      Check(!HistoryStr(id, i).empty(), "a history entry reads as empty");
-    }
-  }
   const TMenuItem* item = FindMenuItem(TProgram::MenuBar->Menu->Items, cmToggleLines);
   Check(item != nullptr && item->Param == (AllLinesMode() ? "43/50" : "   25"),
         "Options|Lines does not tell the mode in force");
