@@ -139,4 +139,23 @@ TEST_F(ControlsStoreTest, ADamagedInputLineKeepsItsPositionsInsideItsText) {
   EXPECT_LE(back.FirstPos, back.CurPos);
 }
 
+// A list box read back with its collection disposes of it when it goes: nobody else holds it
+// (the sanitizer build's leak check fails this test when it does not).
+TEST_F(ControlsStoreTest, ListReadFromTheStoredFormGoesWithItsBox) {
+  TGroup g(TRect(0, 0, 20, 10));
+  auto* list = new TListBox(TRect(1, 1, 19, 9), 1, nullptr);
+  auto* items = new TStringCollection(4, 4);
+  items->Insert(NewStr("only"));
+  list->NewList(items);
+  g.Insert(list);
+  std::unique_ptr<TGroup> back = RoundTrip(g);
+  ASSERT_NE(back, nullptr);
+  auto* copy = Nth<TListBox>(*back, 0);
+  ASSERT_NE(copy->List, nullptr);
+  EXPECT_NE(copy->List, items);
+  EXPECT_EQ(copy->GetText(0, 10), "only");
+  // The original's list is its owner's business, as ever.
+  list->NewList(nullptr);
+}
+
 }  // namespace

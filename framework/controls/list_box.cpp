@@ -18,7 +18,15 @@ TListBox::TListBox(TStream& s) : TListViewer(s) {
     // Anything but a collection in that place is a damaged form.
     delete list;
   }
+  LoadedList = List;
   SetRange(List != nullptr ? List->Count() : 0);
+}
+
+TListBox::~TListBox() {
+  if (LoadedList != nullptr && List == LoadedList) {
+    delete List;
+    List = nullptr;
+  }
 }
 
 void TListBox::Store(TStream& s) const {
@@ -54,6 +62,9 @@ std::string TListBox::GetText(int item, int) {
 void TListBox::NewList(TCollection* aList) {
   if (List != aList) {
     delete List;
+    if (List == LoadedList) {
+      LoadedList = nullptr;
+    }
   }
   List = aList;
   SetRange(List != nullptr ? List->Count() : 0);

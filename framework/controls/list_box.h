@@ -2,8 +2,10 @@
 // C strings, as a TStringCollection holds them. Derived list boxes keep other items in List and
 // say what they show through GetText. NewList installs a new collection and disposes of the old
 // one; the box does not dispose of its last List when it is destroyed, which stays its owner's
-// business (derived boxes that own their lists dispose of them in their destructors). The data
-// record is TListBoxRec: the collection and the focused item.
+// business (derived boxes that own their lists dispose of them in their destructors and set
+// List to null) — except a collection the box read from its own stored form, which nobody else
+// holds: the box disposes of that one while it still shows it. The data record is TListBoxRec:
+// the collection and the focused item.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@ class TListBox : public TListViewer {
  public:
   TListBox(const TRect& bounds, int aNumCols, TScrollBar* aScrollBar);
   explicit TListBox(TStream& s);
+  ~TListBox() override;
 
   // The stored form holds the list viewer's and then the collection (Put; null for none).
   void Store(TStream& s) const override;
@@ -37,4 +40,8 @@ class TListBox : public TListViewer {
   virtual void NewList(TCollection* aList);
 
   TCollection* List = nullptr;
+
+ private:
+  // The collection read by the load constructor; null once NewList replaced it.
+  TCollection* LoadedList = nullptr;
 };

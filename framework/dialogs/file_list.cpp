@@ -69,7 +69,10 @@ TFileList::TFileList(const TRect& bounds, TScrollBar* aScrollBar)
 
 TFileList::TFileList(TStream& s) : TListBox(s) { EventMask |= evBroadcast; }
 
-TFileList::~TFileList() { delete List; }
+TFileList::~TFileList() {
+  delete List;
+  List = nullptr;
+}
 
 void TFileList::FocusItem(int item) {
   TListBox::FocusItem(item);
