@@ -125,6 +125,8 @@ void TSaverWindow::Draw() {
   TDrawBuffer b(Size.X);
   b.MoveChar(0, U' ', static_cast<uint8_t>(GetColor(1)), Size.X);
   WriteLine(0, 0, Size.X, Size.Y, b);
+  // The stars are subviews: the group's drawing puts them on the blank field.
+  TDialog::Draw();
 }
 
 void TSaverWindow::HandleEvent(TEvent& event) {

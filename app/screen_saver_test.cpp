@@ -135,6 +135,11 @@ TEST_F(ScreenSaverTest, StarsUseEveryRowInTheAllLinesMode) {
     EXPECT_TRUE(window->GetExtent().Contains(star->Origin));
   });
   EXPECT_EQ(t.Row(49).find("Exit"), std::string::npos);
+  // A step ends with every star at a phase from 1 to 7, so each one shows a glyph on the screen.
+  window->ForEach([&](TView* star) {
+    EXPECT_NE(t.Terminal.CellAt(star->Origin.X, star->Origin.Y).Ch, U' ')
+        << "no star at " << star->Origin.X << "," << star->Origin.Y;
+  });
 }
 
 }  // namespace
