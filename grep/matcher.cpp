@@ -5,8 +5,11 @@
 
 #include <hs.h>
 
+#include <array>
 #include <climits>
+#include <optional>
 
+#include "grep/case_fold.h"
 #include "grep/pattern.h"
 #include "grep/pattern_emitter.h"
 #include "grep/utf8.h"
@@ -45,10 +48,43 @@ class EveryLineScanner : public Scanner {
   bool MatchesEveryLine() const override { return true; }
 };
 
+// Word search for a search string of one fixed length over an ASCII word set: the engine looks
+// for the string alone, and each match is kept only when the bytes beside it are not word bytes.
+// With one length every match end has one start, so no match that qualifies is missed; a byte
+// beside a match that belongs to a longer UTF-8 character is never in an ASCII set.
+struct WordCheck {
+  size_t Length = 0;
+  std::array<bool, 256> WordByte{};
+};
+
+class WordBoundarySink : public MatchSink {
+ public:
+  WordBoundarySink(const char* data, size_t length, const WordCheck& check, MatchSink& inner)
+      : data_(data), length_(length), check_(check), inner_(inner) {}
+
+  bool OnMatch(size_t end) override {
+    size_t start = end - check_.Length;
+    if (start > 0 && check_.WordByte[static_cast<unsigned char>(data_[start - 1])]) {
+      return true;
+    }
+    if (end < length_ && check_.WordByte[static_cast<unsigned char>(data_[end])]) {
+      return true;
+    }
+    return inner_.OnMatch(end);
+  }
+
+ private:
+  const char* data_;
+  size_t length_;
+  const WordCheck& check_;
+  MatchSink& inner_;
+};
+
 class VectorscanScanner : public Scanner {
  public:
-  VectorscanScanner(const hs_database_t* utf8, const hs_database_t* bytes, Scratch scratch)
-      : utf8_(utf8), bytes_(bytes), scratch_(std::move(scratch)) {}
+  VectorscanScanner(const hs_database_t* utf8, const hs_database_t* bytes, Scratch scratch,
+                    const std::optional<WordCheck>& word)
+      : utf8_(utf8), bytes_(bytes), scratch_(std::move(scratch)), word_(word) {}
 
   bool Scan(const char* data, size_t length, MatchSink& sink) override {
     const hs_database_t* database = utf8_;
@@ -58,8 +94,14 @@ class VectorscanScanner : public Scanner {
     if (length > UINT_MAX) {
       return false;
     }
+    std::optional<WordBoundarySink> checked;
+    MatchSink* target = &sink;
+    if (word_) {
+      checked.emplace(data, length, *word_, sink);
+      target = &*checked;
+    }
     hs_error_t result = hs_scan(database, data, static_cast<unsigned>(length), 0, scratch_.get(),
-                                &VectorscanScanner::OnMatch, &sink);
+                                &VectorscanScanner::OnMatch, target);
     return result == HS_SUCCESS || result == HS_SCAN_TERMINATED;
   }
 
@@ -71,12 +113,17 @@ class VectorscanScanner : public Scanner {
   const hs_database_t* utf8_;
   const hs_database_t* bytes_;
   Scratch scratch_;
+  const std::optional<WordCheck>& word_;
 };
 
 class VectorscanMatcher : public Matcher {
  public:
-  VectorscanMatcher(Database utf8, Database bytes, bool every_line)
-      : utf8_(std::move(utf8)), bytes_(std::move(bytes)), every_line_(every_line) {}
+  VectorscanMatcher(Database utf8, Database bytes, bool every_line,
+                    std::optional<WordCheck> word = std::nullopt)
+      : utf8_(std::move(utf8)),
+        bytes_(std::move(bytes)),
+        every_line_(every_line),
+        word_(std::move(word)) {}
 
   std::unique_ptr<Scanner> NewScanner() const override {
     if (every_line_) {
@@ -88,14 +135,77 @@ class VectorscanMatcher : public Matcher {
       hs_free_scratch(scratch);
       return nullptr;
     }
-    return std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(), Scratch(scratch));
+    return std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(), Scratch(scratch), word_);
   }
 
  private:
   Database utf8_;
   Database bytes_;
   bool every_line_;
+  std::optional<WordCheck> word_;
 };
+
+// The byte length every match of `pattern` has, or 0 when matches can differ in length.
+size_t FixedLength(const Pattern& pattern, bool ignore_case) {
+  if (pattern.AnchorEnd || pattern.Items.empty()) {
+    return 0;
+  }
+  size_t total = 0;
+  for (const PatternItem& item : pattern.Items) {
+    if (item.Count != PatternItem::Repeat::kOnce) {
+      return 0;
+    }
+    if (item.Type == PatternItem::Kind::kChar) {
+      auto length_of = [](uint32_t code) -> size_t {
+        if (code >= kRawByteBase || code < 0x80) {
+          return 1;
+        }
+        return code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+      };
+      size_t length = length_of(item.Code);
+      if (ignore_case && item.Code < kRawByteBase) {
+        for (uint32_t other : CaseOrbit(item.Code)) {
+          if (length_of(other) != length) {
+            return 0;
+          }
+        }
+      }
+      total += length;
+    } else if (item.Type == PatternItem::Kind::kSet && !item.Set.Negated && !ignore_case) {
+      for (auto [low, high] : item.Set.Ranges) {
+        if (high >= 0x80) {
+          return 0;
+        }
+      }
+      total += 1;
+    } else {
+      return 0;
+    }
+  }
+  return total;
+}
+
+// The word check for a fixed-length search over an ASCII word set, if it applies.
+std::optional<WordCheck> MakeWordCheck(const Pattern& pattern, const EmitOptions& emit) {
+  if (!emit.Word || emit.WordSet.Negated) {
+    return std::nullopt;
+  }
+  WordCheck check;
+  check.Length = FixedLength(pattern, emit.IgnoreCase);
+  if (check.Length == 0) {
+    return std::nullopt;
+  }
+  for (auto [low, high] : emit.WordSet.Ranges) {
+    if (high >= 0x80) {
+      return std::nullopt;
+    }
+    for (uint32_t code = low; code <= high; ++code) {
+      check.WordByte[code] = true;
+    }
+  }
+  check.WordByte['\n'] = false;
+  return check;
+}
 
 }  // namespace
 
@@ -115,6 +225,10 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
   if (MatchesEveryLine(pattern, emit)) {
     return std::make_unique<VectorscanMatcher>(nullptr, nullptr, true);
   }
+  std::optional<WordCheck> word = MakeWordCheck(pattern, emit);
+  if (word) {
+    emit.Word = false;  // the scanner checks the neighbours itself
+  }
   emit.Utf8 = true;
   std::string utf8_expression = EmitPattern(pattern, emit);
   emit.Utf8 = false;
@@ -130,7 +244,8 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
       return nullptr;
     }
   }
-  return std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false);
+  return std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false,
+                                             std::move(word));
 }
 
 }  // namespace grepcom

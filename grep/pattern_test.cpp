@@ -115,6 +115,14 @@ TEST(PatternTest, MatchesLines) {
        "foo",
        1},
       {"", "w", "a  b\nab\n", 1},
+      // word search over one fixed length checks the neighbours of every match, overlaps too
+      {"aa", "w", "aaa aa", 1},
+      {"aa", "w", "aaa", 0},
+      {"[ab]b", "w", "xab bb", 1},
+      {"^ab", "w", "ab", 1},
+      {"\xc3\xa9", "w", "x\xc3\xa9", 0},
+      {"\xc3\xa9", "w", " \xc3\xa9 ", 1},
+      {"ab", "w", "ab\xc3\xa9", 1},
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(CountMatches(c), c.Lines)
