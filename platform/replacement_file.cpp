@@ -1,4 +1,5 @@
-// mkstemp, fchmod, write, fsync and rename behind TReplacementFile; see replacement_file.h.
+// lstat, realpath, mkstemp, fchmod, write, fsync and rename behind TReplacementFile; see
+// replacement_file.h.
 #include "platform/replacement_file.h"
 
 #include <stdlib.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -21,10 +23,40 @@ mode_t ModeFor(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// The file that PATH names in the end: a link is replaced by what it points to, so that the
+// link stays and its file gets the new bytes. False (errno set) for a name that is there but no
+// regular file, or a link that leads nowhere: renaming over a device or a pipe would put an
+// ordinary file in its place.
+bool ResolveTarget(std::string& path) {
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) != 0) {
+    return true;
+  }
+  if (S_ISLNK(entry.st_mode)) {
+    char* target = ::realpath(path.c_str(), nullptr);
+    if (target == nullptr) {
+      return false;
+    }
+    path = target;
+    std::free(target);
+    if (::stat(path.c_str(), &entry) != 0) {
+      return false;
+    }
+  }
+  if (!S_ISREG(entry.st_mode)) {
+    errno = S_ISDIR(entry.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-TReplacementFile::TReplacementFile(std::string path)
-    : Path(std::move(path)), Temporary(Path + ".XXXXXX") {
+TReplacementFile::TReplacementFile(std::string path) : Path(std::move(path)) {
+  if (!ResolveTarget(Path)) {
+    return;
+  }
+  Temporary = Path + ".XXXXXX";
   Descriptor = ::mkstemp(Temporary.data());
   if (Descriptor < 0) {
     Temporary.clear();

@@ -1,7 +1,9 @@
 // Writing a file so that it replaces the old one whole or not at all: the bytes go to a temporary
 // file beside it, which takes the old file's mode (else 0666 less the umask) and is renamed over
 // the old one only once everything was written and synced. A failure at any step leaves the old
-// file as it was and no temporary file behind. Saved results and the desktop file use it.
+// file as it was and no temporary file behind. A link is written through (the file it names is
+// replaced, the link stays); a name that is no regular file is refused. Saved results and the
+// desktop file use it.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +11,8 @@
 
 class TReplacementFile {
  public:
-  // Creates the temporary file beside PATH; Ok() is false (errno set) when it cannot be made.
+  // Creates the temporary file beside PATH; Ok() is false (errno set) when it cannot be made or
+  // PATH names something other than a regular file.
   explicit TReplacementFile(std::string path);
   // Removes the temporary file unless Commit succeeded.
   ~TReplacementFile();

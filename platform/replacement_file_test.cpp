@@ -3,6 +3,7 @@
 #include "platform/replacement_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -53,12 +54,12 @@ TEST(ReplacementFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   EXPECT_EQ(ReadTextFile(path), "old");
   EXPECT_EQ(FilesIn(dir.Path()), 1);
   {
-    // A target that cannot be renamed over: a directory of that name.
+    // A target that cannot be replaced: a directory of that name.
     const std::string taken = dir / "taken";
     std::filesystem::create_directory(taken);
     std::filesystem::create_directory(taken + "/inside");
     TReplacementFile file(taken);
-    ASSERT_TRUE(file.Ok());
+    EXPECT_FALSE(file.Ok());
     file.Write("x", 1);
     EXPECT_FALSE(file.Commit());
   }
@@ -67,6 +68,38 @@ TEST(ReplacementFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   TReplacementFile nowhere(dir / "missing/file");
   EXPECT_FALSE(nowhere.Ok());
   EXPECT_FALSE(nowhere.Commit());
+}
+
+// A name that is a link is written through: the link stays and the file it names gets the new
+// bytes. A name that is no regular file (a device, a pipe) is never renamed over.
+TEST(ReplacementFileTest, LinksAreFollowedAndSpecialFilesRefused) {
+  TScratchDirectory dir;
+  const std::string target = dir / "notes.txt";
+  const std::string link = dir / "link.txt";
+  WriteTextFile(target, "old");
+  ASSERT_EQ(symlink("notes.txt", link.c_str()), 0);
+  {
+    TReplacementFile file(link);
+    ASSERT_TRUE(file.Ok());
+    file.Write("new", 3);
+    EXPECT_TRUE(file.Commit());
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadTextFile(target), "new");
+  EXPECT_EQ(FilesIn(dir.Path()), 2);
+
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  {
+    TReplacementFile file(fifo);
+    EXPECT_FALSE(file.Ok());
+    EXPECT_FALSE(file.Commit());
+  }
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(FilesIn(dir.Path()), 3);
 }
 
 }  // namespace
