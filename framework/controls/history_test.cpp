@@ -75,6 +75,18 @@ TEST_F(HistoryTest, WindowFocusesTheEntryBeforeTheNewestAndReturnsIt) {
   EXPECT_NE(buffer.RowText(3).find("old"), std::string::npos);
 }
 
+// The line gives up the focus as it leaves its dialog, and the icon reads its text then.
+TEST_F(HistoryTest, ALineDeletedWhileFocusedIsRecordedWhileStillWhole) {
+  group->SetState(sfSelected | sfFocused, true);
+  line->Select();
+  ASSERT_TRUE(line->GetState(sfFocused));
+  line->SetText("typed");
+  delete line;
+  EXPECT_EQ(group->IndexOf(line), -1);
+  ASSERT_EQ(HistoryCount(100), 1);
+  EXPECT_EQ(HistoryStr(100, 0), "typed");
+}
+
 TEST_F(HistoryTest, EmptyListSelectsNothing) {
   THistoryWindow window(TRect(0, 0, 24, 8), 7);
   EXPECT_EQ(window.Viewer->Range, 0);

@@ -8,6 +8,7 @@
 #include "framework/core/keys.h"
 #include "framework/core/text.h"
 #include "framework/objects/stream.h"
+#include "framework/views/group.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ TInputLine::TInputLine(TStream& s) : TView(s) {
   FirstPos = std::min(SnapToBoundary(Data, FirstPos), CurPos);
   SelEnd = SnapToBoundary(Data, SelEnd);
   SelStart = std::min(SnapToBoundary(Data, SelStart), SelEnd);
+}
+
+TInputLine::~TInputLine() {
+  if (Owner != nullptr) {
+    Owner->Delete(this);
+  }
 }
 
 void TInputLine::Store(TStream& s) const {

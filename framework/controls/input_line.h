@@ -17,6 +17,9 @@ class TInputLine : public TView {
  public:
   TInputLine(const TRect& bounds, std::size_t aMaxLen);
   explicit TInputLine(TStream& s);
+  // Leaves its owner while still whole: giving up the focus there lets a history icon read the
+  // text, which TView's destructor would be too late for.
+  ~TInputLine() override;
 
   void Store(TStream& s) const override;
 
