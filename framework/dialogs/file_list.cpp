@@ -67,7 +67,13 @@ TFileList::TFileList(const TRect& bounds, TScrollBar* aScrollBar)
   EventMask |= evBroadcast;
 }
 
-TFileList::TFileList(TStream& s) : TListBox(s) { EventMask |= evBroadcast; }
+TFileList::TFileList(TStream& s) : TListBox(s) {
+  EventMask |= evBroadcast;
+  // Every entry is taken for a file record; a stored form holding another collection is damage.
+  if (List != nullptr && dynamic_cast<TFileCollection*>(List) == nullptr) {
+    NewList(nullptr);
+  }
+}
 
 TFileList::~TFileList() {
   delete List;

@@ -13,12 +13,15 @@
 #include "framework/controls/history.h"
 #include "framework/controls/input_line.h"
 #include "framework/controls/label.h"
+#include "framework/controls/list_box.h"
 #include "framework/controls/register_controls.h"
 #include "framework/dialogs/color_dialog.h"
 #include "framework/dialogs/file_dialog.h"
 #include "framework/dialogs/file_list.h"
 #include "framework/dialogs/register_dialogs.h"
 #include "framework/objects/memory_stream.h"
+#include "framework/objects/sorted_collection.h"
+#include "framework/objects/type_numbers.h"
 #include "framework/views/group.h"
 #include "framework/views/register_views.h"
 #include "framework/views/scroll_bar.h"
@@ -163,6 +166,31 @@ TEST_F(StdDialogsStoreTest, LoadedDialogsHaveTheirPartsAndReadTheDirectory) {
   TColorPaletteRecord rec = ColorPaletteRecord(TPalette(std::string(63, '\x17')));
   loadedColor->SetData(rec.data());
   EXPECT_EQ(loadedColor->Display->Color, &loadedColor->Pal[1]);
+}
+
+// The file list reads its entries as file records: any other collection in its stored form is
+// damage, and the list starts empty rather than reading strings as records. A list box's stored
+// form is a file list's, but for the type number.
+TEST_F(StdDialogsStoreTest, FileListStoredWithAnotherCollectionLoadsEmpty) {
+  TListBox box(TRect(0, 0, 31, 8), 2, nullptr);
+  auto* names = new TStringCollection(2, 2);
+  names->Insert(NewStr("a"));
+  box.NewList(names);
+  TMemoryStream out;
+  out.Put(&box);
+  std::vector<uint8_t> bytes = out.Bytes();
+  ASSERT_GE(bytes.size(), 2u);
+  bytes[0] = otFileList & 0xFF;
+  bytes[1] = otFileList >> 8;
+  TMemoryStream in(bytes);
+  std::unique_ptr<TStreamable> back(in.Get());
+  auto* loaded = dynamic_cast<TFileList*>(back.get());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->List, nullptr);
+  EXPECT_EQ(loaded->Range, 0);
+  EXPECT_EQ(loaded->GetText(0, 80), "");
+  loaded->FocusItem(0);
+  delete names;
 }
 
 }  // namespace
