@@ -88,4 +88,10 @@ TEST(FormatStr, Fields) {
   EXPECT_EQ(FormatStr("50%", {}), "50%");
 }
 
+// Format texts come from stored resources: a width of any number of digits stays a line's width.
+TEST(FormatStr, WidthBeyondALineIsCut) {
+  EXPECT_EQ(FormatStr("%99999999999999999999d", {7}), std::string(254, ' ') + "7");
+  EXPECT_EQ(FormatStr("%-4294967297s|", {"a"}), "a" + std::string(254, ' ') + "|");
+}
+
 }  // namespace

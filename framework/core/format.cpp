@@ -1,9 +1,13 @@
 // FormatStr: printf-style fields over a typed argument list.
 #include "framework/core/format.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+// No field is wider than a counted string; the format text may come from a stored resource.
+constexpr int kMaxWidth = 255;
 
 std::string Pad(std::string text, int width, bool left, char fill) {
   if (static_cast<int>(text.size()) >= width) {
@@ -64,7 +68,7 @@ std::string FormatStr(std::string_view format, std::initializer_list<TFormatArg>
     }
     int width = 0;
     while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-      width = width * 10 + (format[i] - '0');
+      width = std::min(width * 10 + (format[i] - '0'), kMaxWidth);
       ++i;
     }
     if (i >= format.size()) {
