@@ -44,8 +44,8 @@ TDosStream::TDosStream(const std::string& FileName, uint16_t Mode) {
   }
   // A directory opens read-only on POSIX but is no file to stream.
   struct stat info;
-  if (fstat(Handle, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  const int error = fstat(Handle, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     close(Handle);
     Handle = -1;
     Error(stInitError, error);
