@@ -29,7 +29,8 @@ wait_for() {
 printf 'program one;\nbegin here\nend.\n' >"$dir/one.pas"
 printf 'begin \033[31m\007 bell\nnothing\n' >"$dir/two.pas"
 tm new -d -s k -x 100 -y 30 -c "$dir" "$keldor $grepcom; echo EXIT=\$? >$dir/status; sleep 60"
-wait_for "Keldor" || fail "no search dialog"
+# "Keldor" alone would match the banner, printed before the screen exists.
+wait_for "File(s)" || fail "no search dialog"
 
 tm send-keys -t k "begin" Enter
 wait_for "KELDOR.\$\$\$" || fail "no result window"
