@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/child_signals.h"
 #include "platform/program_path.h"
 
 extern char** environ;
@@ -87,27 +88,29 @@ int RunInteractiveProgram(const std::string& program) {
   }
   char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
   TSignalShield shield;
+  // No handler of keldor's may run in the child before it execs.
+  sigset_t all_signals;
+  sigset_t shielded;
+  sigfillset(&all_signals);
+  sigprocmask(SIG_SETMASK, &all_signals, &shielded);
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
+    sigprocmask(SIG_SETMASK, &shielded, nullptr);
     close(report[0]);
     close(report[1]);
     return error;
   }
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(SIGINT, &fallback, nullptr);
-    sigaction(SIGQUIT, &fallback, nullptr);
-    sigprocmask(SIG_SETMASK, &shield.Mask(), nullptr);
+    ResetSignalsInChild(shield.Mask());
     execve(path.c_str(), arguments, environ);
     const int error = errno;
     ssize_t written = write(report[1], &error, sizeof(error));
     (void)written;
     _exit(127);
   }
+  sigprocmask(SIG_SETMASK, &shielded, nullptr);
   close(report[1]);
   int error = 0;
   ssize_t got;

@@ -13,13 +13,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/child_signals.h"
 #include "platform/file_entry.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kChildSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
 // Linux refuses any single argument longer than 32 pages.
 constexpr std::size_t kArgumentLimit = 32 * 4096;
 
@@ -63,13 +63,7 @@ void CloseIfOpen(int& descriptor) {
 // Only async-signal-safe calls from here to exec.
 [[noreturn]] void RunChild(const TPreparedStage& stage, int input, int output, int report,
                            bool discard_errors, bool discard_output, const sigset_t& old_mask) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  for (int signal_number : kChildSignals) {
-    sigaction(signal_number, &fallback, nullptr);
-  }
-  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  ResetSignalsInChild(old_mask);
 
   auto fail = [report]() {
     int error = errno;

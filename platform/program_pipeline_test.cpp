@@ -37,6 +37,27 @@ TEST_F(ProgramPipelineTest, ShellCharactersArePlainArguments) {
   EXPECT_FALSE(PathExists(Scratch / "b"));
 }
 
+// What the caller ignores or catches stays its own: a started program begins with every signal
+// at its default (SigIgn and SigCgt both empty in its status).
+TEST_F(ProgramPipelineTest, ChildrenStartWithDefaultSignals) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction saved_pipe {};
+  struct sigaction saved_stop {};
+  sigaction(SIGPIPE, &ignore, &saved_pipe);
+  sigaction(SIGTSTP, &ignore, &saved_stop);
+  TPipeline pipeline;
+  // cat reports its own status; grep (which catches SIGSEGV itself) only picks the lines.
+  pipeline.Stages.push_back({{"/bin/cat", "/proc/self/status"}, "", "", ""});
+  pipeline.Stages.push_back({{"/bin/grep", "-E", "^Sig(Ign|Cgt)"}, "", Scratch / "out", ""});
+  EXPECT_EQ(StartPipeline(pipeline), 0);
+  sigaction(SIGPIPE, &saved_pipe, nullptr);
+  sigaction(SIGTSTP, &saved_stop, nullptr);
+  EXPECT_EQ(ReadTextFile(Scratch / "out"),
+            "SigIgn:\t0000000000000000\nSigCgt:\t0000000000000000\n");
+}
+
 TEST_F(ProgramPipelineTest, RedirectionsAndNul) {
   WriteTextFile(Scratch / "in", "one line\r\n");
   TScopedCurrentDirectory inside(Scratch.Path());
