@@ -65,6 +65,14 @@ constexpr Range kWide[] = {
 
 TDecodedChar Invalid(uint8_t byte) { return {Cp437Glyph(byte), 1, 1}; }
 
+// The characters that reorder the text around them (bidirectional marks, embeddings, overrides
+// and isolates): a file name or a result line could use them to show something else than it
+// holds, so they are shown as the replacement character.
+bool IsBidiControl(char32_t ch) {
+  return ch == 0x061C || ch == 0x200E || ch == 0x200F || (ch >= 0x202A && ch <= 0x202E) ||
+         (ch >= 0x2066 && ch <= 0x2069);
+}
+
 }  // namespace
 
 char32_t Cp437Glyph(uint8_t byte) { return kCp437[byte]; }
@@ -120,6 +128,9 @@ TDecodedChar DecodeChar(std::string_view text) {
   if (IsControlChar(cp)) {
     // A C1 control written as UTF-8: show the glyph of its code as a byte.
     return {Cp437Glyph(static_cast<uint8_t>(cp)), len, 1};
+  }
+  if (IsBidiControl(cp)) {
+    return {U'\uFFFD', len, 1};
   }
   return {cp, len, CharWidth(cp)};
 }

@@ -1,7 +1,8 @@
 // Text on screen. All text is UTF-8; text from outside (result lines, file names) may hold any
 // bytes. Decoding turns it into screen characters: a byte that is not valid UTF-8, and every
 // control character (00h-1Fh, 7Fh, 80h-9Fh), becomes the code page 437 glyph of that byte, so no
-// control byte from data can ever reach the terminal. Wide characters take two cells.
+// control byte from data can ever reach the terminal; a character that reorders the text around
+// it (a bidirectional override, say) shows as U+FFFD. Wide characters take two cells.
 #pragma once
 
 #include <cstddef>

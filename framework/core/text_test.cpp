@@ -53,6 +53,8 @@ TEST(VisibleText, DangerousInputsBecomeGlyphs) {
       {"overlong slash", "\xc0\xaf", "\u2514\u00BB"},
       {"surrogate", "\xed\xa0\x80", "\u03C6\u00E1\u00C7"},
       {"valid text stays", "K\u00e4se \u2261", "K\u00e4se \u2261"},
+      {"right-to-left override", "evil\u202Etxt.exe", "evil\uFFFDtxt.exe"},
+      {"isolates and marks", "\u2066a\u2069\u200F", "\uFFFDa\uFFFD\uFFFD"},
   };
   for (const DangerCase& c : cases) {
     std::string shown = VisibleText(c.Input);
