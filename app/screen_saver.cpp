@@ -91,6 +91,8 @@ void TScreenSaver::Start() {
     return;
   }
   Active = true;
+  Covered = Owner->Current;
+  CoveredModal = Covered != nullptr && (Covered->State & sfModal) != 0;
   SaverWindow = new TSaverWindow();
   Owner->Insert(SaverWindow);
 }
@@ -99,6 +101,13 @@ void TScreenSaver::Stop() {
   Active = false;
   delete SaverWindow;
   SaverWindow = nullptr;
+  // A view that runs modally is not selectable, so the owner's own choice of a new current view
+  // passes it by; it gets the focus back as ExecView gave it, the view behind it kept selected.
+  if (Owner != nullptr && Covered != nullptr && Owner->Current != Covered &&
+      Owner->IndexOf(Covered) >= 0) {
+    Owner->SetCurrent(Covered, CoveredModal ? enterSelect : normalSelect);
+  }
+  Covered = nullptr;
   if (TProgram::Application != nullptr) {
     TProgram::Application->Redraw();
   }

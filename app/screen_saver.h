@@ -40,6 +40,9 @@ class TScreenSaver : public TView {
   void Stop();
 
   uint64_t StartTick = 0;
+  // The application's current view when the stars came, and whether it ran modally.
+  TView* Covered = nullptr;
+  bool CoveredModal = false;
 };
 
 // The whole screen, blank, with 100 stars; no frame, it cannot be moved, resized or closed.

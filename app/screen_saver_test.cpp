@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/testing/keldor_app_tester.h"
+#include "framework/app/program.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "platform/tick_clock.h"
@@ -99,6 +100,41 @@ TEST_F(ScreenSaverTest, CornerCellStartsItAndOtherInputEndsIt) {
     EXPECT_NE(t.Row(0).find("File"), std::string::npos) << c.Name;
     EXPECT_EQ(t.Focused(), focused) << c.Name;
   }
+}
+
+// A modal dialog that lets the saver start and end while it runs, and notes how it is left.
+class TSaverProbeDialog : public TDialog {
+ public:
+  explicit TSaverProbeDialog(TScreenSaver* saver)
+      : TDialog(TRect(10, 5, 40, 15), "Probe"), Saver(saver) {}
+
+  uint16_t Execute() override {
+    Saver->ActivateNow();
+    Saver->Watch(TEvent());
+    CoveredActive = (State & sfActive) != 0;
+    Saver->Watch(TEvent::Key(kbTab));
+    Active = (State & sfActive) != 0;
+    Current = TProgram::Application->Current;
+    return cmCancel;
+  }
+
+  TScreenSaver* Saver;
+  bool CoveredActive = true;
+  bool Active = false;
+  TView* Current = nullptr;
+};
+
+TEST_F(ScreenSaverTest, ModalDialogHasTheFocusBackAfterTheSaver) {
+  TKeldorAppTester t;
+  TView* focused = t.Focused();
+  TSaverProbeDialog* dialog = new TSaverProbeDialog(Saver(t));
+  t.App->RunUntilIdle([&] { t.App->ExecView(dialog); });
+  EXPECT_FALSE(dialog->CoveredActive) << "the stars took the focus";
+  EXPECT_TRUE(dialog->Active);
+  EXPECT_EQ(dialog->Current, dialog);
+  delete dialog;
+  EXPECT_EQ(t.Focused(), focused);
+  EXPECT_EQ(TProgram::Application->Current, TProgram::DeskTop);
 }
 
 TEST_F(ScreenSaverTest, AltXEndsTheSaverAndQuits) {
