@@ -5,13 +5,13 @@
 #include "framework/controls/button.h"
 #include "framework/core/commands.h"
 #include "framework/views/window.h"
-#include "resources/dialog_spec.h"
+#include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
 
 namespace {
 
-const TDialogSpec& AboutDialog() {
-  static const TDialogSpec spec{
+const TDialogLayout& AboutDialog() {
+  static const TDialogLayout layout{
       .Bounds = At(0, 0, 42, 15),
       .Title = "About the program ",
       .Flags = wfMove | wfClose,
@@ -19,22 +19,22 @@ const TDialogSpec& AboutDialog() {
       .HelpCtx = 10000,
       .Focus = 2,
       .Controls = {
-          StaticTextSpec(At(3, 9, 36, 2),
-                         "\003Questions and bug reports:\n\003see README.md of the sources"),
-          ButtonSpec(At(16, 12, 10, 2), "O~K~", cmOK, 105, bfDefault),
-          StaticTextSpec(At(1, 4, 40, 1), "\003Version 1.00"),
-          StaticTextSpec(At(1, 2, 40, 1), "\003The Keldor"),
-          StaticTextSpec(At(1, 6, 40, 3),
-                         "\003(c) 2026 The Keldor developers\n"
-                         "\003A front end for GREP.COM\n"
-                         "\003on POSIX terminals"),
-          StaticTextSpec(At(1, 6, 40, 3),
-                         "\003Thanks to everyone who tried Keldor\n"
-                         "\003and told us what to mend.\n"
-                         "\003Alt-I shows the notice again."),
-          FrameSpec(At(0, 0, 42, 15)),
+          StaticTextRow(At(3, 9, 36, 2),
+                        "\003Questions and bug reports:\n\003see README.md of the sources"),
+          ButtonRow(At(16, 12, 10, 2), "O~K~", cmOK, 105, bfDefault),
+          StaticTextRow(At(1, 4, 40, 1), "\003Version 1.00"),
+          StaticTextRow(At(1, 2, 40, 1), "\003The Keldor"),
+          StaticTextRow(At(1, 6, 40, 3),
+                        "\003(c) 2026 The Keldor developers\n"
+                        "\003A front end for GREP.COM\n"
+                        "\003on POSIX terminals"),
+          StaticTextRow(At(1, 6, 40, 3),
+                        "\003Thanks to everyone who tried Keldor\n"
+                        "\003and told us what to mend.\n"
+                        "\003Alt-I shows the notice again."),
+          FrameRow(At(0, 0, 42, 15)),
       }};
-  return spec;
+  return layout;
 }
 
 }  // namespace

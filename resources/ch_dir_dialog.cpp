@@ -7,13 +7,13 @@
 #include "framework/controls/button.h"
 #include "framework/core/commands.h"
 #include "framework/views/window.h"
-#include "resources/dialog_spec.h"
+#include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
 
 namespace {
 
-const TDialogSpec& ChDirDialog() {
-  static const TDialogSpec spec{
+const TDialogLayout& ChDirDialog() {
+  static const TDialogLayout layout{
       .Bounds = At(16, 2, 48, 17),
       .Title = "Change Directory",
       .Flags = wfMove | wfClose,
@@ -21,18 +21,18 @@ const TDialogSpec& ChDirDialog() {
       .HelpCtx = 0,
       .Focus = 9,
       .Controls = {
-          LabelSpec(At(2, 2, 15, 1), "Directory ~n~ame", 9),
-          ButtonSpec(At(34, 12, 10, 2), "~H~elp", 0, 10124, bfNormal),
-          ButtonSpec(At(34, 10, 10, 2), "~R~evert", cmRevert, 10123, bfNormal),
-          ButtonSpec(At(34, 8, 10, 2), "~C~hdir", cmChangeDir, 10122, bfNormal),
-          ButtonSpec(At(34, 6, 10, 2), "O~K~", cmOK, 10101, bfDefault),
-          LabelSpec(At(2, 5, 15, 1), "Directory ~t~ree", 8),
-          ScrollBarSpec(At(31, 6, 1, 9)),
-          ListViewerSpec(At(3, 6, 28, 9), 1, 7, 10121),
-          InputLineSpec(At(3, 3, 25, 1), PATH_MAX, 10120),
-          FrameSpec(At(0, 0, 48, 17)),
+          LabelRow(At(2, 2, 15, 1), "Directory ~n~ame", 9),
+          ButtonRow(At(34, 12, 10, 2), "~H~elp", 0, 10124, bfNormal),
+          ButtonRow(At(34, 10, 10, 2), "~R~evert", cmRevert, 10123, bfNormal),
+          ButtonRow(At(34, 8, 10, 2), "~C~hdir", cmChangeDir, 10122, bfNormal),
+          ButtonRow(At(34, 6, 10, 2), "O~K~", cmOK, 10101, bfDefault),
+          LabelRow(At(2, 5, 15, 1), "Directory ~t~ree", 8),
+          ScrollBarRow(At(31, 6, 1, 9)),
+          ListViewerRow(At(3, 6, 28, 9), 1, 7, 10121),
+          InputLineRow(At(3, 3, 25, 1), PATH_MAX, 10120),
+          FrameRow(At(0, 0, 48, 17)),
       }};
-  return spec;
+  return layout;
 }
 
 }  // namespace

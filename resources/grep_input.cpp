@@ -7,14 +7,14 @@
 #include "framework/controls/button.h"
 #include "framework/core/commands.h"
 #include "framework/views/window.h"
-#include "resources/dialog_spec.h"
+#include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
 #include "resources/stored_commands.h"
 
 namespace {
 
-const TDialogSpec& GrepInput() {
-  static const TDialogSpec spec{
+const TDialogLayout& GrepInput() {
+  static const TDialogLayout layout{
       .Bounds = At(6, 3, 59, 17),
       .Title = "Keldor",
       .Flags = wfMove | wfClose,
@@ -22,26 +22,26 @@ const TDialogSpec& GrepInput() {
       .HelpCtx = 0,
       .Focus = 12,
       .Controls = {
-          ButtonSpec(At(46, 14, 10, 2), "~C~ancel", cmCancel, 0, bfNormal),
-          ButtonSpec(At(36, 14, 10, 2), "~A~bout", cmAbout, 0, bfNormal),
-          ButtonSpec(At(22, 14, 13, 2), "~D~irectory", cmChangeDir, 0, bfNormal),
-          ButtonSpec(At(12, 14, 9, 2), "~S~tart", cmStartSearch, 0, bfDefault),
-          LabelSpec(At(35, 12, 4, 1), "Set", 6),
-          InputLineSpec(At(39, 12, 17, 1), 20, 0),
-          LabelSpec(At(2, 6, 8, 1), "~O~ptions", 8),
-          CheckBoxesSpec(
+          ButtonRow(At(46, 14, 10, 2), "~C~ancel", cmCancel, 0, bfNormal),
+          ButtonRow(At(36, 14, 10, 2), "~A~bout", cmAbout, 0, bfNormal),
+          ButtonRow(At(22, 14, 13, 2), "~D~irectory", cmChangeDir, 0, bfNormal),
+          ButtonRow(At(12, 14, 9, 2), "~S~tart", cmStartSearch, 0, bfDefault),
+          LabelRow(At(35, 12, 4, 1), "Set", 6),
+          InputLineRow(At(39, 12, 17, 1), 20, 0),
+          LabelRow(At(2, 6, 8, 1), "~O~ptions", 8),
+          CheckBoxesRow(
               At(3, 7, 53, 6),
               {"regular expression search", "match count only", "Non-matching lines only",
                "search subdirectories", "Update default options", "UNIX output format",
                "File names only", "Line numbers", "Ignore Case", "Verbose ", "Word Search "},
               0),
-          LabelSpec(At(2, 4, 8, 1), "~F~ile(s)", 10),
-          InputLineSpec(At(11, 4, 45, 1), 128, 0),
-          LabelSpec(At(2, 2, 7, 1), "~S~earch", 12),
-          InputLineSpec(At(11, 2, 22, 1), 40, 0),
-          FrameSpec(At(0, 0, 59, 17)),
+          LabelRow(At(2, 4, 8, 1), "~F~ile(s)", 10),
+          InputLineRow(At(11, 4, 45, 1), 128, 0),
+          LabelRow(At(2, 2, 7, 1), "~S~earch", 12),
+          InputLineRow(At(11, 2, 22, 1), 40, 0),
+          FrameRow(At(0, 0, 59, 17)),
       }};
-  return spec;
+  return layout;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // control. Many keys are never selected by the program; they keep texts of their own so that
 // the list is whole, and a later menu item or control may take them up.
 #include "resources/keldor_resources.h"
-#include "resources/string_list_spec.h"
+#include "resources/string_list_table.h"
 
 namespace {
 

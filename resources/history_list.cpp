@@ -4,25 +4,25 @@
 #include "framework/controls/button.h"
 #include "framework/core/commands.h"
 #include "framework/views/window.h"
-#include "resources/dialog_spec.h"
+#include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
 
 namespace {
 
-const TDialogSpec& HistoryList() {
-  static const TDialogSpec spec{.Bounds = At(2, 1, 75, 19),
-                                .Title = "History-List over enhancements and bug-fixes",
-                                .Flags = wfMove | wfClose,
-                                .Options = ofCentered,
-                                .HelpCtx = 0,
-                                .Focus = 2,
-                                .Controls = {
-                                    ScrollBarSpec(At(71, 2, 1, 13)),
-                                    ListViewerSpec(At(3, 2, 68, 13), 1, 1, 10317),
-                                    ButtonSpec(At(62, 16, 10, 2), "O~K~", cmOK, 10318, bfNormal),
-                                    FrameSpec(At(0, 0, 75, 19)),
-                                }};
-  return spec;
+const TDialogLayout& HistoryList() {
+  static const TDialogLayout layout{.Bounds = At(2, 1, 75, 19),
+                                    .Title = "History-List over enhancements and bug-fixes",
+                                    .Flags = wfMove | wfClose,
+                                    .Options = ofCentered,
+                                    .HelpCtx = 0,
+                                    .Focus = 2,
+                                    .Controls = {
+                                        ScrollBarRow(At(71, 2, 1, 13)),
+                                        ListViewerRow(At(3, 2, 68, 13), 1, 1, 10317),
+                                        ButtonRow(At(62, 16, 10, 2), "O~K~", cmOK, 10318, bfNormal),
+                                        FrameRow(At(0, 0, 75, 19)),
+                                    }};
+  return layout;
 }
 
 }  // namespace

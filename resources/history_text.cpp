@@ -3,7 +3,7 @@
 // " │ ", the description padded to a fixed column, " │ " and the version; the program shows the
 // lines as they stand, cut to 80 characters.
 #include "resources/keldor_resources.h"
-#include "resources/string_list_spec.h"
+#include "resources/string_list_table.h"
 
 namespace {
 

@@ -9,20 +9,20 @@
 #include "framework/core/commands.h"
 #include "framework/views/scroll_bar.h"
 #include "framework/views/window.h"
-#include "resources/dialog_spec.h"
+#include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
 #include "support/mouse_options.h"
 
 namespace {
 
-TControlSpec TesterSpec(const TRect& bounds, std::string_view text) {
-  TControlSpec c = StaticTextSpec(bounds, text);
+TControlRow TesterRow(const TRect& bounds, std::string_view text) {
+  TControlRow c = StaticTextRow(bounds, text);
   c.Kind = TControlKind::DoubleClickTester;
   return c;
 }
 
-TControlSpec DelayBarSpec(const TRect& bounds, uint16_t helpCtx) {
-  TControlSpec c = ScrollBarSpec(bounds);
+TControlRow DelayBarRow(const TRect& bounds, uint16_t helpCtx) {
+  TControlRow c = ScrollBarRow(bounds);
   c.Scroll = {.Value = 8, .Min = 1, .Max = 20, .PgStep = 20, .ArStep = 1};
   c.ExtraOptions = ofSelectable;
   c.HelpCtx = helpCtx;
@@ -32,8 +32,8 @@ TControlSpec DelayBarSpec(const TRect& bounds, uint16_t helpCtx) {
 constexpr int kDelayBarRow = 6;
 constexpr int kReverseBoxRow = 3;
 
-const TDialogSpec& MouseOptions() {
-  static const TDialogSpec spec{
+const TDialogLayout& MouseOptions() {
+  static const TDialogLayout layout{
       .Bounds = At(0, 0, 34, 12),
       .Title = "Mouse options",
       .Flags = wfMove | wfClose,
@@ -41,15 +41,15 @@ const TDialogSpec& MouseOptions() {
       .HelpCtx = 0,
       .Focus = kDelayBarRow,
       .Controls = {
-          ButtonSpec(At(21, 9, 10, 2), "Cancel", cmCancel, 10102, bfNormal),
-          ButtonSpec(At(9, 9, 10, 2), "O~K~", cmOK, 10101, bfDefault),
-          CheckBoxesSpec(At(3, 6, 27, 1), {"~R~everse mouse buttons"}, 10240),
-          TesterSpec(At(3, 3, 27, 1), "Fast       Medium      Slow"),
-          LabelSpec(At(2, 2, 19, 1), "~M~ouse double click", kDelayBarRow),
-          DelayBarSpec(At(3, 4, 27, 1), 10241),
-          FrameSpec(At(0, 0, 34, 12)),
+          ButtonRow(At(21, 9, 10, 2), "Cancel", cmCancel, 10102, bfNormal),
+          ButtonRow(At(9, 9, 10, 2), "O~K~", cmOK, 10101, bfDefault),
+          CheckBoxesRow(At(3, 6, 27, 1), {"~R~everse mouse buttons"}, 10240),
+          TesterRow(At(3, 3, 27, 1), "Fast       Medium      Slow"),
+          LabelRow(At(2, 2, 19, 1), "~M~ouse double click", kDelayBarRow),
+          DelayBarRow(At(3, 4, 27, 1), 10241),
+          FrameRow(At(0, 0, 34, 12)),
       }};
-  return spec;
+  return layout;
 }
 
 TView* MakeTester(const TRect& bounds, std::string_view text) {
@@ -59,9 +59,9 @@ TView* MakeTester(const TRect& bounds, std::string_view text) {
 }  // namespace
 
 TStreamable* MakeMouseOptions() {
-  const TDialogSpec& spec = MouseOptions();
-  auto dialog = std::make_unique<TMouseOptionsDialog>(spec.Bounds, spec.Title);
-  if (!BuildDialogInto(*dialog, spec, &MakeTester)) {
+  const TDialogLayout& layout = MouseOptions();
+  auto dialog = std::make_unique<TMouseOptionsDialog>(layout.Bounds, layout.Title);
+  if (!BuildDialogInto(*dialog, layout, &MakeTester)) {
     return nullptr;
   }
   dialog->DelayScrollBar = dynamic_cast<TScrollBar*>(dialog->At(kDelayBarRow - 1));

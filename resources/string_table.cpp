@@ -2,7 +2,7 @@
 // for texts that no part of the program shows any more; their numbers stay as they were.
 #include "framework/objects/string_list.h"
 #include "resources/keldor_resources.h"
-#include "resources/string_list_spec.h"
+#include "resources/string_list_table.h"
 
 namespace {
 

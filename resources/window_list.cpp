@@ -4,14 +4,14 @@
 #include "framework/controls/button.h"
 #include "framework/core/commands.h"
 #include "framework/views/window.h"
-#include "resources/dialog_spec.h"
+#include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
 #include "resources/stored_commands.h"
 
 namespace {
 
-const TDialogSpec& WindowList() {
-  static const TDialogSpec spec{
+const TDialogLayout& WindowList() {
+  static const TDialogLayout layout{
       .Bounds = At(14, 3, 51, 16),
       .Title = "Window List ",
       .Flags = wfMove | wfClose,
@@ -19,16 +19,16 @@ const TDialogSpec& WindowList() {
       .HelpCtx = 0,
       .Focus = 7,
       .Controls = {
-          ButtonSpec(At(37, 12, 11, 2), "Help", cmOK, 10272, bfNormal),
-          ButtonSpec(At(37, 9, 11, 2), "Cancel", cmCancel, 10102, bfNormal),
-          ButtonSpec(At(37, 6, 11, 2), "~D~elete", cmDeleteWindowEntry, 10271, bfNormal),
-          ButtonSpec(At(37, 3, 11, 2), "O~K~", cmOK, 10101, bfDefault),
-          LabelSpec(At(2, 2, 8, 1), "~W~indows", 7),
-          ScrollBarSpec(At(35, 3, 1, 11)),
-          ListViewerSpec(At(3, 3, 32, 11), 1, 6, 10270),
-          FrameSpec(At(0, 0, 51, 16)),
+          ButtonRow(At(37, 12, 11, 2), "Help", cmOK, 10272, bfNormal),
+          ButtonRow(At(37, 9, 11, 2), "Cancel", cmCancel, 10102, bfNormal),
+          ButtonRow(At(37, 6, 11, 2), "~D~elete", cmDeleteWindowEntry, 10271, bfNormal),
+          ButtonRow(At(37, 3, 11, 2), "O~K~", cmOK, 10101, bfDefault),
+          LabelRow(At(2, 2, 8, 1), "~W~indows", 7),
+          ScrollBarRow(At(35, 3, 1, 11)),
+          ListViewerRow(At(3, 3, 32, 11), 1, 6, 10270),
+          FrameRow(At(0, 0, 51, 16)),
       }};
-  return spec;
+  return layout;
 }
 
 }  // namespace

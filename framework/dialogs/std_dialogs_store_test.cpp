@@ -20,6 +20,7 @@
 #include "framework/dialogs/file_list.h"
 #include "framework/dialogs/register_dialogs.h"
 #include "framework/objects/memory_stream.h"
+#include "framework/objects/register_objects.h"
 #include "framework/objects/sorted_collection.h"
 #include "framework/objects/type_numbers.h"
 #include "framework/views/group.h"
@@ -79,6 +80,7 @@ const TStoreCase kCases[] = {
 class StdDialogsStoreTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    ASSERT_TRUE(RegisterObjects());
     ASSERT_TRUE(RegisterViews());
     ASSERT_TRUE(RegisterControls());
     ASSERT_TRUE(RegisterHistory());

@@ -1,7 +1,7 @@
-// BuildDialog: the framework's dialog and controls made from a control table (dialog_spec.h).
+// BuildDialog: the framework's dialog and controls made from a control table (dialog_layout.h).
 // The rows are made first, each after the row it points at, then inserted from the back row to
 // the front row, because every insert puts its view in front of the others.
-#include "resources/dialog_spec.h"
+#include "resources/dialog_layout.h"
 
 #include <memory>
 #include <string>
@@ -15,16 +15,16 @@
 #include "framework/views/list_viewer.h"
 #include "framework/views/scroll_bar.h"
 
-TControlSpec FrameSpec(const TRect& bounds) {
-  TControlSpec c;
+TControlRow FrameRow(const TRect& bounds) {
+  TControlRow c;
   c.Kind = TControlKind::Frame;
   c.Bounds = bounds;
   return c;
 }
 
-TControlSpec ButtonSpec(const TRect& bounds, std::string_view title, uint16_t command,
-                        uint16_t helpCtx, uint8_t flags) {
-  TControlSpec c;
+TControlRow ButtonRow(const TRect& bounds, std::string_view title, uint16_t command,
+                      uint16_t helpCtx, uint8_t flags) {
+  TControlRow c;
   c.Kind = TControlKind::Button;
   c.Bounds = bounds;
   c.Text = title;
@@ -34,8 +34,8 @@ TControlSpec ButtonSpec(const TRect& bounds, std::string_view title, uint16_t co
   return c;
 }
 
-TControlSpec LabelSpec(const TRect& bounds, std::string_view text, int link) {
-  TControlSpec c;
+TControlRow LabelRow(const TRect& bounds, std::string_view text, int link) {
+  TControlRow c;
   c.Kind = TControlKind::Label;
   c.Bounds = bounds;
   c.Text = text;
@@ -43,16 +43,16 @@ TControlSpec LabelSpec(const TRect& bounds, std::string_view text, int link) {
   return c;
 }
 
-TControlSpec StaticTextSpec(const TRect& bounds, std::string_view text) {
-  TControlSpec c;
+TControlRow StaticTextRow(const TRect& bounds, std::string_view text) {
+  TControlRow c;
   c.Kind = TControlKind::StaticText;
   c.Bounds = bounds;
   c.Text = text;
   return c;
 }
 
-TControlSpec InputLineSpec(const TRect& bounds, std::size_t maxLen, uint16_t helpCtx) {
-  TControlSpec c;
+TControlRow InputLineRow(const TRect& bounds, std::size_t maxLen, uint16_t helpCtx) {
+  TControlRow c;
   c.Kind = TControlKind::InputLine;
   c.Bounds = bounds;
   c.MaxLen = maxLen;
@@ -60,9 +60,9 @@ TControlSpec InputLineSpec(const TRect& bounds, std::size_t maxLen, uint16_t hel
   return c;
 }
 
-TControlSpec CheckBoxesSpec(const TRect& bounds, std::vector<std::string_view> items,
-                            uint16_t helpCtx) {
-  TControlSpec c;
+TControlRow CheckBoxesRow(const TRect& bounds, std::vector<std::string_view> items,
+                          uint16_t helpCtx) {
+  TControlRow c;
   c.Kind = TControlKind::CheckBoxes;
   c.Bounds = bounds;
   c.Items = std::move(items);
@@ -70,15 +70,15 @@ TControlSpec CheckBoxesSpec(const TRect& bounds, std::vector<std::string_view> i
   return c;
 }
 
-TControlSpec ScrollBarSpec(const TRect& bounds) {
-  TControlSpec c;
+TControlRow ScrollBarRow(const TRect& bounds) {
+  TControlRow c;
   c.Kind = TControlKind::ScrollBar;
   c.Bounds = bounds;
   return c;
 }
 
-TControlSpec ListViewerSpec(const TRect& bounds, int columns, int scrollBar, uint16_t helpCtx) {
-  TControlSpec c;
+TControlRow ListViewerRow(const TRect& bounds, int columns, int scrollBar, uint16_t helpCtx) {
+  TControlRow c;
   c.Kind = TControlKind::ListViewer;
   c.Bounds = bounds;
   c.Columns = columns;
@@ -89,7 +89,7 @@ TControlSpec ListViewerSpec(const TRect& bounds, int columns, int scrollBar, uin
 
 namespace {
 
-TView* MakeControl(const TControlSpec& c, TView* link, TTesterMaker makeTester) {
+TView* MakeControl(const TControlRow& c, TView* link, TTesterMaker makeTester) {
   switch (c.Kind) {
     case TControlKind::Frame:
       return nullptr;  // the dialog's own frame stands for this row
@@ -128,8 +128,8 @@ TView* MakeControl(const TControlSpec& c, TView* link, TTesterMaker makeTester) 
 
 }  // namespace
 
-bool BuildDialogInto(TDialog& dialog, const TDialogSpec& spec, TTesterMaker makeTester) {
-  const auto& rows = spec.Controls;
+bool BuildDialogInto(TDialog& dialog, const TDialogLayout& layout, TTesterMaker makeTester) {
+  const auto& rows = layout.Controls;
   const int n = static_cast<int>(rows.size());
   // The frame is the dialog's own, made by the window: it must be the back row and cover the
   // whole dialog, or the table does not describe a dialog.
@@ -143,7 +143,7 @@ bool BuildDialogInto(TDialog& dialog, const TDialogSpec& spec, TTesterMaker make
   for (int left = n - 1; left > 0;) {
     const int before = left;
     for (int i = 0; i + 1 < n; ++i) {
-      const TControlSpec& c = rows[i];
+      const TControlRow& c = rows[i];
       if (made[i] != nullptr) {
         continue;
       }
@@ -166,14 +166,14 @@ bool BuildDialogInto(TDialog& dialog, const TDialogSpec& spec, TTesterMaker make
       return false;
     }
   }
-  dialog.Flags = spec.Flags;
-  dialog.Options |= spec.Options;
-  dialog.HelpCtx = spec.HelpCtx;
+  dialog.Flags = layout.Flags;
+  dialog.Options |= layout.Options;
+  dialog.HelpCtx = layout.HelpCtx;
   for (int i = n - 2; i >= 0; --i) {
     dialog.Insert(made[i].release());
   }
-  if (spec.Focus != 0) {
-    TView* focus = spec.Focus > 0 && spec.Focus < n ? dialog.At(spec.Focus - 1) : nullptr;
+  if (layout.Focus != 0) {
+    TView* focus = layout.Focus > 0 && layout.Focus < n ? dialog.At(layout.Focus - 1) : nullptr;
     if (focus == nullptr || (focus->Options & ofSelectable) == 0) {
       return false;
     }
@@ -182,9 +182,9 @@ bool BuildDialogInto(TDialog& dialog, const TDialogSpec& spec, TTesterMaker make
   return true;
 }
 
-TDialog* BuildDialog(const TDialogSpec& spec) {
-  auto dialog = std::make_unique<TDialog>(spec.Bounds, spec.Title);
-  if (!BuildDialogInto(*dialog, spec)) {
+TDialog* BuildDialog(const TDialogLayout& layout) {
+  auto dialog = std::make_unique<TDialog>(layout.Bounds, layout.Title);
+  if (!BuildDialogInto(*dialog, layout)) {
     return nullptr;
   }
   return dialog.release();

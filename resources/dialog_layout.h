@@ -34,7 +34,7 @@ struct TScrollSettings {
   int ArStep = 1;
 };
 
-struct TControlSpec {
+struct TControlRow {
   TControlKind Kind = TControlKind::Frame;
   TRect Bounds;
   std::string_view Text;                // button title, label or static text, "" for none
@@ -49,39 +49,40 @@ struct TControlSpec {
   uint16_t ExtraOptions = 0;            // options beyond the kind's own (ofSelectable...)
 };
 
-struct TDialogSpec {
+struct TDialogLayout {
   TRect Bounds;
   std::string_view Title;
   uint8_t Flags = 0;     // wfMove, wfClose...
   uint16_t Options = 0;  // beyond the dialog's own (ofCentered)
   uint16_t HelpCtx = 0;  //
   int Focus = 0;         // row of the control focused when the dialog opens
-  std::vector<TControlSpec> Controls;
+  std::vector<TControlRow> Controls;
 };
 
 // The rows of a control table, one small maker per kind so that a table reads like the layout.
-TControlSpec FrameSpec(const TRect& bounds);
-TControlSpec ButtonSpec(const TRect& bounds, std::string_view title, uint16_t command,
-                        uint16_t helpCtx, uint8_t flags);
-TControlSpec LabelSpec(const TRect& bounds, std::string_view text, int link);
-TControlSpec StaticTextSpec(const TRect& bounds, std::string_view text);
-TControlSpec InputLineSpec(const TRect& bounds, std::size_t maxLen, uint16_t helpCtx);
-TControlSpec CheckBoxesSpec(const TRect& bounds, std::vector<std::string_view> items,
-                            uint16_t helpCtx);
-TControlSpec ScrollBarSpec(const TRect& bounds);
-TControlSpec ListViewerSpec(const TRect& bounds, int columns, int scrollBar, uint16_t helpCtx);
+TControlRow FrameRow(const TRect& bounds);
+TControlRow ButtonRow(const TRect& bounds, std::string_view title, uint16_t command,
+                      uint16_t helpCtx, uint8_t flags);
+TControlRow LabelRow(const TRect& bounds, std::string_view text, int link);
+TControlRow StaticTextRow(const TRect& bounds, std::string_view text);
+TControlRow InputLineRow(const TRect& bounds, std::size_t maxLen, uint16_t helpCtx);
+TControlRow CheckBoxesRow(const TRect& bounds, std::vector<std::string_view> items,
+                          uint16_t helpCtx);
+TControlRow ScrollBarRow(const TRect& bounds);
+TControlRow ListViewerRow(const TRect& bounds, int columns, int scrollBar, uint16_t helpCtx);
 
 // A rectangle given as origin and size, the way the layouts are written.
 inline TRect At(int x, int y, int width, int height) { return TRect(x, y, x + width, y + height); }
 
-// Builds the dialog of SPEC into DIALOG (a new dialog of SPEC's bounds and title, or one of a
+// Builds the dialog of LAYOUT into DIALOG (a new dialog of LAYOUT's bounds and title, or one of a
 // derived type made by the caller): inserts the controls so that their stored order is the
-// table's, links them and focuses the control of SPEC.Focus. Makes the control of a
+// table's, links them and focuses the control of LAYOUT.Focus. Makes the control of a
 // DoubleClickTester row through MAKETESTER, which may be null when the table has none.
 using TTesterMaker = TView* (*)(const TRect& bounds, std::string_view text);
 // False (and DIALOG half built) when the table is inconsistent: the frame not the back row or
 // not the dialog's extent, a link to a missing row, a focus on a control that cannot take it.
-bool BuildDialogInto(TDialog& dialog, const TDialogSpec& spec, TTesterMaker makeTester = nullptr);
+bool BuildDialogInto(TDialog& dialog, const TDialogLayout& layout,
+                     TTesterMaker makeTester = nullptr);
 
-// A plain dialog built from SPEC; null when the table is inconsistent.
-TDialog* BuildDialog(const TDialogSpec& spec);
+// A plain dialog built from LAYOUT; null when the table is inconsistent.
+TDialog* BuildDialog(const TDialogLayout& layout);

@@ -1,5 +1,5 @@
-// MakeStringList: a string-list maker from a key/text table (string_list_spec.h).
-#include "resources/string_list_spec.h"
+// MakeStringList: a string-list maker from a key/text table (string_list_table.h).
+#include "resources/string_list_table.h"
 
 #include <memory>
 
