@@ -40,8 +40,9 @@ TEST_F(ProgramPipelineTest, ShellCharactersArePlainArguments) {
 }
 
 // What the caller ignores or catches stays its own: a started program begins with every standard
-// signal at its default (no bit of signals 1-31 in SigIgn or SigCgt of its status; the C
-// library keeps the real-time signals above for itself, and a test runner may ignore those).
+// signal at its default (the low 31 bits, signals 1-31, of SigIgn and SigCgt in its status are
+// clear; the C library keeps the real-time signals above for itself, and a test runner may hand
+// those down ignored).
 TEST_F(ProgramPipelineTest, ChildrenStartWithDefaultSignals) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -63,7 +64,7 @@ TEST_F(ProgramPipelineTest, ChildrenStartWithDefaultSignals) {
   int lines = 0;
   while (status >> name >> mask) {
     ++lines;
-    EXPECT_EQ(std::stoull(mask, nullptr, 16) & 0xFFFFFFFFULL, 0ULL) << name << " " << mask;
+    EXPECT_EQ(std::stoull(mask, nullptr, 16) & 0x7FFFFFFFULL, 0ULL) << name << " " << mask;
   }
   EXPECT_EQ(lines, 2);
 }
