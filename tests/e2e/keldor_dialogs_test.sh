@@ -11,32 +11,7 @@ set -u
 export LC_ALL=C.UTF-8
 keldor=${1:?usage: keldor_dialogs_test.sh KELDOR GREP.COM}
 grepcom=${2:?usage: keldor_dialogs_test.sh KELDOR GREP.COM}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
-
-dir=$(mktemp -d)
-socket="keldor-dialogs-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$dir"; }
-trap cleanup EXIT
-screen() { tm capture-pane -p -t k; }
-fail() { echo "FAIL: $*"; screen; exit 1; }
-keys() { tm send-keys -t k "$@"; }
-# Waits up to twenty seconds for the screen to show TEXT (a loaded machine and the sanitizer
-# build are slow).
-wait_for() {
-  for _ in $(seq 400); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-wait_gone() {
-  for _ in $(seq 400); do
-    screen | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "$0")/keldor_session.sh" dialogs
 wait_file() {
   for _ in $(seq 400); do
     [ -s "$1" ] && return 0

@@ -7,24 +7,7 @@
 set -u
 keldor=${1:?usage: keldor_search_test.sh KELDOR GREP.COM}
 grepcom=${2:?usage: keldor_search_test.sh KELDOR GREP.COM}
-command -v tmux >/dev/null 2>&1 || { echo "tmux is missing"; exit 77; }
-
-dir=$(mktemp -d)
-socket="keldor-search-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$dir"; }
-trap cleanup EXIT
-screen() { tm capture-pane -p -t k; }
-fail() { echo "FAIL: $*"; screen; exit 1; }
-# Waits up to twenty seconds for the screen to show TEXT (a loaded machine and the sanitizer
-# build are slow).
-wait_for() {
-  for _ in $(seq 400); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "$0")/keldor_session.sh" search
 
 printf 'program one;\nbegin here\nend.\n' >"$dir/one.pas"
 printf 'begin \033[31m\007 bell\nnothing\n' >"$dir/two.pas"
