@@ -30,7 +30,17 @@ for _ in $(seq 400); do
 done
 screen | sed -n 2p | grep -q "KELDOR.\$\$\$ .*2" || fail "second window is not number 2"
 
-tm send-keys -t k M-f a
+# Save as is enabled by the idle pass that follows the new window; keys typed faster than that
+# find it still disabled, so the menu stays open and the letter is given again.
+tm send-keys -t k M-f
+wait_for "Save as" || fail "no File menu"
+for _ in $(seq 20); do
+  tm send-keys -t k a
+  for _ in $(seq 20); do
+    screen | grep -qF "Save File as" && break 2
+    sleep 0.05
+  done
+done
 wait_for "Save File as" || fail "no save dialog"
 tm send-keys -t k C-y RESULT Enter
 for _ in $(seq 400); do [ -s "$dir/RESULT.LST" ] && break; sleep 0.05; done
