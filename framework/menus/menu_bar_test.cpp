@@ -228,6 +228,16 @@ TEST_F(MenuBarTest, CommandSetChangesReachTheLookOfTheItems) {
   EXPECT_EQ(after, kMenuNormal);
 }
 
+// An item enabled while its menu is open (the idle passes inside the menu) is sent when chosen,
+// although closing the menu puts back the command set of its opening.
+TEST_F(MenuBarTest, ItemEnabledWhileTheMenuIsOpenIsSent) {
+  Root->PushKey(kbAltF);
+  Root->PushAction([] { TView::EnableCommand(cmSaveResultsAs); });
+  Root->PushKey('a');
+  Root->Run();
+  EXPECT_EQ(Root->Commands, std::vector<uint16_t>{cmSaveResultsAs});
+}
+
 TEST_F(MenuBarTest, Mouse) {
   // Title columns: "≡" at 2, "File" at 6..9, "Options" at 13, "Window" at 23.
   // File's box rows: Open 2, Save as 3, separator 4, Change Dir 5, Exit 6.

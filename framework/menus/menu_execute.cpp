@@ -83,6 +83,7 @@ uint16_t TMenuView::Execute() {
   bool autoSelect = false;
   bool mouseActive = false;
   uint16_t result = 0;
+  bool subMenuChoice = false;
   TMenuItem* itemShown = nullptr;
   TEvent e;
   LeftByEscape = false;
@@ -166,6 +167,9 @@ uint16_t TMenuView::Execute() {
           }
           TMenuView* target = TopMenu()->NewSubView(r, Current->SubMenu, this);
           result = Owner->ExecView(target);
+          // The box checked its choice when it was made; the command set that ExecView put
+          // back is that of the box's opening and may be older than the idle passes inside it.
+          subMenuChoice = result != 0;
           if (target->LeftByEscape) {
             autoSelect = false;
           }
@@ -176,12 +180,13 @@ uint16_t TMenuView::Execute() {
       }
     }
 
-    if (result != 0 && CommandEnabled(result)) {
+    if (result != 0 && (subMenuChoice || CommandEnabled(result))) {
       action = doReturn;
       ClearEvent(e);
     } else {
       result = 0;
     }
+    subMenuChoice = false;
   } while (action != doReturn);
 
   if (e.What != evNothing && (ParentMenu != nullptr || e.What == evCommand)) {
@@ -197,8 +202,9 @@ uint16_t TMenuView::Execute() {
 
 void TMenuView::DoASelect(TEvent& event) {
   PutEvent(event);
+  // Execute returns only a command that was enabled when it was chosen (see there).
   uint16_t command = Owner->ExecView(this);
-  if (command != 0 && CommandEnabled(command)) {
+  if (command != 0) {
     TEvent chosen = TEvent::Command(command);
     PutEvent(chosen);
   }
