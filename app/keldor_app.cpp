@@ -66,10 +66,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
 
 TMenuBar* TKeldorApp::InitMenuBar(TRect r) {
   r.B.Y = r.A.Y + 1;
-  TStreamable* stored = Resource.Get("MenuBar");
-  auto* bar = dynamic_cast<TMenuBar*>(stored);
+  auto* bar = Resource.GetAs<TMenuBar>("MenuBar");
   if (bar == nullptr) {
-    delete stored;
     return nullptr;
   }
   bar->Locate(r);
@@ -78,20 +76,13 @@ TMenuBar* TKeldorApp::InitMenuBar(TRect r) {
 
 TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
   r.A.Y = r.B.Y - 1;
-  TStreamable* stored = Resource.Get("StatusLine");
-  auto* line = dynamic_cast<TStatusLine*>(stored);
+  auto* line = Resource.GetAs<TStatusLine>("StatusLine");
   if (line == nullptr) {
-    delete stored;
     return nullptr;
   }
   line->Locate(r);
   if (auto* hinting = dynamic_cast<THintStatusLine*>(line)) {
-    TStreamable* hints = Resource.Get("Hints");
-    auto* list = dynamic_cast<TStringList*>(hints);
-    if (list == nullptr) {
-      delete hints;
-    }
-    hinting->SetHintList(list);
+    hinting->SetHintList(Resource.GetAs<TStringList>("Hints"));
   }
   return line;
 }
@@ -138,13 +129,9 @@ void TKeldorApp::ExecDialog(TView* dialog) {
 }
 
 void TKeldorApp::ExecResourceDialog(std::string_view name) {
-  TStreamable* stored = Resource.Get(name);
-  auto* dialog = dynamic_cast<TView*>(stored);
-  if (dialog == nullptr) {
-    delete stored;
-    return;
+  if (auto* dialog = Resource.GetAs<TView>(name)) {
+    ExecDialog(dialog);
   }
-  ExecDialog(dialog);
 }
 
 void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
@@ -178,13 +165,9 @@ void TKeldorApp::ToggleLinesCommand() { ToggleLines(); }
 void TKeldorApp::HeapViewCommand() { ToggleHeapView(); }
 
 void TKeldorApp::ColorsCommand() {
-  TStreamable* stored = Resource.Get("ColorDialog");
-  auto* dialog = dynamic_cast<TView*>(stored);
-  if (dialog == nullptr) {
-    delete stored;
-    return;
+  if (auto* dialog = Resource.GetAs<TView>("ColorDialog")) {
+    ChangeColors(dialog);
   }
-  ChangeColors(dialog);
 }
 
 void TKeldorApp::SaveOptions() { SaveDesktopFile(StatusMessage); }

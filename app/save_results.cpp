@@ -59,10 +59,8 @@ bool WriteResultLines(const TLineCollection& lines, const std::string& path) {
 }
 
 void SaveResultsAs(TResourceFile& resource) {
-  TStreamable* stored = resource.Get("SaveAsDialog");
-  auto* dialog = dynamic_cast<TFileDialog*>(stored);
+  auto* dialog = resource.GetAs<TFileDialog>("SaveAsDialog");
   if (dialog == nullptr) {
-    delete stored;
     return;
   }
   if (FocusedResultWindow() == nullptr) {

@@ -1,8 +1,6 @@
 // The message table and the message lookup.
 #include "support/message_table.h"
 
-#include <memory>
-
 TStringList* MessageTable = nullptr;
 TStringList* MessageSource = nullptr;
 
@@ -20,12 +18,10 @@ struct TMessageTableOwner {
 
 // Replaces LIST with the "StringTable" of RESOURCE; false, changing nothing, when there is none.
 bool LoadStringTable(TResourceFile& Resource, TStringList*& List) {
-  std::unique_ptr<TStreamable> object(Resource.Get("StringTable"));
-  auto* list = dynamic_cast<TStringList*>(object.get());
+  auto* list = Resource.GetAs<TStringList>("StringTable");
   if (list == nullptr) {
     return false;
   }
-  object.release();
   delete List;
   List = list;
   return true;

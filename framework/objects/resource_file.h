@@ -40,6 +40,17 @@ class TResourceFile : public TObject {
   // The object stored under KEY (exact match), built through TStream::Get; null when the key
   // is missing or the stream is not ok. The caller owns the object.
   TStreamable* Get(std::string_view Key);
+  // The object under KEY when it is a T (or derived from it); anything else is disposed of and
+  // null returned. The caller owns the object.
+  template <class T>
+  T* GetAs(std::string_view Key) {
+    TStreamable* object = Get(Key);
+    T* typed = dynamic_cast<T*>(object);
+    if (typed == nullptr) {
+      delete object;
+    }
+    return typed;
+  }
   // Writes ITEM under KEY (cut to 255 bytes), replacing an entry of that key; the index and
   // header follow on Flush.
   void Put(const TStreamable* Item, std::string_view Key);
