@@ -44,12 +44,7 @@ TProgram::TProgram(TScreenDriver& driver) : TGroup(TRect(0, 0, 0, 0)), ScreenDri
   State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
   Options = 0;
   // A new program starts with the standard command set, whatever an earlier one left.
-  TCommandSet commands;
-  commands.EnableAll();
-  for (uint16_t cmd : {cmZoom, cmClose, cmResize, cmNext, cmPrev}) {
-    commands.DisableCmd(cmd);
-  }
-  SetCommands(commands);
+  SetCommands(StandardCommands());
   CommandSetChanged = false;
   FrameBuffer.Resize(size.X, size.Y);
 }

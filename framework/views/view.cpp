@@ -11,17 +11,6 @@
 
 namespace {
 
-// Every command starts enabled except those that only make sense with a window selected; a
-// window enables them while it is selected.
-TCommandSet InitialCommands() {
-  TCommandSet set;
-  set.EnableAll();
-  for (uint16_t cmd : {cmZoom, cmClose, cmResize, cmNext, cmPrev}) {
-    set.DisableCmd(cmd);
-  }
-  return set;
-}
-
 int Clamp(int value, int low, int high) {
   if (value > high) {
     value = high;
@@ -34,7 +23,18 @@ int Clamp(int value, int low, int high) {
 
 }  // namespace
 
-TCommandSet TView::CurCommandSet = InitialCommands();
+// Every command starts enabled except those that only make sense with a window selected; a
+// window enables them while it is selected.
+TCommandSet TView::StandardCommands() {
+  TCommandSet set;
+  set.EnableAll();
+  for (uint16_t cmd : {cmZoom, cmClose, cmResize, cmNext, cmPrev}) {
+    set.DisableCmd(cmd);
+  }
+  return set;
+}
+
+TCommandSet TView::CurCommandSet = TView::StandardCommands();
 bool TView::CommandSetChanged = false;
 bool TView::RenderRequested = false;
 TPoint TView::ShadowSize{2, 1};

@@ -218,6 +218,8 @@ class TView : public TStreamable {
   static void SetCommands(const TCommandSet& commands);
   static void SetCmdState(const TCommandSet& commands, bool enable);
   static TCommandSet CurCommandSet;
+  // Every command enabled but the window commands, which follow a selected window.
+  static TCommandSet StandardCommands();
   // Set whenever the set changes; the application's idle pass broadcasts cmCommandSetChanged
   // and clears it.
   static bool CommandSetChanged;
