@@ -1,12 +1,12 @@
 // Keldor's command numbers. The stored menus and buttons carry those of
-// resources/stored_commands.h (the DOS shell's is cmKeldorDosShell there, as the framework's
+// support/stored_commands.h (the DOS shell's is cmKeldorDosShell there, as the framework's
 // cmDosShell is another number); the two here are only ever sent in the running program: the
 // window list's query and the idle broadcast.
 #pragma once
 
 #include <cstdint>
 
-#include "resources/stored_commands.h"
+#include "support/stored_commands.h"
 
 enum : uint16_t {
   cmWindowListQuery = 20032,

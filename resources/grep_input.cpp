@@ -9,7 +9,7 @@
 #include "framework/views/window.h"
 #include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
-#include "resources/stored_commands.h"
+#include "support/stored_commands.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"
 #include "resources/keldor_resources.h"
-#include "resources/stored_commands.h"
+#include "support/stored_commands.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The program's own command numbers that its stored menus and buttons carry. The framework's
 // commands (cmOK, cmClose, cmChangeDir...) come from framework/core/commands.h; these are
-// Keldor's, and they are what the program's dispatch answers to. The DOS shell's number is
+// Keldor's, and they are what the program's dispatch answers to. Both the resource builder and
+// the program include this header, which is why it sits below both. The DOS shell's number is
 // named cmKeldorDosShell here because the framework already uses cmDosShell for its own value.
 #pragma once
 
@@ -26,4 +27,11 @@ enum : uint16_t {
   cmHelpIndex = 4003,
   cmHelpOnHelp = 4004,
   cmDeleteWindowEntry = 20031,
+  // Result windows and running searches.
+  cmStopSearch = 130,
+  cmEditLine = 131,
+  cmOpenResults = 132,
+  cmFindInWindow = 133,
+  cmFindNext = 134,
+  cmFindPrevious = 135,
 };
