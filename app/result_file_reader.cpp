@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/result_file_slices.h"
+#include "app/result_line_cells.h"
 #include "framework/core/text.h"
 
 namespace {
@@ -175,10 +176,7 @@ class TInPlaceSplitter {
     auto* item = reinterpret_cast<std::uint8_t*>(from) - 1;
     item[0] = static_cast<std::uint8_t>(length);
     Lines.AppendStored(item);
-    // The width on screen is never more than the bytes, so only a longer line needs measuring.
-    if (length > static_cast<std::size_t>(LongestLine)) {
-      LongestLine = std::max(LongestLine, TextWidth(std::string_view(from, length)));
-    }
+    LongestLine = LongerShownWidth(LongestLine, std::string_view(from, length));
     return true;
   }
 
