@@ -246,7 +246,17 @@ std::vector<std::string> EditorArguments(const std::vector<std::string>& editor,
 }
 
 void EditResultLine(TResultViewer& viewer, int index) {
-  const TEditTarget target = EditTargetFor(*viewer.Lines, index, viewer.Search());
+  TEditTarget target = EditTargetFor(*viewer.Lines, index, viewer.Search());
+  if (!viewer.Search().Known && !target.File.empty() && !FileExists(target.File)) {
+    // A saved file's names may be relative to where the search ran rather than to where the
+    // file was saved.
+    TResultSearch here = viewer.Search();
+    here.Directory = CurrentDirectory();
+    const TEditTarget other = EditTargetFor(*viewer.Lines, index, here);
+    if (FileExists(other.File)) {
+      target = other;
+    }
+  }
   if (target.File.empty()) {
     MessageBox("This line names no file.", mfError | mfOKButton);
     return;
@@ -257,10 +267,9 @@ void EditResultLine(TResultViewer& viewer, int index) {
   }
   const char* path = std::getenv("PATH");
   const std::string pathVariable = path != nullptr ? path : "";
-  const std::vector<std::string> editor =
-      EditorCommand(std::getenv("VISUAL"), std::getenv("EDITOR"), [&](const std::string& name) {
-        return !ResolveAlongPath(name, pathVariable).empty();
-      });
+  const std::vector<std::string> editor = EditorCommand(
+      std::getenv("VISUAL"), std::getenv("EDITOR"),
+      [&](const std::string& name) { return !ResolveAlongPath(name, pathVariable).empty(); });
   TProgram* app = TProgram::Application;
   if (app != nullptr) {
     app->Suspend();

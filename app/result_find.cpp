@@ -25,7 +25,7 @@ constexpr int kFindTextLength = 80;
 constexpr int kNoteMilliseconds = 2000;
 
 TStatusMessage* Note = nullptr;
-TProgram::TSourceHandle NoteTimer = 0;
+TSourceHandle NoteTimer = 0;
 
 void RemoveNote() {
   if (Note != nullptr && TProgram::Application != nullptr) {

@@ -39,7 +39,8 @@ bool ReadCountLine(std::string_view line, TResultLine& out) {
   if (!line.starts_with(kFile) || !line.ends_with(kLinesMatch)) {
     return false;
   }
-  std::string_view body = line.substr(kFile.size(), line.size() - kFile.size() - kLinesMatch.size());
+  std::string_view body =
+      line.substr(kFile.size(), line.size() - kFile.size() - kLinesMatch.size());
   const std::size_t colon = body.rfind(": ");
   if (colon == std::string_view::npos || !AllDigits(body.substr(colon + 2))) {
     return false;

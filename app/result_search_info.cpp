@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "app/search_runs.h"
+#include "platform/file_entry.h"
+
 namespace {
 
 struct TLetter {
@@ -13,11 +16,16 @@ struct TLetter {
 
 // GREP's option letters in its order; u switches nothing that a result shows.
 const TLetter kLetters[] = {
-    {'r', &TResultSearch::Regex},       {'c', &TResultSearch::CountOnly},
-    {'v', &TResultSearch::Invert},      {'d', &TResultSearch::Recurse},
-    {'u', nullptr},                     {'o', &TResultSearch::UnixFormat},
-    {'l', &TResultSearch::NamesOnly},   {'n', &TResultSearch::LineNumbers},
-    {'i', &TResultSearch::IgnoreCase},  {'z', &TResultSearch::Verbose},
+    {'r', &TResultSearch::Regex},
+    {'c', &TResultSearch::CountOnly},
+    {'v', &TResultSearch::Invert},
+    {'d', &TResultSearch::Recurse},
+    {'u', nullptr},
+    {'o', &TResultSearch::UnixFormat},
+    {'l', &TResultSearch::NamesOnly},
+    {'n', &TResultSearch::LineNumbers},
+    {'i', &TResultSearch::IgnoreCase},
+    {'z', &TResultSearch::Verbose},
     {'w', &TResultSearch::WordSearch},
 };
 
@@ -133,6 +141,7 @@ std::string SearchHint(const TResultSearch& search, long long lines, long long f
       hint += hint.empty() ? part : "  " + part;
     }
   };
+  add(search.SavedFile);
   add(search.Text);
   if (!search.Mask.empty()) {
     add("in " + search.Mask);
@@ -146,4 +155,15 @@ std::string SearchHint(const TResultSearch& search, long long lines, long long f
   counts += GroupedNumber(files) + (files == 1 ? " file" : " files");
   add(counts);
   return hint;
+}
+
+TResultSearch SearchOfSetup(const TSearchSetup& setup) {
+  const TCommandLine command = SearchCommandFor(setup, /*detached=*/true);
+  std::vector<std::string> arguments;
+  if (!command.Pipeline.Stages.empty() && !command.Pipeline.Stages[0].Arguments.empty()) {
+    const std::vector<std::string>& all = command.Pipeline.Stages[0].Arguments;
+    arguments.assign(all.begin() + 1, all.end());
+  }
+  return SearchFromArguments(arguments, CountedString(setup.Record->SearchText),
+                             CountedString(setup.Record->FileMask), CurrentDirectory());
 }

@@ -26,6 +26,8 @@ struct TResultSearch {
   std::string Text;
   std::string Mask;
   std::string Directory;
+  // A saved file opened again: its path, which the hint shows first.
+  std::string SavedFile;
 
   bool Known = false;
   std::string Pattern;
@@ -61,3 +63,8 @@ std::string GroupedNumber(long long value);
 // "uint64_t  in *.h  -rn  /usr/include  1,234 lines in 56 files": what the hint line says while
 // the window is focused. LINES < 0 leaves the lines out (names-only results count no lines).
 std::string SearchHint(const TResultSearch& search, long long lines, long long files);
+
+struct TSearchSetup;
+
+// The search SETUP's record describes, as GREP is given it, run in the current directory.
+TResultSearch SearchOfSetup(const TSearchSetup& setup);

@@ -102,9 +102,9 @@ void TResultViewer::Draw() {
       if (Highlight != nullptr) {
         Highlight->Spans(line, index > 0 ? Lines->LineAt(index - 1) : std::string_view(), Marked);
       }
-      PutResultLine(buf, line, Delta.X, Size.X, color, mark,
-                    Highlight != nullptr ? std::span<const TByteSpan>(Marked)
-                                         : std::span<const TByteSpan>());
+      PutResultLine(
+          buf, line, Delta.X, Size.X, color, mark,
+          Highlight != nullptr ? std::span<const TByteSpan>(Marked) : std::span<const TByteSpan>());
     }
     WriteLine(0, i, Size.X, 1, buf);
   }
