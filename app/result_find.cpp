@@ -143,6 +143,10 @@ void FindInViewer(TResultViewer& viewer, TFindStep step) {
     ShowStatusNote("Not found");
     return;
   }
+  if (Note != nullptr && TProgram::Application != nullptr) {
+    TProgram::Application->StopTimer(NoteTimer);
+    RemoveNote();
+  }
   viewer.FocusOn(found);
 }
 
