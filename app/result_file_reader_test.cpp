@@ -223,7 +223,8 @@ TEST_F(ResultFileReaderTest, CtrlZOnASeamEndsTheText) {
     if (!f.Open.empty()) {
       f.Lines.emplace_back(f.Open);
     }
-    f.Bytes += "\x1a" + std::string(TSeamFile::kSeam, 'n') + "\r\n";
+    f.Bytes += '\x1a';
+    f.Bytes += std::string(TSeamFile::kSeam, 'n') + "\r\n";
     TLineCollection lines;
     ASSERT_EQ(ReadResultFile(FileWith(f.Bytes), lines, {}).End, TReadEnd::Complete);
     EXPECT_TRUE(LinesOf(lines) == f.Lines) << "Ctrl-Z " << offset << " before the seam";
