@@ -1,7 +1,8 @@
 // fork and exec behind StartPipeline; see program_pipeline.h. Each child reports a failed
 // redirection, chdir or exec through a close-on-exec pipe as its errno, so the parent tells a
 // failed start from a program that ran. Everything a child needs is prepared before fork, and
-// signals are blocked across fork so that no handler of Keldor's runs in a child.
+// signals are blocked across fork so that no handler of Keldor's runs in a child. A child dies
+// with keldor (parent-death signal) and takes only its three standard descriptors along.
 #include "platform/program_pipeline.h"
 
 #include <fcntl.h>
@@ -62,8 +63,10 @@ void CloseIfOpen(int& descriptor) {
 
 // Only async-signal-safe calls from here to exec.
 [[noreturn]] void RunChild(const TPreparedStage& stage, int input, int output, int report,
-                           bool discard_errors, bool discard_output, const sigset_t& old_mask) {
+                           bool discard_errors, bool discard_output, const sigset_t& old_mask,
+                           pid_t parent) {
   ResetSignalsInChild(old_mask);
+  TieChildToParent(parent);
 
   auto fail = [report]() {
     int error = errno;
@@ -102,6 +105,7 @@ void CloseIfOpen(int& descriptor) {
   if (!stage.Directory.empty() && chdir(stage.Directory.c_str()) != 0) {
     fail();
   }
+  CloseExtraDescriptorsOnExec();
   execve(stage.Program.c_str(), stage.Vector.data(), environ);
   fail();
   _exit(127);
@@ -180,6 +184,7 @@ int StartPipeline(const TPipeline& pipeline) {
   sigset_t old_mask;
   sigfillset(&all_signals);
 
+  const pid_t parent = getpid();
   std::vector<pid_t> children;
   int result = 0;
   int previous_read = -1;
@@ -205,7 +210,7 @@ int StartPipeline(const TPipeline& pipeline) {
         close(next[0]);
       }
       RunChild(stages[i], previous_read, next[1], report[1], pipeline.DiscardErrors,
-               pipeline.DiscardOutput, old_mask);
+               pipeline.DiscardOutput, old_mask, parent);
     }
     const int fork_error = errno;
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
