@@ -2,7 +2,6 @@
 #include "platform/child_signals.h"
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,14 +20,6 @@ void ResetSignalsInChild(const sigset_t& mask) {
     }
   }
   sigprocmask(SIG_SETMASK, &mask, nullptr);
-}
-
-void TieChildToParent(pid_t parent) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // The parent may have gone between fork and prctl; the signal would then never come.
-  if (getppid() != parent) {
-    _exit(127);
-  }
 }
 
 void CloseExtraDescriptorsOnExec() {

@@ -2,20 +2,14 @@
 // handlers (cleanup, terminal restore, suspend) must never run in a child, and what keldor
 // ignores (SIGPIPE, SIGINT and SIGQUIT around the shell) must not stay ignored in the programs it
 // starts. The parent blocks every signal across fork; the child calls ResetSignalsInChild before
-// it execs. A program of a search also dies with keldor (TieChildToParent) and gets nothing of
-// keldor's but its three standard descriptors (CloseExtraDescriptorsOnExec).
+// it execs. A started program gets nothing of keldor's but its three standard descriptors
+// (CloseExtraDescriptorsOnExec).
 #pragma once
 
 #include <signal.h>
-#include <sys/types.h>
 
 // Every signal back to its default disposition, then MASK as the signal mask. Async-signal-safe.
 void ResetSignalsInChild(const sigset_t& mask);
-
-// Asks for SIGKILL when the parent goes, however it goes, and ends the child at once when PARENT
-// (the parent's pid, taken before fork) is already gone. The kernel sends the signal when the
-// thread that forked ends, so children are started from the main thread. Async-signal-safe.
-void TieChildToParent(pid_t parent);
 
 // Marks every descriptor above standard error close-on-exec, so that whatever a library may have
 // opened without the flag stays behind at exec. Async-signal-safe.
