@@ -21,7 +21,11 @@ std::vector<std::string> SplitArguments(std::string_view text) {
     std::string argument;
     bool quoted = false;
     while (at < text.size() && (quoted || !IsBlank(text[at]))) {
-      if (text[at] == '"') {
+      if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == '"') {
+        // Both stay: GREP reads the pair as a double quote.
+        argument += "\\\"";
+        ++at;
+      } else if (text[at] == '"') {
         quoted = !quoted;
       } else {
         argument += text[at];
@@ -81,6 +85,11 @@ TCommandLine SearchCommandLine(const TGrepCommandPaths& paths, const std::string
   TCommandLineBuilder builder;
   builder.Program(paths.GrepPath);
   builder.Words("", option_text);
+  const std::vector<std::string> search_words = SplitArguments(search_text);
+  if (!search_words.empty() && search_words.front().starts_with('-')) {
+    // GREP ends its options there, so the text is searched for, never taken as options.
+    builder.Words(" ", "--");
+  }
   builder.Words(" ", search_text);
   builder.Words(" ", file_mask);
   builder.PipeTo("", "", paths.PipePath);

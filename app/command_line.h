@@ -18,7 +18,9 @@ struct TCommandLine {
 };
 
 // Blanks (space, tab) separate arguments; a pair of double quotes groups blanks into one
-// argument and is removed ("" alone gives an empty argument). Nothing else is special.
+// argument and is removed ("" alone gives an empty argument). A backslash right before a double
+// quote keeps both as text, so \" reaches GREP, which reads it as a double quote. Nothing else is
+// special.
 std::vector<std::string> SplitArguments(std::string_view text);
 
 class TCommandLineBuilder {
@@ -56,8 +58,9 @@ struct TGrepCommandPaths {
   std::string PrivateDirectory;
 };
 
-// "/C " + GrepPath + option text + " " + search text + " " + file mask + "|" + PipePath + " 2".
-// GREP runs in the current directory; siphonex in the private directory.
+// "/C " + GrepPath + option text + " " + search text + " " + file mask + "|" + PipePath + " 2",
+// with " --" before the search text when its first argument starts with "-". GREP runs in the
+// current directory; siphonex in the private directory.
 TCommandLine SearchCommandLine(const TGrepCommandPaths& paths, const std::string& option_text,
                                const std::string& search_text, const std::string& file_mask,
                                bool detached);

@@ -10,7 +10,11 @@
 // pipe) needs a second block, and only its unfinished line moves.
 #include "app/result_file_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 #include <thread>
 
 #include "app/result_file_slices.h"
+#include "app/result_line_ends.h"
 #include "framework/core/text.h"
 
 namespace {
@@ -34,7 +39,6 @@ constexpr std::size_t kLinesToJudgeBy = 8 * 1024;
 // Files from this size on are read on several threads (result_file_slices.h), at most this many.
 constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 constexpr unsigned kReaderThreads = 4;
-constexpr char kCtrlZ = '\x1a';
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -64,33 +68,28 @@ class TInPlaceSplitter {
   // The text starts at BLOCK + 1, perhaps with the start of a line not yet ended; AFTERCR when
   // the byte before it was a CR that ended a line.
   void Start(std::uint8_t* block, bool afterCr) {
-    Done += LineStart;
+    Done += Walk.LineStart;
     Text = reinterpret_cast<char*>(block + 1);
     Scanned = 0;
-    LineStart = 0;
-    AfterCr = afterCr ? 0 : SIZE_MAX;
+    Walk = TLineWalk{0, afterCr ? 0 : kNoLineEnd};
   }
 
   // Splits what has come in up to FILLED bytes of text; the last line waits for its end unless
-  // FINAL. Ended once a Ctrl-Z was met.
+  // FINAL.
   TSplitStop Feed(std::size_t filled, bool final) {
-    for (; filled - Scanned >= 64; Scanned += 64) {
-      const TSplitStop stop = Walk(Scanned, LineEndMask(Text + Scanned));
-      if (stop != TSplitStop::More) {
-        return stop;
-      }
+    const bool whole =
+        WalkLineEnds(Text, Scanned, filled, Walk,
+                     [this](std::size_t from, std::size_t at) { return Emit(from, at); });
+    Scanned = filled;
+    if (!whole) {
+      return TSplitStop::NoMemory;
     }
     if (!final) {
       return TSplitStop::More;
     }
-    const TSplitStop stop = Walk(Scanned, LineEndMask(Text + Scanned, filled - Scanned));
-    if (stop != TSplitStop::More) {
-      return stop;
-    }
-    Scanned = filled;
     // The last line, when the file does not end with a line end.
-    return LineStart == filled || Emit(Text + LineStart, Text + filled) ? TSplitStop::Ended
-                                                                        : TSplitStop::NoMemory;
+    return Walk.LineStart == filled || Emit(Walk.LineStart, filled) ? TSplitStop::Ended
+                                                                    : TSplitStop::NoMemory;
   }
 
   // Takes the lines that a reader thread found in the slice of the text up to END
@@ -102,17 +101,13 @@ class TInPlaceSplitter {
       return TSplitStop::NoMemory;
     }
     if (slice.FirstEnd == kNoLineEnd) {
-      AfterCr = SIZE_MAX;
+      Walk.AfterCr = kNoLineEnd;
       return TSplitStop::More;
     }
     const std::size_t first = slice.FirstEnd;
-    const char c = slice.FirstEndByte;
-    if (c == '\n' && first == AfterCr) {
+    if (slice.FirstEndByte == '\n' && first == Walk.AfterCr) {
       // The LF of a CR LF across the seam.
-    } else if (c == kCtrlZ) {
-      return LineStart == first || Emit(Text + LineStart, Text + first) ? TSplitStop::Ended
-                                                                        : TSplitStop::NoMemory;
-    } else if (!Emit(Text + LineStart, Text + first)) {
+    } else if (!Emit(Walk.LineStart, first)) {
       return TSplitStop::NoMemory;
     }
     const std::size_t count = slice.Items.size();
@@ -122,62 +117,26 @@ class TInPlaceSplitter {
     Lines.AppendStoredItems(slice.Items.data(), count, slice.TextBytes, slice.StoredBytes);
     std::vector<void*>().swap(slice.Items);
     LongestLine = std::max(LongestLine, slice.Longest);
-    if (slice.CtrlZ) {
-      return TSplitStop::Ended;
-    }
-    LineStart = slice.TailStart;
-    AfterCr = slice.EndsWithCr ? end : SIZE_MAX;
+    Walk.LineStart = slice.TailStart;
+    Walk.AfterCr = slice.EndsWithCr ? end : kNoLineEnd;
     return TSplitStop::More;
   }
 
   // The line not yet ended: its bytes from here up to what has been read.
-  std::size_t PendingStart() const { return LineStart; }
-  bool PendingAfterCr() const { return AfterCr == LineStart; }
+  std::size_t PendingStart() const { return Walk.LineStart; }
+  bool PendingAfterCr() const { return Walk.AfterCr == Walk.LineStart; }
   int Longest() const { return LongestLine; }
 
  private:
-  // Takes the line ends that MASK marks in the 64 bytes from BASE.
-  TSplitStop Walk(std::size_t base, std::uint64_t mask) {
-    while (mask != 0) {
-      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(mask));
-      mask &= mask - 1;
-      const char c = Text[at];
-      if (c == '\n' && at == AfterCr) {
-        LineStart = at + 1;
-        continue;
-      }
-      if (c == kCtrlZ) {
-        // What stands before it on its line is the last line; an empty rest is no line.
-        return LineStart == at || Emit(Text + LineStart, Text + at) ? TSplitStop::Ended
-                                                                    : TSplitStop::NoMemory;
-      }
-      if (!Emit(Text + LineStart, Text + at)) {
-        return TSplitStop::NoMemory;
-      }
-      LineStart = at + 1;
-      if (c == '\r') {
-        AfterCr = at + 1;
-      }
-    }
-    return TSplitStop::More;
-  }
-
-  bool Emit(char* from, const char* to) {
-    if (Lines.ItemsFull() && !Grow(static_cast<std::size_t>(from - Text), 1)) {
+  bool Emit(std::size_t from, std::size_t to) {
+    if (Lines.ItemsFull() && !Grow(from, 1)) {
       return false;
     }
-    const std::size_t length = std::min(kMaxLineLength, static_cast<std::size_t>(to - from));
-    if (length == 0) {
-      Lines.AppendStored(nullptr);
-      return true;
-    }
-    // The byte before a line is never part of a line: the spare byte or a line end.
-    auto* item = reinterpret_cast<std::uint8_t*>(from) - 1;
-    item[0] = static_cast<std::uint8_t>(length);
+    std::uint8_t* item = CountedLineInPlace(Text, from, to);
     Lines.AppendStored(item);
     // The width on screen is never more than the bytes, so only a longer line needs measuring.
-    if (length > static_cast<std::size_t>(LongestLine)) {
-      LongestLine = std::max(LongestLine, TextWidth(std::string_view(from, length)));
+    if (item != nullptr && item[0] > LongestLine) {
+      LongestLine = std::max(LongestLine, TextWidth(std::string_view(Text + from, item[0])));
     }
     return true;
   }
@@ -208,9 +167,7 @@ class TInPlaceSplitter {
   char* Text = nullptr;
   // Bytes looked at so far.
   std::size_t Scanned = 0;
-  std::size_t LineStart = 0;
-  // Just behind a CR that ended a line: an LF there belongs to that line end.
-  std::size_t AfterCr = SIZE_MAX;
+  TLineWalk Walk;
   int LongestLine = 0;
 };
 
@@ -250,6 +207,30 @@ std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
     return nullptr;
   }
   return static_cast<std::uint8_t*>(std::malloc(size));
+}
+
+// The block is full: its unfinished line moves to the start of a block twice the size, which
+// the splitter then goes on in. False when the memory for it could not be had.
+bool MoveToLargerBlock(TLineCollection& lines, const TLowMemoryTest& lowMemory,
+                       TInPlaceSplitter& splitter, std::uint8_t*& block, std::size_t& size,
+                       std::size_t& filled) {
+  const std::size_t pending = filled - splitter.PendingStart();
+  const std::size_t larger_size = std::max(size * 2, pending + kSlice + 2);
+  std::uint8_t* larger = NewBlock(lowMemory, larger_size);
+  if (larger == nullptr) {
+    return false;
+  }
+  std::memcpy(larger + 1, block + 1 + splitter.PendingStart(), pending);
+  // The full block may be squeezed (and so moved) once no more lines go into it.
+  lines.EndBlock();
+  if (!lines.TakeBlock(larger, larger_size)) {
+    return false;
+  }
+  block = larger;
+  size = larger_size;
+  filled = pending;
+  splitter.Start(block, splitter.PendingAfterCr());
+  return true;
 }
 
 // Reads and splits the whole file; what ended it.
@@ -294,22 +275,9 @@ TReadEnd ReadAndSplit(const std::string& fileName, std::FILE* file, TLineCollect
       continue;
     }
     // Larger than told (or a pipe): the unfinished line moves to a block twice the size.
-    const std::size_t pending = filled - splitter.PendingStart();
-    const std::size_t larger_size = std::max(size * 2, pending + kSlice + 2);
-    std::uint8_t* larger = NewBlock(lowMemory, larger_size);
-    if (larger == nullptr) {
+    if (!MoveToLargerBlock(lines, lowMemory, splitter, block, size, filled)) {
       return TReadEnd::OutOfMemory;
     }
-    std::memcpy(larger + 1, block + 1 + splitter.PendingStart(), pending);
-    // The full block may be squeezed (and so moved) once no more lines go into it.
-    lines.EndBlock();
-    if (!lines.TakeBlock(larger, larger_size)) {
-      return TReadEnd::OutOfMemory;
-    }
-    block = larger;
-    size = larger_size;
-    filled = pending;
-    splitter.Start(block, splitter.PendingAfterCr());
   }
 }
 
@@ -335,3 +303,103 @@ TReadResult ReadResultFile(const std::string& fileName, TLineCollection& lines,
   result.Longest = splitter.Longest();
   return result;
 }
+
+struct TResultFileFollower::TState {
+  TState(TLineCollection& lines, TLowMemoryTest lowMemory)
+      : Lines(lines), LowMemory(std::move(lowMemory)), Splitter(Lines, LowMemory, 0) {}
+
+  TLineCollection& Lines;
+  const TLowMemoryTest LowMemory;
+  TInPlaceSplitter Splitter;
+  int Descriptor = -1;
+  std::uint8_t* Block = nullptr;
+  std::size_t Size = 0;
+  std::size_t Filled = 0;
+  std::size_t BytesRead = 0;
+  TReadEnd End = TReadEnd::Complete;
+  bool Finished = false;
+};
+
+TResultFileFollower::TResultFileFollower(TLineCollection& lines, TLowMemoryTest lowMemory)
+    : State(std::make_unique<TState>(lines, std::move(lowMemory))) {}
+
+TResultFileFollower::~TResultFileFollower() {
+  if (State->Descriptor >= 0) {
+    close(State->Descriptor);
+  }
+}
+
+bool TResultFileFollower::Open(const std::string& fileName) {
+  if (State->Descriptor < 0) {
+    State->Descriptor = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  }
+  return State->Descriptor >= 0;
+}
+
+bool TResultFileFollower::IsOpen() const { return State->Descriptor >= 0; }
+
+TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
+  TState& s = *State;
+  if (s.Descriptor < 0 || s.End != TReadEnd::Complete || s.Finished) {
+    return {s.Descriptor < 0 && s.End == TReadEnd::Complete ? TReadEnd::NotOpened : s.End, true};
+  }
+  if (s.Block == nullptr) {
+    s.Size = kUnknownSizeGuess + 2;
+    s.Block = NewBlock(s.LowMemory, s.Size);
+    if (s.Block == nullptr || !s.Lines.TakeBlock(s.Block, s.Size)) {
+      s.Block = nullptr;
+      s.End = TReadEnd::OutOfMemory;
+      return {s.End, true};
+    }
+    s.Splitter.Start(s.Block, false);
+  }
+  std::size_t taken = 0;
+  while (taken < limit) {
+    if (s.Size - 1 - s.Filled == 0 &&
+        !MoveToLargerBlock(s.Lines, s.LowMemory, s.Splitter, s.Block, s.Size, s.Filled)) {
+      s.End = TReadEnd::OutOfMemory;
+      return {s.End, true};
+    }
+    const std::size_t want = std::min(s.Size - 1 - s.Filled, kSlice);
+    const ssize_t got = read(s.Descriptor, s.Block + 1 + s.Filled, want);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      s.End = TReadEnd::ReadError;
+      return {s.End, true};
+    }
+    if (got == 0) {
+      return {s.End, true};
+    }
+    s.Filled += static_cast<std::size_t>(got);
+    s.BytesRead += static_cast<std::size_t>(got);
+    taken += static_cast<std::size_t>(got);
+    if (s.Splitter.Feed(s.Filled, false) == TSplitStop::NoMemory) {
+      s.End = TReadEnd::OutOfMemory;
+      return {s.End, true};
+    }
+  }
+  return {s.End, false};
+}
+
+TReadEnd TResultFileFollower::Finish() {
+  TState& s = *State;
+  if (s.Finished) {
+    return s.End;
+  }
+  while (s.Descriptor >= 0 && !ReadMore(kSlice * 64).CaughtUp) {
+  }
+  if (s.Block != nullptr && s.End == TReadEnd::Complete &&
+      s.Splitter.Feed(s.Filled, true) == TSplitStop::NoMemory) {
+    s.End = TReadEnd::OutOfMemory;
+  }
+  s.Finished = true;
+  s.Lines.EndBlock();
+  s.Lines.Compact();
+  return s.End;
+}
+
+int TResultFileFollower::Longest() const { return State->Splitter.Longest(); }
+
+std::size_t TResultFileFollower::BytesRead() const { return State->BytesRead; }

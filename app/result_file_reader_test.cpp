@@ -1,6 +1,8 @@
-// Reading result files: line ends, the 255-byte cut, Ctrl-Z, empty lines as nil items, lines
-// that cross the reader's slices (read one after the other, or by several threads in a large
-// file), a pipe that outgrows the first block, and the early ends (no file, low memory).
+// Reading result files: one table of line rules (line ends, the 255-byte cut, Ctrl-Z as text,
+// empty lines as nil items) run through the three ways a file is read (whole, in slices on
+// several threads, followed while it grows), lines that cross the reader's slices, a pipe that
+// outgrows the first block, a file followed while its writer appends, and the early ends (no
+// file, low memory).
 #include "app/result_file_reader.h"
 
 #include <gtest/gtest.h>
@@ -50,34 +52,87 @@ struct TSplitCase {
   int Longest;
 };
 
-TEST_F(ResultFileReaderTest, SplitsLikeTheCaptureFileIsWritten) {
-  const std::string long300(300, 'x');
-  const TSplitCase cases[] = {
-      {"empty file", "", {}, 0},
-      {"CR LF ends", "one\r\ntwo\r\n", {"one", "two"}, 3},
-      {"last line without end", "one\r\ntwo", {"one", "two"}, 3},
-      {"empty lines are nil", "a\r\n\r\n\r\nb\r\n", {"a", std::nullopt, std::nullopt, "b"}, 1},
-      {"CR alone and LF alone", "a\rb\nc\r\n", {"a", "b", "c"}, 1},
-      {"CR CR LF is an empty line", "a\r\r\nb", {"a", std::nullopt, "b"}, 1},
-      {"Ctrl-Z ends the file",
-       "a\r\nb\x1a"
-       "c\r\nd\r\n",
-       {"a", "b"},
-       1},
-      {"Ctrl-Z after a line end adds nothing", "a\r\n\x1a", {"a"}, 1},
-      {"300 bytes keep 255", long300 + "\r\nz\r\n", {long300.substr(0, 255), "z"}, 255},
-      {"control bytes stay", "\x1b[31m\x07\r\n", {"\x1b[31m\x07"}, 6},
-      {"wide characters count cells",
-       "\xe4\xb8\xad\xe6\x96\x87\r\n",
-       {"\xe4\xb8\xad\xe6\x96\x87"},
-       4},
-  };
-  for (const TSplitCase& c : cases) {
+const std::string kLong300(300, 'x');
+
+const TSplitCase kSplitCases[] = {
+    {"empty file", "", {}, 0},
+    {"CR LF ends", "one\r\ntwo\r\n", {"one", "two"}, 3},
+    {"last line without end", "one\r\ntwo", {"one", "two"}, 3},
+    {"empty lines are nil", "a\r\n\r\n\r\nb\r\n", {"a", std::nullopt, std::nullopt, "b"}, 1},
+    {"CR alone and LF alone", "a\rb\nc\r\n", {"a", "b", "c"}, 1},
+    {"LF CR is two line ends", "a\n\rb", {"a", std::nullopt, "b"}, 1},
+    {"CR CR LF is an empty line", "a\r\r\nb", {"a", std::nullopt, "b"}, 1},
+    {"Ctrl-Z is text",
+     "a\r\nb\x1a"
+     "c\r\n\x1a\r\nd\r\n",
+     {"a",
+      "b\x1a"
+      "c",
+      "\x1a", "d"},
+     3},
+    {"300 bytes keep 255", kLong300 + "\r\nz\r\n", {kLong300.substr(0, 255), "z"}, 255},
+    {"control bytes stay", "\x1b[31m\x07\r\n", {"\x1b[31m\x07"}, 6},
+    {"wide characters count cells",
+     "\xe4\xb8\xad\xe6\x96\x87\r\n",
+     {"\xe4\xb8\xad\xe6\x96\x87"},
+     4},
+};
+
+TEST_F(ResultFileReaderTest, LineRulesReadWhole) {
+  for (const TSplitCase& c : kSplitCases) {
     TLineCollection lines;
     const TReadResult result = ReadResultFile(FileWith(c.Bytes), lines, {});
     EXPECT_EQ(result.End, TReadEnd::Complete) << c.Name;
     EXPECT_EQ(LinesOf(lines), c.Lines) << c.Name;
     EXPECT_EQ(result.Longest, c.Longest) << c.Name;
+  }
+}
+
+TEST_F(ResultFileReaderTest, LineRulesReadInSlicesOnSeveralThreads) {
+  // Filler lines make the file large enough for the reader threads; the case's bytes then start
+  // just before, on and just after a seam of their 256 KiB slices.
+  constexpr std::size_t kSeam = 9 * 256 * 1024;
+  for (std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    for (const TSplitCase& c : kSplitCases) {
+      std::string bytes;
+      TLines expected;
+      while (bytes.size() + 12 <= kSeam - 4) {
+        bytes += "0123456789\r\n";
+        expected.emplace_back("0123456789");
+      }
+      // Short filler lines up to the seam, so the case's bytes start SHIFT before it.
+      while (bytes.size() < kSeam - shift) {
+        bytes += "\n";
+        expected.emplace_back(std::nullopt);
+      }
+      bytes += c.Bytes;
+      expected.insert(expected.end(), c.Lines.begin(), c.Lines.end());
+      TLineCollection lines;
+      const TReadResult result = ReadResultFile(FileWith(bytes), lines, {});
+      EXPECT_EQ(result.End, TReadEnd::Complete) << c.Name;
+      EXPECT_TRUE(LinesOf(lines) == expected) << c.Name << ", shifted by " << shift;
+      EXPECT_EQ(result.Longest, std::max(10, c.Longest)) << c.Name;
+    }
+  }
+}
+
+TEST_F(ResultFileReaderTest, LineRulesFollowedAsTheFileGrows) {
+  // The writer appends one byte at a time, and the follower reads after every byte: every line
+  // end falls between two reads, a CR LF as well.
+  for (const TSplitCase& c : kSplitCases) {
+    const std::string path = FileWith("");
+    std::ofstream writer(path, std::ios::binary | std::ios::app);
+    TLineCollection lines;
+    TResultFileFollower follower(lines, {});
+    ASSERT_TRUE(follower.Open(path));
+    for (char byte : c.Bytes) {
+      writer.put(byte);
+      writer.flush();
+      EXPECT_TRUE(follower.ReadMore(1 << 20).CaughtUp);
+    }
+    EXPECT_EQ(follower.Finish(), TReadEnd::Complete) << c.Name;
+    EXPECT_EQ(LinesOf(lines), c.Lines) << c.Name;
+    EXPECT_EQ(follower.Longest(), c.Longest) << c.Name;
   }
 }
 
@@ -140,16 +195,6 @@ TEST_F(ResultFileReaderTest, LargeFileReadOnSeveralThreadsKeepsEveryLine) {
   ASSERT_EQ(lines.Count(), static_cast<int>(mixed.Lines.size()));
   EXPECT_TRUE(LinesOf(lines) == mixed.Lines);
   EXPECT_LE(lines.OverheadBytes(), static_cast<std::size_t>(lines.Count()) * 32);
-}
-
-TEST_F(ResultFileReaderTest, CtrlZInALargeFileEndsItThere) {
-  TMixedLines mixed = MixedLines(3 * 1024 * 1024);
-  const std::size_t lines_before = mixed.Lines.size();
-  mixed.Bytes += "last\x1a" + std::string(3 * 1024 * 1024, 'n');
-  TLineCollection lines;
-  ASSERT_EQ(ReadResultFile(FileWith(mixed.Bytes), lines, {}).End, TReadEnd::Complete);
-  ASSERT_EQ(lines.Count(), static_cast<int>(lines_before + 1));
-  EXPECT_EQ(lines.LineAt(lines.Count() - 1), "last");
 }
 
 // A file built to put chosen bytes at the seams of the reader's 256 KiB slices: filler lines up
@@ -216,18 +261,40 @@ TEST_F(ResultFileReaderTest, LineEndsOnTheSeamsOfSlicesReadInParallel) {
   EXPECT_TRUE(LinesOf(lines) == f.Lines);
 }
 
-TEST_F(ResultFileReaderTest, CtrlZOnASeamEndsTheText) {
-  for (std::size_t offset : {std::size_t{0}, std::size_t{1}}) {
-    TSeamFile f;
-    f.PadTo(9 * TSeamFile::kSeam - offset);
-    if (!f.Open.empty()) {
-      f.Lines.emplace_back(f.Open);
+TEST_F(ResultFileReaderTest, LiveFileShowsEndedLinesAndKeepsEveryLineOverBlocks) {
+  // A growing file that outgrows the first block (1 MiB) several times, read in uneven pieces.
+  const TMixedLines mixed = MixedLines(3 * 1024 * 1024 + 77);
+  const std::string path = FileWith("");
+  std::ofstream writer(path, std::ios::binary | std::ios::app);
+  TLineCollection lines;
+  TResultFileFollower follower(lines, {});
+  EXPECT_EQ(follower.ReadMore(100).End, TReadEnd::NotOpened);
+  ASSERT_TRUE(follower.Open(path));
+  writer << "first\r\nsec";
+  writer.flush();
+  follower.ReadMore(1 << 20);
+  // The line not yet ended is not shown.
+  EXPECT_EQ(LinesOf(lines), TLines{"first"});
+  writer << "ond\r\n";
+  writer.flush();
+  follower.ReadMore(1 << 20);
+  EXPECT_EQ(LinesOf(lines), (TLines{"first", "second"}));
+  std::size_t at = 0;
+  for (std::size_t piece = 1; at < mixed.Bytes.size(); piece = piece * 3 % 100003 + 1) {
+    const std::size_t n = std::min(piece, mixed.Bytes.size() - at);
+    writer.write(mixed.Bytes.data() + at, static_cast<std::streamsize>(n));
+    writer.flush();
+    at += n;
+    // A small limit leaves the rest for the next call.
+    while (!follower.ReadMore(64 * 1024).CaughtUp) {
     }
-    f.Bytes += "\x1a" + std::string(TSeamFile::kSeam, 'n') + "\r\n";
-    TLineCollection lines;
-    ASSERT_EQ(ReadResultFile(FileWith(f.Bytes), lines, {}).End, TReadEnd::Complete);
-    EXPECT_TRUE(LinesOf(lines) == f.Lines) << "Ctrl-Z " << offset << " before the seam";
   }
+  EXPECT_EQ(follower.Finish(), TReadEnd::Complete);
+  TLines expected{"first", "second"};
+  expected.insert(expected.end(), mixed.Lines.begin(), mixed.Lines.end());
+  EXPECT_TRUE(LinesOf(lines) == expected);
+  EXPECT_EQ(follower.BytesRead(), mixed.Bytes.size() + 15);
+  EXPECT_LE(lines.OverheadBytes(), static_cast<std::size_t>(lines.Count()) * 32);
 }
 
 TEST_F(ResultFileReaderTest, PipeOfUnknownSizeOutgrowsItsFirstBlock) {

@@ -11,72 +11,32 @@
 #include <system_error>
 
 #include "app/line_collection.h"
+#include "app/result_line_ends.h"
 #include "framework/core/text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
 constexpr std::size_t kNotYet = static_cast<std::size_t>(-1);
-constexpr char kCtrlZ = '\x1a';
 // Items a slice starts with room for: lines of 32 bytes on average.
 constexpr std::size_t kSliceItemsGuess = kResultSlice / 32;
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-}  // namespace
-
-std::uint64_t LineEndMask(const char* p) {
-  std::uint64_t mask = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i eof = _mm_set1_epi8(kCtrlZ);
-  for (int part = 0; part < 4; ++part) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                     _mm_cmpeq_epi8(chunk, eof));
-    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
-            << (16 * part);
-  }
-#else
-  mask = LineEndMask(p, 64);
-#endif
-  return mask;
-}
-
-std::uint64_t LineEndMask(const char* p, std::size_t count) {
-  std::uint64_t mask = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    mask |= static_cast<std::uint64_t>(IsLineEnd(p[i])) << i;
-  }
-  return mask;
-}
-
-namespace {
-
 // Appends the line TEXT[FROM, TO) to LINES; false when memory ran out.
 bool AddLine(char* text, std::size_t from, std::size_t to, TSliceLines& lines) {
-  const std::size_t length = std::min(kMaxLineLength, to - from);
+  std::uint8_t* item = CountedLineInPlace(text, from, to);
   try {
-    if (length == 0) {
-      lines.Items.push_back(nullptr);
-      return true;
-    }
-    auto* item = reinterpret_cast<std::uint8_t*>(text + from) - 1;
-    item[0] = static_cast<std::uint8_t>(length);
     lines.Items.push_back(item);
   } catch (const std::bad_alloc&) {
     lines.OutOfMemory = true;
     return false;
   }
+  if (item == nullptr) {
+    return true;
+  }
+  const std::size_t length = item[0];
   lines.TextBytes += length;
   lines.StoredBytes += 1 + length;
   if (length > static_cast<std::size_t>(lines.Longest)) {
@@ -94,41 +54,21 @@ void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lin
     lines.OutOfMemory = true;
     return;
   }
-  std::size_t line_start = begin;
-  std::size_t after_cr = kNoLineEnd;
-  for (std::size_t base = begin; base < end; base += 64) {
-    std::uint64_t mask =
-        end - base >= 64 ? LineEndMask(text + base) : LineEndMask(text + base, end - base);
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(mask));
-      const char c = text[at];
-      if (lines.FirstEnd == kNoLineEnd) {
-        // What ends here began before the slice: the reader joins it.
-        lines.FirstEnd = at;
-        lines.FirstEndByte = c;
-        if (c == kCtrlZ) {
-          lines.CtrlZ = true;
-          return;
-        }
-      } else if (c == '\n' && at == after_cr) {
-        // The LF of a CR LF.
-      } else if (c == kCtrlZ) {
-        lines.CtrlZ = true;
-        if (line_start != at) {
-          AddLine(text, line_start, at, lines);
-        }
-        return;
-      } else if (!AddLine(text, line_start, at, lines)) {
-        return;
-      }
-      line_start = at + 1;
-      if (c == '\r') {
-        after_cr = at + 1;
-      }
+  TLineWalk walk{begin, kNoLineEnd};
+  const bool whole = WalkLineEnds(text, begin, end, walk, [&](std::size_t from, std::size_t at) {
+    if (lines.FirstEnd == kNoLineEnd) {
+      // What ends here began before the slice: the reader joins it.
+      lines.FirstEnd = at;
+      lines.FirstEndByte = text[at];
+      return true;
     }
+    return AddLine(text, from, at, lines);
+  });
+  if (!whole) {
+    return;
   }
-  lines.TailStart = line_start;
-  lines.EndsWithCr = after_cr == end;
+  lines.TailStart = walk.LineStart;
+  lines.EndsWithCr = walk.AfterCr == end;
 }
 
 struct TParallelFill::TShared {

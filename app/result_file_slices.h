@@ -14,15 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/result_line_ends.h"
+
 // One read, split before the next: small enough to stay in the cache.
 inline constexpr std::size_t kResultSlice = 256 * 1024;
-
-// Bit I is set when byte I of the 64 at P is a CR, an LF or a Ctrl-Z; the second form looks at
-// the COUNT (< 64) bytes of a text's end only.
-std::uint64_t LineEndMask(const char* p);
-std::uint64_t LineEndMask(const char* p, std::size_t count);
-
-inline constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
 
 // What a slice holds of the lines that start in it behind its first line end and end in it.
 struct TSliceLines {
@@ -38,13 +33,12 @@ struct TSliceLines {
   std::size_t TailStart = 0;
   // The slice's last byte is a CR: an LF that starts the next one belongs to it.
   bool EndsWithCr = false;
-  // A Ctrl-Z ended the text in the slice; Items stop there.
-  bool CtrlZ = false;
   bool OutOfMemory = false;
   int Longest = 0;
 };
 
-// Splits TEXT[BEGIN, END) into LINES, writing each line's length byte before it.
+// Splits TEXT[BEGIN, END) into LINES by the one line rule (result_line_ends.h), writing each
+// line's length byte before it.
 void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lines);
 
 class TParallelFill {

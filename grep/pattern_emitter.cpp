@@ -181,23 +181,6 @@ std::string EmitCodeRanges(const Ranges& ranges) {
   return out;
 }
 
-Ranges FoldRanges(const Ranges& ranges) {
-  CharSet folded;
-  folded.Ranges = ranges;
-  for (uint32_t code : CasedCharacters()) {
-    for (auto [low, high] : ranges) {
-      if (code >= low && code <= high) {
-        for (uint32_t other : CaseOrbit(code)) {
-          folded.Add(other, other);
-        }
-        break;
-      }
-    }
-  }
-  folded.Normalize();
-  return folded.Ranges;
-}
-
 Ranges Complement(const Ranges& ranges, uint32_t last) {
   Ranges out;
   uint32_t next = 0;
@@ -359,6 +342,24 @@ std::string NonWordClass(const EmitOptions& options) {
 
 }  // namespace
 
+std::vector<std::pair<uint32_t, uint32_t>> FoldRanges(
+    const std::vector<std::pair<uint32_t, uint32_t>>& ranges) {
+  CharSet folded;
+  folded.Ranges = ranges;
+  for (uint32_t code : CasedCharacters()) {
+    for (auto [low, high] : ranges) {
+      if (code >= low && code <= high) {
+        for (uint32_t other : CaseOrbit(code)) {
+          folded.Add(other, other);
+        }
+        break;
+      }
+    }
+  }
+  folded.Normalize();
+  return folded.Ranges;
+}
+
 bool MatchesEveryLine(const Pattern& pattern, const EmitOptions& options) {
   return pattern.Items.empty() && !pattern.AnchorStart && !pattern.AnchorEnd && !options.Word;
 }
@@ -377,12 +378,13 @@ std::string EmitPattern(const Pattern& pattern, const EmitOptions& options) {
   if (!options.Word) {
     return core;
   }
+  // An anchored side is at the line's edge already; the engine takes no anchor inside.
   std::string boundary = NonWordClass(options);
-  std::string out = "(?:^|" + boundary + ")";
+  std::string out = pattern.AnchorStart ? "" : "(?:^|" + boundary + ")";
   if (!core.empty()) {
     out += "(?:" + core + ")";
   }
-  return out + "(?:$|" + boundary + ")";
+  return pattern.AnchorEnd ? out : out + "(?:$|" + boundary + ")";
 }
 
 }  // namespace grepcom

@@ -20,6 +20,10 @@ struct EmitOptions {
 
 std::string EmitPattern(const Pattern& pattern, const EmitOptions& options);
 
+// The ranges with every character's case-equivalents added, sorted and merged.
+std::vector<std::pair<uint32_t, uint32_t>> FoldRanges(
+    const std::vector<std::pair<uint32_t, uint32_t>>& ranges);
+
 // True when the search matches every line, so no engine is needed.
 bool MatchesEveryLine(const Pattern& pattern, const EmitOptions& options);
 

@@ -100,6 +100,9 @@ TEST(PatternTest, MatchesLines) {
       {"begin", "w", "begin_x begin", 1},
       {"begin", "w", "(begin)", 1},
       {"-*foo", "w", "a-foo", 1},
+      // anchored word searches of varying length (the engine takes no anchor inside)
+      {"^be*gin", "w", "begin x\nbegins\nx begin\n", 1},
+      {"be*gin$", "w", "x begin\nxbegin\nbegin x\n", 1},
       {"foo", "w", "Xfoo", 1, "[a-z]"},
       {"foo", "wi", "Xfoo", 1, "[a-z]"},
       {"foo", "w",

@@ -19,6 +19,11 @@ struct TCleanupSlot {
 TCleanupSlot Slots[kSlotCount];
 std::atomic<unsigned long> NextSequence{1};
 
+// 0 marks a free place; a group id is claimed and given back by exchanges, so the handler and
+// the main thread never both act on one entry.
+constexpr int kGroupCount = 64;
+std::atomic<pid_t> Groups[kGroupCount];
+
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void RunSlot(TCleanupSlot& slot) {
@@ -61,7 +66,42 @@ void UnregisterCleanup(int slot) {
   }
 }
 
+bool RegisterChildGroup(pid_t pgid) {
+  if (pgid <= 0) {
+    return false;
+  }
+  for (std::atomic<pid_t>& place : Groups) {
+    pid_t expected = 0;
+    if (place.compare_exchange_strong(expected, pgid)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void UnregisterChildGroup(pid_t pgid) {
+  if (pgid <= 0) {
+    return;
+  }
+  for (std::atomic<pid_t>& place : Groups) {
+    pid_t expected = pgid;
+    if (place.compare_exchange_strong(expected, 0)) {
+      return;
+    }
+  }
+}
+
+void KillChildGroups() {
+  for (std::atomic<pid_t>& place : Groups) {
+    const pid_t pgid = place.exchange(0);
+    if (pgid > 0) {
+      kill(-pgid, SIGKILL);
+    }
+  }
+}
+
 void RunCleanups() {
+  KillChildGroups();
   // Newest first: repeatedly take the live slot with the highest sequence number.
   for (;;) {
     int newest = -1;

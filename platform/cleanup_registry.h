@@ -2,7 +2,12 @@
 // when a fatal signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) arrives. The private temporary directory
 // and the shared record memory register here; the terminal layer can register its own restore
 // action the same way. Actions run newest first, so what was set up last is taken down first.
+// Beside the actions sits a table of the process groups of running children: cleaning up sends
+// SIGKILL to each of them before the actions run, so no child outlives a fatal signal or keeps
+// writing into a directory that is being removed.
 #pragma once
+
+#include <sys/types.h>
 
 // An action must be async-signal-safe: it may run inside a signal handler.
 using TCleanupAction = void (*)(void* context);
@@ -13,7 +18,18 @@ int RegisterCleanup(TCleanupAction action, void* context);
 // Forgets an action without running it (its owner has cleaned up itself).
 void UnregisterCleanup(int slot);
 
-// Runs and forgets every registered action. Safe to call more than once.
+// Records PGID, the process group of a running child (a group leader's pid). False when the
+// table is full or PGID is not positive; the caller then stops its children itself.
+bool RegisterChildGroup(pid_t pgid);
+
+// Forgets PGID; to be called once its processes have been reaped, before the id can be reused.
+void UnregisterChildGroup(pid_t pgid);
+
+// Sends SIGKILL to every registered group and forgets them all. Async-signal-safe.
+void KillChildGroups();
+
+// Kills the registered child groups, then runs and forgets every registered action. Safe to
+// call more than once, and from a signal handler.
 void RunCleanups();
 
 // Installs the handlers for the fatal signals: each runs the actions, restores the default

@@ -2,6 +2,7 @@
 #include "platform/cleanup_registry.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -73,6 +74,70 @@ TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
     EXPECT_TRUE(PathExists(marker)) << signal_number;
+  }
+}
+
+// A process that leads its own group and sleeps holding the write end of a pipe, so that the
+// read end sees end of file exactly when it is gone.
+struct TSleepingGroup {
+  pid_t Leader = -1;
+  int Watch = -1;
+
+  TSleepingGroup() {
+    int hold[2];
+    if (pipe(hold) != 0) {
+      return;
+    }
+    Leader = fork();
+    if (Leader == 0) {
+      setpgid(0, 0);
+      close(hold[0]);
+      for (;;) {
+        pause();
+      }
+    }
+    setpgid(Leader, Leader);
+    close(hold[1]);
+    Watch = hold[0];
+  }
+  ~TSleepingGroup() {
+    kill(Leader, SIGKILL);
+    waitpid(Leader, nullptr, 0);
+    close(Watch);
+  }
+
+  bool EndsWithin(int milliseconds) const {
+    pollfd watch{Watch, POLLIN, 0};
+    char byte;
+    return poll(&watch, 1, milliseconds) == 1 && read(Watch, &byte, 1) == 0;
+  }
+};
+
+TEST(CleanupRegistryTest, FatalSignalKillsRegisteredChildGroupsOnly) {
+  for (int signal_number : {SIGTERM, SIGSEGV, SIGABRT}) {
+    TSleepingGroup registered;
+    TSleepingGroup forgotten;
+    ASSERT_GT(registered.Leader, 0);
+    ASSERT_GT(forgotten.Leader, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      if (!RegisterChildGroup(registered.Leader) || !RegisterChildGroup(forgotten.Leader)) {
+        _exit(3);
+      }
+      UnregisterChildGroup(forgotten.Leader);
+      InstallCleanupSignalHandlers();
+      InstallCleanupSignalHandler(signal_number);
+      raise(signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_TRUE(registered.EndsWithin(5000)) << signal_number;
+    EXPECT_FALSE(forgotten.EndsWithin(100)) << signal_number;
   }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a higher layer, or when a stand-alone program
-# (pipe/, grep/) includes anything of the rest of the tree.
+# (pipe/, grep/) includes anything of the rest of the tree. Of grep/, app/ may include the
+# headers of the search-string library (grep_pattern) and nothing else.
 # Includes are written from the repository root, so the first components name the layer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,8 @@ rank_of() {
   esac
 }
 
+grep_pattern_headers=" grep/case_fold.h grep/match_finder.h grep/pattern.h grep/pattern_emitter.h grep/utf8.h "
+
 status=0
 while IFS= read -r file; do
   while IFS= read -r inc; do
@@ -38,6 +41,7 @@ while IFS= read -r file; do
     esac
     [[ $target == pipe/* || $target == grep/* ]] && {
       case "$file" in tests/* | bench/*) continue ;; esac
+      [[ $file == app/* && $grep_pattern_headers == *" $target "* ]] && continue
       echo "$file: includes the stand-alone program's $target"; status=1; continue; }
     from=$(rank_of "$file")
     to=$(rank_of "$target")
