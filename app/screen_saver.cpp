@@ -2,6 +2,7 @@
 #include "app/screen_saver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 
 #include "framework/app/program.h"
@@ -12,6 +13,11 @@
 namespace {
 
 constexpr int kStarCount = 100;
+// Milliseconds between two steps of the stars (about one clock tick).
+constexpr int kStepMs = 55;
+// Ticks of the clock per second, as a fraction: 44970 / 2470 is 18.2065.
+constexpr uint64_t kTicksNumerator = 44970;
+constexpr uint64_t kTicksDenominator = 2470;
 
 // The glyphs of the phases 1 to 8: · ∙ • ♦ ■ ☼ * and a blank.
 constexpr char32_t kStarGlyphs[] = {U'\u00B7', U'\u2219', U'\u2022', U'\u2666',
@@ -46,9 +52,40 @@ TScreenSaver::TScreenSaver(uint16_t aTimeout) : TView(TRect(0, 0, 1, 1)), Timeou
   ResetIdle();
 }
 
+TScreenSaver::~TScreenSaver() {
+  if (Timer != 0 && TProgram::Application != nullptr) {
+    TProgram::Application->StopTimer(Timer);
+  }
+}
+
 void TScreenSaver::ResetIdle() {
   Elapsed = 0;
   StartTick = Clock();
+  ArmTimer();
+}
+
+void TScreenSaver::ArmTimer() {
+  TProgram* app = TProgram::Application;
+  if (app == nullptr) {
+    return;
+  }
+  if (Timer != 0) {
+    app->StopTimer(Timer);
+    Timer = 0;
+  }
+  int ms = 0;
+  if (Active) {
+    ms = kStepMs;
+  } else if (Elapsed < Timeout) {
+    // The first tick at which the whole seconds reach Timeout.
+    const uint64_t due =
+        (uint64_t{Timeout} * kTicksNumerator + kTicksDenominator - 1) / kTicksDenominator;
+    const uint64_t passed = Clock() - StartTick;
+    const uint64_t left = due > passed ? due - passed : 0;
+    ms = static_cast<int>(std::min<uint64_t>(left * 65536 * 1000 / 1193180 + 1, INT32_MAX));
+  }
+  // The timer only wakes the loop; its idle pass brings Watch the event of the kind nothing.
+  Timer = app->StartTimer(ms, [this] { Timer = 0; });
 }
 
 void TScreenSaver::Animate() {
@@ -59,7 +96,10 @@ void TScreenSaver::Animate() {
   SaverWindow->HandleEvent(step);
 }
 
-void TScreenSaver::ActivateNow() { Elapsed = Timeout; }
+void TScreenSaver::ActivateNow() {
+  Elapsed = Timeout;
+  ArmTimer();
+}
 
 void TScreenSaver::Watch(const TEvent& event) {
   if (event.What == evNothing) {
@@ -74,6 +114,7 @@ void TScreenSaver::Watch(const TEvent& event) {
     } else {
       Start();
     }
+    ArmTimer();
     return;
   }
   if (event.What == evMouseMove && MouseInView(event.Mouse.Where)) {

@@ -17,6 +17,7 @@ class TScreenSaver : public TView {
  public:
   // One cell: the rightmost column of the desktop's top row. It follows the owner's right edge.
   explicit TScreenSaver(uint16_t aTimeout);
+  ~TScreenSaver() override;
 
   // Looks at EVENT, just fetched by the application, without changing it.
   void Watch(const TEvent& event);
@@ -38,11 +39,14 @@ class TScreenSaver : public TView {
  private:
   void Start();
   void Stop();
+  // Arms the application's timer for the next moment Watch must see an idle pass.
+  void ArmTimer();
 
   uint64_t StartTick = 0;
   // The application's current view when the stars came, and whether it ran modally.
   TView* Covered = nullptr;
   bool CoveredModal = false;
+  int Timer = 0;
 };
 
 // The whole screen, blank, with 100 stars; no frame, it cannot be moved, resized or closed.

@@ -25,7 +25,6 @@ TStatusLine* TProgram::StatusLine = nullptr;
 int TProgram::AppPalette = apColor;
 uint16_t TProgram::ScreenMode = smCO80;
 bool TProgram::HiResScreen = false;
-int TProgram::EventTimeoutMs = 55;
 
 TProgram::TProgram(TScreenDriver& driver) : TGroup(TRect(0, 0, 0, 0)), ScreenDriver(driver) {
   Application = this;
@@ -133,7 +132,7 @@ void TProgram::HandleEvent(TEvent& event) {
 
 void TProgram::Run() {
   Initialize();
-  Execute();
+  RunLoop([this] { Execute(); });
 }
 
 void TProgram::OutOfMemory() {}

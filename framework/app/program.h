@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "framework/core/screen_buffer.h"
+#include "framework/terminal/event_sources.h"
 #include "framework/views/group.h"
 
 class TDeskTop;
@@ -49,7 +50,7 @@ class TProgram : public TGroup {
   void PutEvent(const TEvent& event) override;
   void HandleEvent(TEvent& event) override;
   const TPalette& GetPalette() const override;
-  // Runs the event loop until cmQuit ends it.
+  // Runs the event loop until cmQuit ends it, or until the terminal is gone (TerminalGone).
   virtual void Run();
   virtual void Idle();
   // Called when ValidView dropped a view for low memory; does nothing here.
@@ -77,6 +78,26 @@ class TProgram : public TGroup {
   // Esc, or the release of a held mouse button, so it always ends.
   // ACTION, when given, runs first under the same rules (a test that opens a dialog).
   void RunUntilIdle(const std::function<void()>& action = {});
+  // Waits, as the event loop does, on the sources until DONE holds or TIMEOUTMS passed;
+  // returns DONE. Events that arrive meanwhile are handled.
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+
+  // The event loop's other sources (event_sources.h). Callbacks run on the program's thread
+  // between events and may change views and add or remove sources; the loop blocks in poll()
+  // on the terminal and these descriptors with the nearest timer's deadline as its timeout.
+  TSourceHandle WatchDescriptor(int fd, std::function<void()> onReady) {
+    return Sources.WatchDescriptor(fd, std::move(onReady));
+  }
+  void UnwatchDescriptor(TSourceHandle h) { Sources.UnwatchDescriptor(h); }
+  TSourceHandle StartTimer(int milliseconds, std::function<void()> onDue) {
+    return Sources.StartTimer(milliseconds, std::move(onDue));
+  }
+  void StopTimer(TSourceHandle h) { Sources.StopTimer(h); }
+  TEventSources& EventSources() { return Sources; }
+
+  // The terminal hung up; Run ended for it.
+  bool TerminalGone() const { return Gone; }
+
   // The render pass: draws the whole tree into the frame and hands it to the driver.
   void Render();
   const TScreenBuffer& Frame() const { return FrameBuffer; }
@@ -90,8 +111,6 @@ class TProgram : public TGroup {
   static uint16_t ScreenMode;
   // The terminal had more rows than ShortScreenRows at start.
   static bool HiResScreen;
-  // Milliseconds GetEvent waits for input before it goes idle (about one clock tick).
-  static int EventTimeoutMs;
 
  private:
   // The program's bounds for the terminal's present size and ScreenMode.
@@ -100,8 +119,15 @@ class TProgram : public TGroup {
   void PlaceCursor(TPoint& where, bool& visible, bool& block);
   bool FetchEvent(TEvent& event);
 
+  // Runs the loop's steps until cmQuit; a lost terminal ends it early (Gone).
+  void RunLoop(const std::function<void()>& loop);
+
   TScreenDriver& ScreenDriver;
   TScreenBuffer FrameBuffer;
+  TEventSources Sources;
+  // Idle ran since the last event or source: the next fetch with nothing there may block.
+  bool IdleRan = false;
+  bool Gone = false;
   std::deque<TEvent> Pending;
   bool Initialized = false;
   bool Draining = false;

@@ -1,7 +1,10 @@
 // TProgram's event source and render pass. Events come from the pending queue first, then from
-// the driver; before each wait the frame is rendered if anything asked for it, so the terminal
-// gets only what changed. Key presses (and clicks on the status line) pass the status line
-// before anybody else, so its keys work in every modal state.
+// the driver; when both are dry the idle step runs once, and the next fetch blocks in one
+// poll() on the terminal and the other sources (event_sources.h) until input arrives or a
+// timer is due, so an idle program makes no wake-ups. Before each look the frame is rendered if
+// anything asked for it, so the terminal gets only what changed. Key presses (and clicks on the
+// status line) pass the status line before anybody else, so its keys work in every modal state.
+// A terminal that hung up ends every loop at once: GetEvent throws, Run catches.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,9 @@ namespace {
 // Consecutive made-up events after which a drained test loop is taken to be stuck.
 constexpr int kMaxSynthesized = 1000;
 
+// Thrown by GetEvent when the terminal is gone, caught where the loop was started.
+struct TTerminalLost {};
+
 }  // namespace
 
 void TProgram::PutEvent(const TEvent& event) { Pending.push_back(event); }
@@ -32,9 +38,12 @@ bool TProgram::FetchEvent(TEvent& event) {
     Render();
   }
   event = TEvent();
-  switch (ScreenDriver.GetEvent(event, Draining ? 0 : EventTimeoutMs)) {
+  switch (ScreenDriver.GetEvent(event, 0)) {
     case TDriverInput::Event:
       return true;
+    case TDriverInput::Gone:
+      Gone = true;
+      throw TTerminalLost{};
     case TDriverInput::Resized:
     case TDriverInput::Resumed:
       event = TEvent();
@@ -51,8 +60,24 @@ void TProgram::GetEvent(TEvent& event) {
   Initialize();
   bool topLevel = TopLevelFetch;
   TopLevelFetch = false;
-  if (FetchEvent(event)) {
+  bool fetched = FetchEvent(event);
+  while (!fetched && !Draining && IdleRan) {
+    // Nothing left to do: sleep until the terminal or another source has something.
+    if (TakeRenderRequest()) {
+      Render();
+    }
+    Sources.Wait(ScreenDriver.InputDescriptors(), ScreenDriver.MsUntilDue());
+    IdleRan = false;
+    fetched = FetchEvent(event);
+  }
+  if (Draining && !fetched) {
+    // Tests: ready descriptors and due timers have their turn before the input counts as dry.
+    Sources.Wait({}, 0);
+    fetched = FetchEvent(event);
+  }
+  if (fetched) {
     Synthesized = 0;
+    IdleRan = false;
   } else if (Draining && !topLevel) {
     // A loop inside a handler ran out of test input: let it reach its idle look first (the
     // status line follows it there), then end it the way a user would.
@@ -72,6 +97,7 @@ void TProgram::GetEvent(TEvent& event) {
     }
   } else {
     InputDry = true;
+    IdleRan = true;
     Idle();
   }
   if ((event.What & evMouse) != 0) {
@@ -105,27 +131,66 @@ void TProgram::Idle() {
   }
 }
 
+void TProgram::RunLoop(const std::function<void()>& loop) {
+  if (Gone) {
+    return;
+  }
+  try {
+    loop();
+  } catch (const TTerminalLost&) {
+    // Every loop in between ended without finishing its work; the views stay in the tree and
+    // go with it. Nothing runs modally any more.
+    TheTopView = nullptr;
+    EndState = cmQuit;
+  }
+}
+
+bool TProgram::RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  Initialize();
+  bool expired = false;
+  TSourceHandle timer = StartTimer(timeoutMs, [&expired] { expired = true; });
+  RunLoop([&] {
+    while (!done() && !expired && EndState == 0) {
+      TEvent event;
+      GetEvent(event);
+      if (event.What != evNothing) {
+        HandleEvent(event);
+        if (event.What != evNothing) {
+          EventError(event);
+        }
+      }
+    }
+  });
+  StopTimer(timer);
+  if (TakeRenderRequest()) {
+    Render();
+  }
+  return done();
+}
+
 void TProgram::RunUntilIdle(const std::function<void()>& action) {
   Initialize();
   bool saveDraining = Draining;
   Draining = true;
-  if (action) {
-    action();
-  }
-  InputDry = false;
-  while (EndState == 0) {
-    TEvent event;
-    TopLevelFetch = true;
-    GetEvent(event);
-    if (event.What != evNothing) {
-      HandleEvent(event);
-      if (event.What != evNothing) {
-        EventError(event);
-      }
-    } else if (InputDry) {
-      break;
+  RunLoop([&] {
+    if (action) {
+      action();
     }
-  }
+    InputDry = false;
+    while (EndState == 0) {
+      TEvent event;
+      TopLevelFetch = true;
+      GetEvent(event);
+      if (event.What != evNothing) {
+        HandleEvent(event);
+        if (event.What != evNothing) {
+          EventError(event);
+        }
+      } else if (InputDry) {
+        break;
+      }
+    }
+  });
   Draining = saveDraining;
   TopLevelFetch = false;
   if (TakeRenderRequest()) {

@@ -19,6 +19,10 @@ void TMemoryTerminal::Flush(const TScreenBuffer& frame, TPoint cursor, TCursorSh
 }
 
 TDriverInput TMemoryTerminal::GetEvent(TEvent& event, int /*timeoutMs*/) {
+  if (IsGone) {
+    event = TEvent{};
+    return TDriverInput::Gone;
+  }
   if (Queue.empty()) {
     event = TEvent{};
     return TDriverInput::Nothing;
@@ -26,6 +30,7 @@ TDriverInput TMemoryTerminal::GetEvent(TEvent& event, int /*timeoutMs*/) {
   TQueued next = Queue.front();
   Queue.pop_front();
   event = next.Event;
+  IsGone = next.Kind == TDriverInput::Gone;
   if (next.Kind == TDriverInput::Resized || next.Kind == TDriverInput::Resumed) {
     Diff.Invalidate();
   }
@@ -119,3 +124,5 @@ void TMemoryTerminal::PushWheel(TPoint where, int delta) {
 }
 
 void TMemoryTerminal::PushResumed() { Queue.push_back({TDriverInput::Resumed, TEvent{}}); }
+
+void TMemoryTerminal::PushGone() { Queue.push_back({TDriverInput::Gone, TEvent{}}); }

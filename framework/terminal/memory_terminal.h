@@ -52,6 +52,8 @@ class TMemoryTerminal : public TScreenDriver {
   void PushMove(TPoint where, uint8_t buttons = 0);
   void PushWheel(TPoint where, int delta);
   void PushResumed();
+  // The terminal hangs up after the input already queued; from then on GetEvent reports Gone.
+  void PushGone();
   std::size_t PendingInput() const { return Queue.size(); }
   void SetTicks(uint64_t ticks) { Ticks = ticks; }
 
@@ -88,6 +90,7 @@ class TMemoryTerminal : public TScreenDriver {
   int Flushes = 0;
   bool IsSuspended = false;
   int Suspends = 0;
+  bool IsGone = false;
   std::deque<TQueued> Queue;
   TInputDecoder Decoder;
   TMouseTracker Tracker;

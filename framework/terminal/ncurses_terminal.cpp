@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -95,6 +96,8 @@ struct TNcursesTerminal::TState {
   TInputDecoder Decoder;
   TMouseTracker Tracker;
   long LastInputMs = 0;
+  // The terminal hung up: every later GetEvent reports it without touching the descriptor.
+  bool Gone = false;
 
   attr_t Attributes(uint8_t attr, short& pair);
   void WriteCell(int x, int y, const TScreenCell& cell);
@@ -208,8 +211,9 @@ std::unique_ptr<TNcursesTerminal> TNcursesTerminal::Create(const TTerminalOption
   if (tcgetattr(options.InputFd, &shell) != 0) {
     return nullptr;
   }
-  int outFd = dup(options.OutputFd);
-  int inFd = dup(options.InputFd);
+  // ncurses' own streams; close-on-exec, so that no child (a search, a shell) inherits them.
+  int outFd = fcntl(options.OutputFd, F_DUPFD_CLOEXEC, 0);
+  int inFd = fcntl(options.InputFd, F_DUPFD_CLOEXEC, 0);
   state->Out = outFd >= 0 ? fdopen(outFd, "w") : nullptr;
   state->In = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
   if (state->Out == nullptr || state->In == nullptr) {
@@ -354,8 +358,35 @@ void TNcursesTerminal::Flush(const TScreenBuffer& frame, TPoint cursor, TCursorS
   doupdate();
 }
 
+std::vector<int> TNcursesTerminal::InputDescriptors() const {
+  return {S->Options.InputFd, TTerminalGuard::WakeFd()};
+}
+
+int TNcursesTerminal::MsUntilDue() const {
+  long wait = -1;
+  auto shorten = [&wait](long limit) {
+    limit = std::max(0L, limit);
+    if (wait < 0 || limit < wait) {
+      wait = limit;
+    }
+  };
+  if (S->Decoder.Pending()) {
+    shorten(S->LastInputMs + kEscapeDelayMs - NowMs());
+  }
+  int64_t ticks = S->Tracker.TicksUntilAuto(ReadTicks());
+  if (ticks >= 0) {
+    shorten(static_cast<long>(ticks * kTickMs) + 1);
+  }
+  return static_cast<int>(std::min(wait, 0x7FFFFFFFL));
+}
+
 TDriverInput TNcursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
+  if (S->Gone) {
+    event = TEvent{};
+    return TDriverInput::Gone;
+  }
   long deadline = timeoutMs >= 0 ? NowMs() + timeoutMs : -1;
+  bool looked = false;
   for (;;) {
     TGuardNews news = TTerminalGuard::TakeNews();
     if (news.Resumed && !S->Suspended) {
@@ -389,10 +420,12 @@ TDriverInput TNcursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
       }
       continue;
     }
-    if (deadline >= 0 && current >= deadline) {
+    // Even without time to wait, the descriptor is looked at once.
+    if (deadline >= 0 && current >= deadline && looked) {
       event = TEvent{};
       return TDriverInput::Nothing;
     }
+    looked = true;
     long wait = deadline >= 0 ? deadline - current : -1;
     auto shorten = [&wait](long limit) {
       if (limit < 0) {
@@ -422,11 +455,15 @@ TDriverInput TNcursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
         S->Decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
         S->LastInputMs = NowMs();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal is gone: end as a hang-up ends a terminal program.
-        raise(SIGHUP);
+        // End of input or an error (EIO once the far side closed): the terminal is gone.
+        S->Gone = true;
         event = TEvent{};
-        return TDriverInput::Nothing;
+        return TDriverInput::Gone;
       }
+    } else if (ready > 0 && (fds[0].revents & POLLNVAL)) {
+      S->Gone = true;
+      event = TEvent{};
+      return TDriverInput::Gone;
     }
   }
 }

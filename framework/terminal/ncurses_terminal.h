@@ -33,6 +33,8 @@ class TNcursesTerminal : public TScreenDriver {
   void Flush(const TScreenBuffer& frame, TPoint cursor, TCursorShape shape) override;
   void Invalidate() override;
   TDriverInput GetEvent(TEvent& event, int timeoutMs) override;
+  std::vector<int> InputDescriptors() const override;
+  int MsUntilDue() const override;
   void Suspend() override;
   void Resume() override;
 

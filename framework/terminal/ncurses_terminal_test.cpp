@@ -10,8 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "framework/core/draw_buffer.h"
 #include "framework/core/keys.h"
@@ -260,6 +264,62 @@ TEST_F(NcursesTerminalTest, FollowsTheTerminalSize) {
   // A frame larger than the terminal is cut, not a fault.
   terminal->Flush(TScreenBuffer(400, 200), {0, 0}, TCursorShape::Hidden);
   Drain();
+}
+
+}  // namespace
+
+namespace {
+
+// The descriptors open now (without the one that listed them).
+std::set<int> OpenDescriptors() {
+  std::set<int> fds;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    fds.insert(std::stoi(entry.path().filename().string()));
+  }
+  std::erase_if(fds, [](int fd) { return fcntl(fd, F_GETFD) < 0; });
+  return fds;
+}
+
+TEST_F(NcursesTerminalTest, EveryDescriptorItOpensIsCloseOnExec) {
+  Open();
+  std::set<int> before = OpenDescriptors();
+  std::unique_ptr<TNcursesTerminal> terminal = Create();
+  ASSERT_NE(terminal, nullptr);
+  int added = 0;
+  for (int fd : OpenDescriptors()) {
+    if (before.count(fd) != 0) {
+      continue;
+    }
+    ++added;
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd << " leaks into children";
+  }
+  // Its two streams and the wake-up pipe.
+  EXPECT_GE(added, 4);
+}
+
+TEST_F(NcursesTerminalTest, ItsDescriptorsWakeAWaitAndAHangUpIsReportedAsGone) {
+  Open();
+  std::unique_ptr<TNcursesTerminal> terminal = Create();
+  ASSERT_NE(terminal, nullptr);
+  Drain();
+  std::vector<int> fds = terminal->InputDescriptors();
+  ASSERT_FALSE(fds.empty());
+  EXPECT_EQ(fds[0], Slave);
+  EXPECT_EQ(terminal->MsUntilDue(), -1);
+  Type("a");
+  pollfd p{fds[0], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  TEvent event;
+  ASSERT_EQ(terminal->GetEvent(event, 0), TDriverInput::Event);
+  EXPECT_EQ(event.KeyDown.CharCode(), 'a');
+
+  // The far side closes: the next wait ends at once with Gone, and so does every later one.
+  close(Master);
+  Master = -1;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(terminal->GetEvent(event, -1), TDriverInput::Gone);
+  EXPECT_EQ(terminal->GetEvent(event, 5000), TDriverInput::Gone);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 }  // namespace

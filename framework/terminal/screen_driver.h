@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/event.h"
 #include "framework/core/point.h"
@@ -19,6 +20,7 @@ enum class TDriverInput : uint8_t {
   Event,    // the event record was filled
   Resized,  // the terminal changed its size (read GetSize and redraw everything)
   Resumed,  // the program came back from a suspension (Ctrl-Z); redraw everything
+  Gone,     // the terminal hung up (end of input, an error or a hang-up): nothing more comes
 };
 
 // Mouse settings shared by every driver; the mouse dialog and the desktop file change them.
@@ -46,7 +48,15 @@ class TScreenDriver {
   virtual void Invalidate() = 0;
 
   // Waits at most TIMEOUTMS milliseconds for input (0: just look, negative: wait for ever).
+  // Once it has reported Gone it reports Gone again at once.
   virtual TDriverInput GetEvent(TEvent& event, int timeoutMs) = 0;
+  // The descriptors the driver's input arrives on, for an event loop that waits on them with
+  // its other sources and then looks with GetEvent(event, 0); none when a test pushes the
+  // input (the memory terminal).
+  virtual std::vector<int> InputDescriptors() const { return {}; }
+  // Milliseconds until GetEvent has something to give without further input (the end of a
+  // lone ESC's delay, the next repeat of a held mouse button); -1 for nothing.
+  virtual int MsUntilDue() const { return -1; }
 
   // Gives the terminal back as it was before the program started (for a shell), and takes it
   // again. After Resume the next Flush repaints everything.

@@ -67,6 +67,8 @@ void LeaveAction(void*) { TTerminalGuard::Leave(); }
 
 void CrashHandler(int signal_number) {
   TTerminalGuard::Leave();
+  // Children, temporary files and the shared record go too, even in a crash.
+  RunCleanups();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -143,12 +145,9 @@ bool TTerminalGuard::Install(int fd, const termios& shell, const termios& progra
   if (Installed || !Copy(LeaveBytes, LeaveLength, leave) || !Copy(EnterBytes, EnterLength, enter)) {
     return false;
   }
-  if (pipe(WakePipe) != 0) {
+  // Close-on-exec from the start, so that no child started meanwhile inherits it.
+  if (pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     return false;
-  }
-  for (int end : WakePipe) {
-    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-    fcntl(end, F_SETFD, FD_CLOEXEC);
   }
   Fd = fd;
   Shell = shell;
