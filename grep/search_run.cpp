@@ -50,8 +50,9 @@ void WaitReady(const WalkNode& node) {
 
 class Worker {
  public:
-  Worker(const Options& options, const Matcher& matcher, WorkQueue& queue)
-      : options_(options), queue_(queue), scanner_(matcher.NewScanner()) {
+  Worker(const Options& options, const Matcher& matcher, WorkQueue& queue,
+         const ExcludedPlaces& excluded)
+      : options_(options), queue_(queue), excluded_(excluded), scanner_(matcher.NewScanner()) {
     // Made here, on the starting thread, so that every scratch space comes from one allocator
     // arena: made on the workers' threads they cost an arena each.
     if (scanner_) {
@@ -77,7 +78,7 @@ class Worker {
 
  private:
   void List(WalkNode& node) {
-    DirectoryHandle* handle = ListDirectory(node, options_.Recurse);
+    DirectoryHandle* handle = ListDirectory(node, options_.Recurse, excluded_);
     std::vector<Task> files;
     std::vector<Task> directories;
     for (auto& child : node.Dir->Children) {
@@ -100,6 +101,13 @@ class Worker {
       if (fd >= 0) {
         close(fd);
       }
+      MarkReady(node);
+      return;
+    }
+    // The capture of this search's own output, or a link to it, is passed over in silence.
+    if (excluded_.IsFile(info.st_dev, info.st_ino) ||
+        (node.Explicit && excluded_.HoldsPath(node.Name))) {
+      close(fd);
       MarkReady(node);
       return;
     }
@@ -198,6 +206,7 @@ class Worker {
 
   const Options& options_;
   WorkQueue& queue_;
+  const ExcludedPlaces& excluded_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;
 };
@@ -319,6 +328,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
                   : std::thread::hardware_concurrency();
     threads = std::max(1u, threads);
   }
+  ExcludedPlaces excluded = ExcludedPlaces::FromEnvironment();
   std::vector<std::unique_ptr<WalkNode>> roots = ResolveMasks(masks, options.Recurse);
   WorkQueue queue;
   std::vector<Task> directories;
@@ -335,7 +345,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
-    workers.push_back(std::make_unique<Worker>(options, matcher, queue));
+    workers.push_back(std::make_unique<Worker>(options, matcher, queue, excluded));
   }
   for (auto& worker : workers) {
     pool.emplace_back([&worker] { worker->Run(); });

@@ -117,6 +117,7 @@ int RunInteractiveCommand(const std::vector<std::string>& argument_list,
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
     ResetSignalsInChild(shield.Mask());
+    CloseExtraDescriptorsOnExec();
     if (directory.empty() || chdir(directory.c_str()) == 0) {
       execve(path.c_str(), arguments.data(), environ);
     }
