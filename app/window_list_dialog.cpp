@@ -25,6 +25,11 @@ constexpr char kSearchGap[] = "  ";
 // scroll bar, the buttons) moves along.
 void Widen(TWindowListDialog& dialog, int extra) {
   const int listRight = dialog.ListBox->Origin.X + dialog.ListBox->Size.X;
+  TRect own = dialog.GetBounds();
+  own.B.X += extra;
+  // The dialog's own size first (a subview may not outgrow it), without the group's resizing,
+  // which would move the subviews by their grow modes.
+  dialog.TView::ChangeBounds(own);
   dialog.ForEach([&](TView* view) {
     TRect bounds = view->GetBounds();
     if (view == dialog.ListBox || dynamic_cast<TFrame*>(view) != nullptr) {
@@ -36,10 +41,6 @@ void Widen(TWindowListDialog& dialog, int extra) {
     }
     view->Locate(bounds);
   });
-  TRect own = dialog.GetBounds();
-  own.B.X += extra;
-  // The subviews are placed already; the group's own resizing would move them again.
-  dialog.TView::ChangeBounds(own);
 }
 
 // Makes DIALOG wide enough for its longest entry, as far as the desktop allows.
