@@ -17,11 +17,13 @@
 #include "app/window_list_dialog.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
+#include "framework/dialogs/message_box.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_line.h"
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
 #include "support/hint_status_line.h"
+#include "support/message_table.h"
 #include "support/path_utils.h"
 
 const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
@@ -124,6 +126,11 @@ void TKeldorApp::ClearDesktop() {
 }
 
 void TKeldorApp::ExecDialog(TView* dialog) {
+  // A stored object that does not load gives a box, not a command that does nothing.
+  if (dialog == nullptr) {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
+    return;
+  }
   if (ValidView(dialog) != nullptr) {
     ExecView(dialog);
     delete dialog;
@@ -131,9 +138,7 @@ void TKeldorApp::ExecDialog(TView* dialog) {
 }
 
 void TKeldorApp::ExecResourceDialog(std::string_view name) {
-  if (auto* dialog = Resource.GetAs<TView>(name)) {
-    ExecDialog(dialog);
-  }
+  ExecDialog(Resource.GetAs<TView>(name));
 }
 
 void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
@@ -169,6 +174,8 @@ void TKeldorApp::HeapViewCommand() { ToggleHeapView(); }
 void TKeldorApp::ColorsCommand() {
   if (auto* dialog = Resource.GetAs<TView>("ColorDialog")) {
     ChangeColors(dialog);
+  } else {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
   }
 }
 
