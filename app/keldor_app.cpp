@@ -9,6 +9,8 @@
 #include "app/heap_view.h"
 #include "app/idle_rules.h"
 #include "app/keldor_commands.h"
+#include "app/open_results.h"
+#include "app/result_hint.h"
 #include "app/save_results.h"
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
@@ -43,6 +45,7 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmWindowList, &TKeldorApp::WindowList},
     {cmChangeDir, &TKeldorApp::ChangeDir},
     {cmVersionHistory, &TKeldorApp::VersionHistory},
+    {cmOpenResults, &TKeldorApp::OpenResultsCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
@@ -87,6 +90,7 @@ TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
   line->Locate(r);
   if (auto* hinting = dynamic_cast<THintStatusLine*>(line)) {
     hinting->SetHintList(Resource.GetAs<TStringList>("Hints"));
+    hinting->HintSource = FocusedResultHint;
   }
   return line;
 }
@@ -116,6 +120,7 @@ void TKeldorApp::Idle() {
   TApplication::Idle();
   Message(this, evBroadcast, cmIdleUpdate, nullptr);
   ApplyIdleRules(DeskTop);
+  RefreshResultHint(StatusLine);
 }
 
 void TKeldorApp::ClearDesktop() {
@@ -162,6 +167,8 @@ void TKeldorApp::WindowList() { ExecDialog(TWindowListDialog::Create(Resource));
 void TKeldorApp::ChangeDir() {
   ExecDialog(TChangeDirDialog::Create(Resource, kChangeDirHistoryId));
 }
+
+void TKeldorApp::OpenResultsCommand() { OpenResults(); }
 
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 
