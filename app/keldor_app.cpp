@@ -10,6 +10,8 @@
 #include "app/help_service.h"
 #include "app/idle_rules.h"
 #include "app/keldor_commands.h"
+#include "app/open_results.h"
+#include "app/result_hint.h"
 #include "app/save_results.h"
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
@@ -18,12 +20,14 @@
 #include "app/window_list_dialog.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
+#include "framework/dialogs/message_box.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_line.h"
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
 #include "support/help_contexts.h"
 #include "support/hint_status_line.h"
+#include "support/message_table.h"
 #include "support/path_utils.h"
 
 const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
@@ -47,6 +51,7 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmHelpIndex, &TKeldorApp::HelpIndex},
     {cmHelpPreviousTopic, &TKeldorApp::HelpPreviousTopic},
     {cmHelpOnHelp, &TKeldorApp::HelpOnHelp},
+    {cmOpenResults, &TKeldorApp::OpenResultsCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
@@ -91,6 +96,7 @@ TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
   line->Locate(r);
   if (auto* hinting = dynamic_cast<THintStatusLine*>(line)) {
     hinting->SetHintList(Resource.GetAs<TStringList>("Hints"));
+    hinting->HintSource = FocusedResultHint;
   }
   return line;
 }
@@ -138,6 +144,7 @@ void TKeldorApp::Idle() {
   TApplication::Idle();
   Message(this, evBroadcast, cmIdleUpdate, nullptr);
   ApplyIdleRules(DeskTop);
+  RefreshResultHint(StatusLine);
 }
 
 void TKeldorApp::ClearDesktop() {
@@ -148,6 +155,11 @@ void TKeldorApp::ClearDesktop() {
 }
 
 void TKeldorApp::ExecDialog(TView* dialog) {
+  // A stored object that does not load gives a box, not a command that does nothing.
+  if (dialog == nullptr) {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
+    return;
+  }
   if (ValidView(dialog) != nullptr) {
     ExecView(dialog);
     delete dialog;
@@ -155,9 +167,7 @@ void TKeldorApp::ExecDialog(TView* dialog) {
 }
 
 void TKeldorApp::ExecResourceDialog(std::string_view name) {
-  if (auto* dialog = Resource.GetAs<TView>(name)) {
-    ExecDialog(dialog);
-  }
+  ExecDialog(Resource.GetAs<TView>(name));
 }
 
 void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
@@ -182,6 +192,8 @@ void TKeldorApp::ChangeDir() {
   ExecDialog(TChangeDirDialog::Create(Resource, kChangeDirHistoryId));
 }
 
+void TKeldorApp::OpenResultsCommand() { OpenResults(); }
+
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 
 void TKeldorApp::DosShellCommand() { DosShell(*this); }
@@ -193,6 +205,8 @@ void TKeldorApp::HeapViewCommand() { ToggleHeapView(); }
 void TKeldorApp::ColorsCommand() {
   if (auto* dialog = Resource.GetAs<TView>("ColorDialog")) {
     ChangeColors(dialog);
+  } else {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
   }
 }
 

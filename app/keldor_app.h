@@ -59,6 +59,7 @@ class TKeldorApp : public TApplication {
   void HelpIndex();
   void HelpPreviousTopic();
   void HelpOnHelp();
+  void OpenResultsCommand();
 
   struct TDispatch {
     uint16_t Command;
