@@ -128,6 +128,8 @@ class TProgram : public TGroup {
   // Idle ran since the last event or source: the next fetch with nothing there may block.
   bool IdleRan = false;
   bool Gone = false;
+  // Loops started through RunLoop that are running now.
+  int LoopDepth = 0;
   std::deque<TEvent> Pending;
   bool Initialized = false;
   bool Draining = false;
