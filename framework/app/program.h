@@ -150,6 +150,8 @@ class TApplication : public TProgram {
 
   void HandleEvent(TEvent& event) override;
   void Tile();
+  // Cascades the windows as the desktop does; with more windows than the area has steps, the
+  // staircase starts again at the top-left corner, so that every window is arranged.
   void Cascade();
   // The area Tile and Cascade arrange windows in: the desktop's extent.
   virtual TRect GetTileRect();
