@@ -238,6 +238,9 @@ void TProgram::Render() {
   }
   FrameBuffer.Fill(TScreenCell{U' ', 0x07, cpSingle});
   RenderInto(FrameBuffer, TRect(0, 0, FrameBuffer.Width(), FrameBuffer.Height()));
+  // Drawing places cursors (SetCursor asks for a render); the cursor is placed below from what
+  // the views hold now, so a request made while drawing is done with this pass.
+  TakeRenderRequest();
   TPoint where;
   bool visible;
   bool block;
