@@ -51,15 +51,17 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
   if (!HiResScreen) {
     DisableCommand(cmToggleLines);
   }
+  // The result-window commands wait for a result window (the idle rules) or a running search.
+  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
+    DisableCommand(command);
+  }
   // 3. The heap view, in front of the status line's right end.
   Insert(new THeapView(HeapViewBounds(GetExtent())));
   // 4. The screen saver, after five idle minutes.
   Saver = new TScreenSaver(300);
   Insert(Saver);
   // 5. The desktop file of the current directory, when there is one.
-  if (FileExists(DesktopFileName())) {
-    LoadDesktopFile(StatusMessage);
-  }
+  LoadDesktopFileIfPresent(StatusMessage);
   // 6. The first search dialog.
   OpenSearch();
 }

@@ -63,7 +63,7 @@ void TSearchDialog::HandleEvent(TEvent& event) {
 void TSearchDialog::StartSearch() {
   GetData(SearchOptions);
   const TSearchSetup setup = ProgramSearchSetup();
-  if ((SearchOptions->OptionFlags & ofUpdateDefaults) != 0) {
+  if ((SearchOptions->OptionFlags & soUpdateDefaults) != 0) {
     RunUpdate(setup, /*detached=*/true);
     SetData(SearchOptions);
     return;

@@ -23,7 +23,9 @@ constexpr const char* kDialect =
     "  *  zero or more              +  one or more            \\c  the character c\n"
     "  [abc0-9]  one of a set       [^abc]  one not in a set\n"
     "\n"
-    "Exit code: 0 lines found, 1 none found, 2 error.\n";
+    "Exit code: 0 lines found, 1 none found, 2 error.\n"
+    "A directory named by KELDOR_CAPTURE_DIR (where a caller captures this output)\n"
+    "is never read, whatever path leads to it.\n";
 
 }  // namespace
 

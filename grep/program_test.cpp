@@ -85,13 +85,20 @@ class ProgramTest : public ::testing::Test {
         _exit(127);
       }
       setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-      std::vector<char*> argv = {program_.data()};
+      for (std::string& setting : env_) {
+        putenv(setting.data());
+      }
+      std::vector<char*> argv;
+      for (std::string& word : wrapper_) {
+        argv.push_back(word.data());
+      }
+      argv.push_back(program_.data());
       for (std::string& arg : args) {
         argv.push_back(arg.data());
       }
       argv.push_back(nullptr);
       alarm(10);  // a hang fails the row instead of the whole run
-      execv(program_.c_str(), argv.data());
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     close(in[0]);
@@ -115,6 +122,8 @@ class ProgramTest : public ::testing::Test {
   std::string program_;
   std::string dir_;
   std::string config_;
+  std::vector<std::string> env_;      // NAME=value settings for GREP.COM
+  std::vector<std::string> wrapper_;  // a command GREP.COM is started through (prlimit)
 };
 
 TEST_F(ProgramTest, SearchRows) {
@@ -359,6 +368,124 @@ TEST_F(ProgramTest, FaultRows) {
     } else {
       EXPECT_NE(run.Err.find(row.ErrHas), std::string::npos) << run.Err;
     }
+  }
+}
+
+// A search whose output is captured in a directory inside the searched tree never reads that
+// capture (nor anything else in the directory), however the directory is named; without the
+// variable the same search does read it, which is what the guard is for.
+TEST_F(ProgramTest, CaptureDirectoryIsNeverRead) {
+  std::string lines;
+  for (int k = 0; k < 20000; ++k) {
+    lines += "begin of line " + std::to_string(k) + "\n";
+  }
+  for (int f = 0; f < 20; ++f) {
+    Put("tree/part" + std::to_string(f) + ".txt", lines);
+  }
+  Put("tree/cap/older.txt", "begin left from before\n");
+  ASSERT_EQ(symlink("cap/older.txt", (dir_ + "/tree/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("tree/cap", (dir_ + "/caplink").c_str()), 0);
+  size_t expected = 20 * 20000;
+  const char* const spellings[] = {"tree/cap", "caplink", "./tree/../tree/cap/", nullptr};
+  for (const char* named : spellings) {
+    SCOPED_TRACE(named ? named : "no capture directory");
+    std::string capture = dir_ + "/tree/cap/KELDOR.CAP";
+    int sink = open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(sink, 0);
+    env_.clear();
+    if (named != nullptr) {
+      env_.push_back(std::string("KELDOR_CAPTURE_DIR=") + named);
+    }
+    Outcome run = Grep({"-od", "begin", "tree/*.*"}, "", sink);
+    close(sink);
+    std::ifstream written(capture, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    size_t count = std::count(text.begin(), text.end(), '\n');
+    if (named == nullptr) {
+      EXPECT_GT(count, expected);
+      EXPECT_NE(text.find("tree/cap/older.txt:"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(count, expected);
+    EXPECT_EQ(text.find("cap/"), std::string::npos);
+    EXPECT_EQ(text.find("link.txt"), std::string::npos);
+    // Named on the command line, it is passed over too: the directory shows as empty.
+    Outcome direct = Grep({"-o", "begin", "tree/cap/older.txt", "tree/cap/*.*"});
+    EXPECT_EQ(direct.Out, "No files matching: tree/cap/*.*\n");
+    EXPECT_EQ(direct.Status, 1);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Under an address-space limit GREP.COM either finishes the search with fewer threads (down to
+// none besides the printing one) or says it ran out of memory and exits with 2; it never aborts.
+// With a process limit (honoured for users other than root) no thread can be made at all.
+TEST_F(ProgramTest, MemoryAndThreadLimitsEndCleanly) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+  }
+  const std::vector<std::string> args = {"-odi", "[^a]+[^b]+[^c]+[^d]+n", "*.pas"};
+  Outcome free_run = Grep(args);
+  ASSERT_EQ(free_run.Status, 0);
+  int finished = 0;
+  int out_of_memory = 0;
+  for (int megabytes : {12, 16, 20, 24, 32, 48, 64, 128, 256, 512}) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    wrapper_ = {"prlimit", "--as=" + std::to_string(megabytes << 20), "--"};
+    Outcome run = Grep(args);
+    if (run.Status == 127 && run.Err.find("shared librar") != std::string::npos) {
+      continue;  // too little even to load the program
+    }
+    if (run.Status == 0) {
+      EXPECT_EQ(run.Out, free_run.Out);
+      ++finished;
+    } else {
+      EXPECT_EQ(run.Status, 2) << run.Err;
+      bool refused = run.Err.find("GREP.COM: out of memory\n") != std::string::npos ||
+                     run.Err.find("Cannot allocate memory") != std::string::npos;
+      EXPECT_TRUE(refused) << run.Err;
+      out_of_memory += run.Err.find("GREP.COM: out of memory\n") != std::string::npos;
+    }
+  }
+  EXPECT_GT(finished, 0);
+  EXPECT_GT(out_of_memory, 0);
+  if (geteuid() != 0) {
+    wrapper_ = {"prlimit", "--nproc=1", "--"};
+    Outcome run = Grep(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, free_run.Out);
+  }
+}
+
+// Files that report size 0 are read to their end; messages on standard error show control bytes
+// escaped, as the output to a terminal does.
+TEST_F(ProgramTest, SizelessFilesAndEscapedMessages) {
+  Outcome named = Grep({"-c", "^Name:", "/proc/self/status"});
+  EXPECT_EQ(named.Out, "File /proc/self/status: 1 lines match\n");
+  EXPECT_EQ(named.Status, 0);
+  Outcome found = Grep({"-oc", "^Name:", "/proc/self/statu?"});
+  EXPECT_EQ(found.Out, "/proc/self/status:1\n");
+
+  // A name that would retitle the terminal, on a file that cannot be read (even by root).
+  std::string title = "a\x1b]0;owned\x07.txt";
+  ASSERT_EQ(symlink("/proc/self/mem", (dir_ + "/" + title).c_str()), 0);
+  Outcome unreadable = Grep({"x", "*.txt"});
+  EXPECT_EQ(unreadable.Status, 2);
+  EXPECT_NE(unreadable.Err.find("a\\x1b]0;owned\\x07.txt"), std::string::npos) << unreadable.Err;
+  Outcome option = Grep({"-\x1b]0;owned\x07", "x"});
+  EXPECT_EQ(option.Status, 2);
+  EXPECT_NE(option.Err.find("\\x1b"), std::string::npos) << option.Err;
+  for (const Outcome* run : {&unreadable, &option}) {
+    EXPECT_EQ(run->Err.find_first_of("\x1b\x07"), std::string::npos) << run->Err;
   }
 }
 

@@ -101,9 +101,15 @@ int WalkNode::Open(int flags) {
   return fd;
 }
 
-DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse) {
+DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const ExcludedPlaces& excluded) {
   std::string path = directory.OpenPath();
   int fd = directory.Open(O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat own;
+  if (fd >= 0 && !excluded.Empty() && fstat(fd, &own) == 0 &&
+      excluded.IsDirectory(own.st_dev, own.st_ino)) {
+    close(fd);
+    return nullptr;
+  }
   DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
   if (dir == nullptr) {
     if (errno != ENOENT && errno != ENOTDIR) {

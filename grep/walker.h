@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "grep/excluded_places.h"
 #include "grep/printer.h"
 
 namespace grepcom {
@@ -68,8 +69,9 @@ std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::strin
 // Lists `directory` into its children (subdirectories only with `recurse`). Symbolic links to
 // files are taken, links to directories are not followed, and FIFOs, devices and sockets are
 // left out. The children share a handle on the directory; the caller lets go of its own use with
-// ReleaseDirectory(result) once it has handed the children on.
-DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse);
+// ReleaseDirectory(result) once it has handed the children on. An excluded directory lists as
+// empty.
+DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const ExcludedPlaces& excluded);
 
 }  // namespace grepcom
 

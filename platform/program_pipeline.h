@@ -19,6 +19,8 @@ struct TProgramStage {
   // "" = the caller's current directory. Relative program and redirection paths are taken
   // relative to the caller's current directory all the same, as a shell would resolve them.
   std::string WorkingDirectory;
+  // "NAME=value" entries the stage's environment gets besides (or instead of) the caller's.
+  std::vector<std::string> Environment = {};
 };
 
 struct TPipeline {
@@ -27,12 +29,20 @@ struct TPipeline {
   bool DiscardErrors = false;
   // A last stage without an output file writes to /dev/null instead of the caller's output.
   bool DiscardOutput = false;
+  // When set, standard error of every stage is appended to this file (made with mode 0600,
+  // never through a symbolic link), whatever DiscardErrors says.
+  std::string ErrorFile = {};
 };
 
-// Starts all stages, waits for every started child and returns the error code described above.
+// Starts all stages (as running_pipeline.h does), waits for every started child and returns
+// the error code described above.
 // A stage that cannot be started stops the start of the later ones; those already running see
 // the end of their pipe and are reaped. Exit codes of the children are not looked at.
 int StartPipeline(const TPipeline& pipeline);
+
+// The environment a stage's program gets: the caller's, with the stage's own entries put in
+// place of those of the same name.
+std::vector<std::string> StageEnvironment(const TProgramStage& stage);
 
 // True when every stage's arguments and the environment fit what exec can pass (ARG_MAX and the
 // per-argument limit), so that a search line is held against what the system allows.
