@@ -69,6 +69,10 @@ TStepResult StartModules(TStartupState& state) {
   // A closed standard output must end in a failed write, not in a death that skips cleanup.
   signal(SIGPIPE, SIG_IGN);
   InstallCleanupSignalHandlers();
+  // A crash, too, takes the children, the private directory and the shared record along.
+  for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    InstallCleanupSignalHandler(crash);
+  }
   if (!OpenProgramResource(
           OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : nullptr))) {
     PrintLine(kProgramResourceFailure);
@@ -119,13 +123,14 @@ TStepResult FindGrep(TStartupState& state) {
     GrepPath = state.FirstParameter();
   } else {
     const char* path_variable = std::getenv("PATH");
-    GrepPath = SearchGrep(path_variable == nullptr ? "" : path_variable);
+    GrepPath = SearchGrep(path_variable == nullptr ? "" : path_variable,
+                          OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : ""));
   }
   if (!FileExists(GrepPath)) {
     if (GrepPath.empty()) {
       GrepPath = kGrepName;
     }
-    return Fail(state, "Not found any GREP under " + GrepPath);
+    return Fail(state, "Not found any GREP under " + GrepPath + "\n");
   }
   return TStepResult::Continue;
 }
