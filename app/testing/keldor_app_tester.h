@@ -22,6 +22,7 @@ class TKeldorAppTester {
   explicit TKeldorAppTester(int width = 80, int height = 25) : Terminal(width, height) {
     // The free heap moves with the whole system; a screen read back whole must not.
     THeapView::FreeMemory = [] { return int64_t{123456}; };
+    THeapView::ReadEveryMs = 0;
     RegisterResourceTypes();
     Resource = std::make_unique<TResourceFile>(new TMemoryStream());
     // Only what the application itself reads, so that the tests do not hang on the others.
@@ -46,6 +47,7 @@ class TKeldorAppTester {
     App.reset();
     SearchOptions = nullptr;
     THeapView::FreeMemory = THeapView::FreeHeap;
+    THeapView::ReadEveryMs = 1000;
   }
 
   void Key(uint16_t keyCode) { Terminal.PushKey(keyCode); }
