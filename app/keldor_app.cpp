@@ -9,6 +9,7 @@
 #include "app/heap_view.h"
 #include "app/idle_rules.h"
 #include "app/keldor_commands.h"
+#include "app/result_window.h"
 #include "app/save_results.h"
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
@@ -51,6 +52,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
   if (!HiResScreen) {
     DisableCommand(cmToggleLines);
   }
+  // Enabled only while a running search's window is focused.
+  DisableCommand(cmStopSearch);
   // 3. The heap view, in front of the status line's right end.
   Insert(new THeapView(HeapViewBounds(GetExtent())));
   // 4. The screen saver, after five idle minutes.
@@ -95,6 +98,10 @@ void TKeldorApp::GetEvent(TEvent& event) {
 }
 
 void TKeldorApp::HandleEvent(TEvent& event) {
+  if (event.What == evCommand && event.Message.Command == cmQuit) {
+    // No search outlives the program: they are stopped before anything else ends.
+    StopRunningSearches(DeskTop);
+  }
   TApplication::HandleEvent(event);
   if (event.What != evCommand) {
     return;

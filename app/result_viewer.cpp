@@ -3,6 +3,8 @@
 // box, so a result is never shown with lines missing.
 #include "app/result_viewer.h"
 
+#include <algorithm>
+
 #include "framework/app/low_memory.h"
 #include "framework/core/format.h"
 #include "framework/core/text.h"
@@ -44,7 +46,18 @@ TResultViewer::TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScro
   LoadFile(fileName, shownName);
 }
 
+TResultViewer::TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
+    : TScroller(bounds, aHScrollBar, aVScrollBar), Lines(std::make_unique<TLineCollection>()) {
+  GrowMode = gfGrowHiX | gfGrowHiY;
+}
+
 TResultViewer::~TResultViewer() = default;
+
+void TResultViewer::LinesGrew(int longest) {
+  LongestLine = std::max(LongestLine, longest);
+  SetLimit(LongestLine, Lines->Count());
+  DrawView();
+}
 
 void TResultViewer::LoadFile(const std::string& fileName, const std::string& shownName) {
   IsValid = true;
