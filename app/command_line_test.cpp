@@ -26,7 +26,7 @@ struct TCommandCase {
 
 const std::string kPipe = "/opt/keldor/siphonex";
 const std::string kPrivate = "/run/user/1000/keldor-Ab12Cd";
-constexpr std::uint16_t kRN = ofRegularExpression | ofLineNumbers;
+constexpr std::uint16_t kRN = soRegularExpression | soLineNumbers;
 
 const TCommandCase kCommandCases[] = {
     {TKind::Search,
@@ -40,7 +40,7 @@ const TCommandCase kCommandCases[] = {
      {kPipe, "2"}},
     {TKind::Search,
      "GREP.COM",
-     ofWordSearch | ofRegularExpression,
+     soWordSearch | soRegularExpression,
      "[_a-z]",
      "x",
      "*.c",
@@ -128,7 +128,7 @@ const TCommandCase kCommandCases[] = {
      {kPipe, "2"}},
     {TKind::Update,
      "GREP.COM",
-     ofUpdateDefaults | ofWordSearch,
+     soUpdateDefaults | soWordSearch,
      "[a-z]",
      "",
      "",

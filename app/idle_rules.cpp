@@ -41,6 +41,8 @@ const TIdleRule kIdleRules[] = {
     {{cmTile, cmCascade}, AnyTileable},
     {{cmOpenSearch, 0}, NoSearchDialog},
     {{cmSaveResultsAs, 0}, ResultWindowFocused},
+    {{cmEditLine, cmFindInWindow}, ResultWindowFocused},
+    {{cmFindNext, cmFindPrevious}, ResultWindowFocused},
 };
 
 }  // namespace

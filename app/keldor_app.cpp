@@ -9,6 +9,8 @@
 #include "app/heap_view.h"
 #include "app/idle_rules.h"
 #include "app/keldor_commands.h"
+#include "app/open_results.h"
+#include "app/result_hint.h"
 #include "app/result_window.h"
 #include "app/save_results.h"
 #include "app/screen_saver.h"
@@ -18,11 +20,13 @@
 #include "app/window_list_dialog.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
+#include "framework/dialogs/message_box.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_line.h"
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
 #include "support/hint_status_line.h"
+#include "support/message_table.h"
 #include "support/path_utils.h"
 
 const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
@@ -42,6 +46,7 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmWindowList, &TKeldorApp::WindowList},
     {cmChangeDir, &TKeldorApp::ChangeDir},
     {cmVersionHistory, &TKeldorApp::VersionHistory},
+    {cmOpenResults, &TKeldorApp::OpenResultsCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
@@ -52,17 +57,17 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
   if (!HiResScreen) {
     DisableCommand(cmToggleLines);
   }
-  // Enabled only while a running search's window is focused.
-  DisableCommand(cmStopSearch);
+  // The result-window commands wait for a result window (the idle rules) or a running search.
+  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
+    DisableCommand(command);
+  }
   // 3. The heap view, in front of the status line's right end.
   Insert(new THeapView(HeapViewBounds(GetExtent())));
   // 4. The screen saver, after five idle minutes.
   Saver = new TScreenSaver(300);
   Insert(Saver);
   // 5. The desktop file of the current directory, when there is one.
-  if (FileExists(DesktopFileName())) {
-    LoadDesktopFile(StatusMessage);
-  }
+  LoadDesktopFileIfPresent(StatusMessage);
   // 6. The first search dialog.
   OpenSearch();
 }
@@ -86,6 +91,7 @@ TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
   line->Locate(r);
   if (auto* hinting = dynamic_cast<THintStatusLine*>(line)) {
     hinting->SetHintList(Resource.GetAs<TStringList>("Hints"));
+    hinting->HintSource = FocusedResultHint;
   }
   return line;
 }
@@ -119,6 +125,7 @@ void TKeldorApp::Idle() {
   TApplication::Idle();
   Message(this, evBroadcast, cmIdleUpdate, nullptr);
   ApplyIdleRules(DeskTop);
+  RefreshResultHint(StatusLine);
 }
 
 void TKeldorApp::ClearDesktop() {
@@ -129,6 +136,11 @@ void TKeldorApp::ClearDesktop() {
 }
 
 void TKeldorApp::ExecDialog(TView* dialog) {
+  // A stored object that does not load gives a box, not a command that does nothing.
+  if (dialog == nullptr) {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
+    return;
+  }
   if (ValidView(dialog) != nullptr) {
     ExecView(dialog);
     delete dialog;
@@ -136,9 +148,7 @@ void TKeldorApp::ExecDialog(TView* dialog) {
 }
 
 void TKeldorApp::ExecResourceDialog(std::string_view name) {
-  if (auto* dialog = Resource.GetAs<TView>(name)) {
-    ExecDialog(dialog);
-  }
+  ExecDialog(Resource.GetAs<TView>(name));
 }
 
 void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
@@ -163,6 +173,8 @@ void TKeldorApp::ChangeDir() {
   ExecDialog(TChangeDirDialog::Create(Resource, kChangeDirHistoryId));
 }
 
+void TKeldorApp::OpenResultsCommand() { OpenResults(); }
+
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 
 void TKeldorApp::DosShellCommand() { DosShell(*this); }
@@ -174,6 +186,8 @@ void TKeldorApp::HeapViewCommand() { ToggleHeapView(); }
 void TKeldorApp::ColorsCommand() {
   if (auto* dialog = Resource.GetAs<TView>("ColorDialog")) {
     ChangeColors(dialog);
+  } else {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
   }
 }
 

@@ -50,6 +50,7 @@ class TKeldorApp : public TApplication {
   void WindowList();
   void ChangeDir();
   void VersionHistory();
+  void OpenResultsCommand();
 
   struct TDispatch {
     uint16_t Command;

@@ -90,6 +90,12 @@ TEST_F(KeldorAppTest, IdleRulesFollowTheDesktop) {
     EXPECT_EQ(TView::CommandEnabled(cmCascade), step.Tile) << step.Name;
     EXPECT_EQ(TView::CommandEnabled(cmOpenSearch), step.Open) << step.Name;
     EXPECT_EQ(TView::CommandEnabled(cmSaveResultsAs), step.SaveAs) << step.Name;
+    // Edit line and the finds need a focused result window, as Save as does; Stop search a
+    // running search, and none runs here.
+    for (uint16_t command : {cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
+      EXPECT_EQ(TView::CommandEnabled(command), step.SaveAs) << step.Name << " " << command;
+    }
+    EXPECT_FALSE(TView::CommandEnabled(cmStopSearch)) << step.Name;
   }
 }
 
@@ -202,7 +208,7 @@ TEST_F(KeldorAppTest, SearchDialogClosesOnEscAndCancelOnly) {
 }
 
 TEST_F(KeldorAppTest, NewDialogKeepsOptionsButNotTextOrMask) {
-  T.Record.OptionFlags = ofLineNumbers | ofIgnoreCase;
+  T.Record.OptionFlags = soLineNumbers | soIgnoreCase;
   SetCountedString(T.Record.WordSet, "[a-z]");
   SetCountedString(T.Record.SearchText, "old");
   SetCountedString(T.Record.FileMask, "*.TXT");
@@ -212,7 +218,7 @@ TEST_F(KeldorAppTest, NewDialogKeepsOptionsButNotTextOrMask) {
   dialog->GetData(&shown);
   EXPECT_EQ(CountedString(shown.SearchText), "");
   EXPECT_EQ(CountedString(shown.FileMask), "*.PAS");
-  EXPECT_EQ(shown.OptionFlags, ofLineNumbers | ofIgnoreCase);
+  EXPECT_EQ(shown.OptionFlags, soLineNumbers | soIgnoreCase);
   EXPECT_EQ(CountedString(shown.WordSet), "[a-z]");
   EXPECT_TRUE(Message(dialog, evCommand, cmWindowListQuery, nullptr) != nullptr);
   delete dialog;

@@ -158,6 +158,7 @@ void TLiveSearch::TakeWhatCame() {
     return;
   }
   const TResultFileFollower::TStep step = Follower->ReadMore(kBytesPerTurn);
+  Widest = Follower->Longest();
   if (!step.CaughtUp && MoreTimer == 0) {
     // The rest after the events that wait: the loop comes back at once.
     MoreTimer = Sources->StartTimer(0, [this] {
@@ -213,6 +214,7 @@ void TLiveSearch::Finish() {
   if (Follower != nullptr) {
     Follower->Open(CaptureFile);
     const TReadEnd end = Follower->Finish();
+    Widest = Follower->Longest();
     if (ReadEnd == TReadEnd::Complete) {
       ReadEnd = end;
     }

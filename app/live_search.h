@@ -69,6 +69,8 @@ class TLiveSearch {
   // Why the reading ended short (memory, a read error), or Complete.
   TReadEnd ReadEnding() const { return ReadEnd; }
   std::chrono::steady_clock::duration Elapsed() const;
+  // The widest line so far, in cells on screen.
+  int Longest() const { return Widest; }
   // The private subdirectory of this run.
   const std::string& Directory() const { return RunDirectory; }
   pid_t Group() const { return Pipeline ? Pipeline->Group() : -1; }
@@ -97,6 +99,7 @@ class TLiveSearch {
   std::function<void()> OnEnd;
   std::chrono::steady_clock::time_point Started;
   std::chrono::steady_clock::time_point Ended;
+  int Widest = 0;
   bool StopAsked = false;
   bool FilesRemoved = false;
   TSearchEnd End = TSearchEnd::None;

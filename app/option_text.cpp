@@ -28,7 +28,7 @@ std::string OptionText(const TSearchOptions& options) {
   for (const TOptionBit& option : kOptionBits) {
     AddOption(text, flags, option.Bit, option.Letter);
   }
-  if ((flags & ofWordSearch) != 0) {
+  if ((flags & soWordSearch) != 0) {
     text += CountedString(options.WordSet);
   }
   return text;

@@ -12,14 +12,14 @@ struct TOptionTextCase {
 };
 
 constexpr TOptionTextCase kOptionTextCases[] = {
-    {ofRegularExpression | ofLineNumbers, "", " -rc-v-d-u-o-l-ni-z-w-"},
+    {soRegularExpression | soLineNumbers, "", " -rc-v-d-u-o-l-ni-z-w-"},
     {0, "[a-z]", " -r-c-v-d-u-o-l-n-i-z-w-"},
-    {ofWordSearch, "[a-z0-9]", " -r-c-v-d-u-o-l-n-i-z-w[a-z0-9]"},
-    {ofWordSearch | ofRegularExpression, "[_a-z]", " -rc-v-d-u-o-l-n-i-z-w[_a-z]"},
-    {ofUpdateDefaults, "", " -r-c-v-d-uo-l-n-i-z-w-"},
-    {ofUpdateDefaults | ofUnixFormat, "", " -r-c-v-d-uol-n-i-z-w-"},
+    {soWordSearch, "[a-z0-9]", " -r-c-v-d-u-o-l-n-i-z-w[a-z0-9]"},
+    {soWordSearch | soRegularExpression, "[_a-z]", " -rc-v-d-u-o-l-n-i-z-w[_a-z]"},
+    {soUpdateDefaults, "", " -r-c-v-d-uo-l-n-i-z-w-"},
+    {soUpdateDefaults | soUnixFormat, "", " -r-c-v-d-uol-n-i-z-w-"},
     // Bits 2048 and up have no letter and change nothing.
-    {0xF800 | ofMatchCount, "", " -r-cv-d-u-o-l-n-i-z-w-"},
+    {0xF800 | soMatchCount, "", " -r-cv-d-u-o-l-n-i-z-w-"},
     {0x07FF, "[0123456789abcdefgh]", " -rcvduolnizw[0123456789abcdefgh]"},
 };
 
@@ -35,7 +35,7 @@ TEST(OptionTextTest, BuiltFromFlagsAndSet) {
 TEST(OptionTextTest, LongestTextHasFortyThreeCharacters) {
   // Every option off but w, whose set is as long as the field allows.
   TSearchOptions options{};
-  options.OptionFlags = ofWordSearch;
+  options.OptionFlags = soWordSearch;
   SetCountedString(options.WordSet, std::string(30, 'x'));
   EXPECT_EQ(OptionText(options).size(), 43u);
   options.OptionFlags = 0;
@@ -44,8 +44,8 @@ TEST(OptionTextTest, LongestTextHasFortyThreeCharacters) {
 
 TEST(OptionTextTest, AddOptionMarksClearBits) {
   std::string text;
-  AddOption(text, ofIgnoreCase, ofIgnoreCase, 'i');
-  AddOption(text, ofIgnoreCase, ofVerbose, 'z');
+  AddOption(text, soIgnoreCase, soIgnoreCase, 'i');
+  AddOption(text, soIgnoreCase, soVerbose, 'z');
   EXPECT_EQ(text, "iz-");
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/keldor_commands.h"
 #include "app/live_search.h"
+#include "app/result_line_count.h"
 #include "app/result_viewer.h"
 #include "framework/app/program.h"
 #include "framework/core/keys.h"
@@ -13,6 +14,7 @@
 #include "framework/dialogs/message_box.h"
 #include "framework/views/desktop.h"
 #include "framework/views/scroll_bar.h"
+#include "support/help_contexts.h"
 
 uint16_t NextResultNumber = 1;
 
@@ -23,22 +25,12 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 // GREP's message: at most this many lines of at most this many columns.
 constexpr int kMessageLines = 5;
 constexpr int kMessageColumns = 70;
-// Where the horizontal scroll bar starts without a progress line.
-constexpr int kBarStart = 2;
+// Entry 64 of the application palette is the result windows' match colour.
+const TPalette kResultWindowPalette("\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x40", 9);
 
 TRect DesktopExtent() {
   return TProgram::DeskTop != nullptr ? TProgram::DeskTop->GetExtent() : TRect(0, 0, 80, 23);
 }
-
-std::string Grouped(long long n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
-  }
-  return digits;
-}
-
-std::string LinesText(int count) { return Grouped(count) + (count == 1 ? " line" : " lines"); }
 
 std::string ElapsedText(std::chrono::steady_clock::duration elapsed) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
@@ -84,26 +76,6 @@ std::string MessageLines(const std::string& errors) {
 
 }  // namespace
 
-// The bottom line of the frame, from its left corner on: how the search goes.
-class TSearchProgress : public TView {
- public:
-  explicit TSearchProgress(const TRect& bounds) : TView(bounds) {
-    GrowMode = gfGrowLoY | gfGrowHiY;
-  }
-
-  void Draw() override {
-    // The frame's colours: active or passive, as the frame itself is drawn.
-    const bool active = Owner != nullptr && (Owner->State & sfActive) != 0;
-    const uint8_t color = static_cast<uint8_t>(GetColor(active ? 2 : 1));
-    TDrawBuffer buf(Size.X);
-    buf.MoveChar(0, U' ', color, Size.X);
-    buf.MoveStr(0, Text, color, Size.X);
-    WriteLine(0, 0, Size.X, 1, buf);
-  }
-
-  std::string Text;
-};
-
 TResultWindow::TResultWindow(const std::string& fileName, const std::string& title)
     : TWindow(DesktopExtent(), title, static_cast<int16_t>(NextResultNumber)) {
   ++NextResultNumber;
@@ -111,7 +83,7 @@ TResultWindow::TResultWindow(const std::string& fileName, const std::string& tit
   r.Grow(-1, -1);
   TScrollBar* h = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
   TScrollBar* v = StandardScrollBar(sbVertical | sbHandleKeyboard);
-  Build(title, new TResultViewer(r, h, v, fileName, title));
+  Build(new TResultViewer(r, h, v, fileName, title), h);
 }
 
 TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::string& title)
@@ -120,12 +92,11 @@ TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::str
   ++NextResultNumber;
   TRect r = GetExtent();
   r.Grow(-1, -1);
-  Bar = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
+  TScrollBar* h = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
   TScrollBar* v = StandardScrollBar(sbVertical | sbHandleKeyboard);
-  Build(title, new TResultViewer(r, Bar, v));
-  const TRect e = GetExtent();
-  Progress = new TSearchProgress(TRect(kBarStart, e.B.Y - 1, kBarStart + 1, e.B.Y));
-  Insert(Progress);
+  Build(new TResultViewer(r, h, v), h);
+  Count->Status = [this] { return ProgressText(); };
+  Count->Relayout();
   if (TProgram::Application != nullptr && Running != nullptr) {
     Running->Follow(
         *TProgram::Application, *Interior->Lines, [this] { LinesCame(); },
@@ -134,11 +105,16 @@ TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::str
   ShowProgress();
 }
 
-void TResultWindow::Build(const std::string&, TResultViewer* viewer) {
+void TResultWindow::Build(TResultViewer* viewer, TScrollBar* bar) {
   Options |= ofTileable;
   Interior = viewer;
   Insert(Interior);
+  HelpCtx = hcResultWindow;
+  Count = new TResultLineCount(Size, Interior, bar);
+  Insert(Count);
 }
+
+const TPalette& TResultWindow::GetPalette() const { return kResultWindowPalette; }
 
 TResultWindow::~TResultWindow() {
   if (ProgressTimer != 0 && TProgram::Application != nullptr) {
@@ -172,7 +148,7 @@ void TResultWindow::LinesCame() {
   // Following the end while the user has not scrolled away from it.
   const int shown_end = Interior->Delta.Y + Interior->Size.Y;
   const bool at_end = shown_end >= Interior->Limit.Y;
-  Interior->LinesGrew(0);
+  Interior->LinesGrew(Running->Longest());
   if (at_end && lines.Count() > Interior->Size.Y) {
     Interior->ScrollTo(Interior->Delta.X, lines.Count() - Interior->Size.Y);
   }
@@ -189,44 +165,38 @@ void TResultWindow::LinesCame() {
   }
 }
 
-std::string TResultWindow::ProgressText() const {
+std::string TResultWindow::ProgressText() {
   if (Running == nullptr) {
     return "";
   }
-  const int count = Interior->Lines->Count();
+  // While the search runs, the count as last renewed; the time as of now, so it is right
+  // whenever the line is drawn, without a wake-up of its own.
+  const std::string count = Running->Running() ? ShownCount : Count->CountText();
   const auto elapsed = Running->Elapsed();
   const std::string time =
       elapsed >= std::chrono::seconds(1) ? ", " + ElapsedText(elapsed) : std::string();
   switch (Running->Ending()) {
     case TSearchEnd::None:
-      return "Searching... " + LinesText(count) + time;
+      return "Searching... " + count + time;
     case TSearchEnd::Done:
-      return count == 0 && Running->GrepExitCode() == 1 ? "No lines found" : LinesText(count);
+      return Interior->Lines->Count() == 0 && Running->GrepExitCode() == 1 ? "No lines found"
+                                                                           : count;
     case TSearchEnd::Stopped:
-      return "Stopped: " + LinesText(count);
+      return "Stopped: " + count;
     case TSearchEnd::Failed:
-      return "Search failed: " + LinesText(count);
+      return "Search failed: " + count;
   }
   return "";
 }
 
 void TResultWindow::ShowProgress() {
   LastProgress = std::chrono::steady_clock::now();
-  if (Progress == nullptr) {
-    return;
+  ShownCount = Count->CountText();
+  if (Running != nullptr && Running->Ending() == TSearchEnd::Done && ProgressText() == ShownCount) {
+    // A search that ended well shows its count as any result window does.
+    Count->Status = nullptr;
   }
-  const std::string shown = " " + ProgressText() + " ";
-  const TRect e = GetExtent();
-  // The progress line takes the start of the bottom line; the scroll bar what is left of it.
-  const int width = std::min(TextWidth(shown), std::max(1, Size.X - 8));
-  Progress->Text = shown;
-  TRect place(kBarStart, e.B.Y - 1, kBarStart + width, e.B.Y);
-  Progress->Locate(place);
-  if (Bar != nullptr) {
-    TRect rest(kBarStart + width, e.B.Y - 1, e.B.X - 2, e.B.Y);
-    Bar->Locate(rest);
-  }
-  Progress->DrawView();
+  Count->Relayout();
 }
 
 void TResultWindow::SearchEnded() {
@@ -286,9 +256,6 @@ void TResultWindow::SetState(uint16_t aState, bool enable) {
   TWindow::SetState(aState, enable);
   if ((aState & sfSelected) != 0 && Running != nullptr) {
     UpdateStopCommand();
-  }
-  if ((aState & sfActive) != 0 && Progress != nullptr) {
-    Progress->DrawView();
   }
 }
 

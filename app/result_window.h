@@ -3,9 +3,10 @@
 // (result_viewer.h) between its standard scroll bars. It answers the window list's query, so
 // the window list shows it. The search dialog (search_dialog.h) makes one for every search the
 // moment it starts: the window owns the running search (live_search.h), fills while it runs and
-// follows the end until the user scrolls away. Its frame's bottom line tells how the search
-// goes ("Searching... 12,345 lines", at most ten times a second, with the time once it is over a
-// second), then the final count, "No lines found", or that it was stopped or failed. Esc,
+// follows the end until the user scrolls away. The line count on its frame's bottom line
+// (result_line_count.h) tells how the search goes ("Searching... 12,345 lines", renewed at most
+// ten times a second, with the time once it is over a second), then the final count, "No lines
+// found", or that it was stopped or failed. Esc,
 // Ctrl-C and Window|Stop search (cmStopSearch) stop a running search; closing the window stops
 // it too. Saving (save_results.h) recognises the window by its exact type.
 #pragma once
@@ -21,7 +22,7 @@
 class TLiveSearch;
 class TResultViewer;
 class TScrollBar;
-class TSearchProgress;
+class TResultLineCount;
 
 // The number the next result window gets; starts at 1.
 extern uint16_t NextResultNumber;
@@ -41,6 +42,8 @@ class TResultWindow : public TWindow {
 
   void HandleEvent(TEvent& event) override;
   void SetState(uint16_t aState, bool enable) override;
+  // The blue window's colours and a ninth, the viewer's match colour.
+  const TPalette& GetPalette() const override;
 
   // True while its search runs.
   bool SearchRunning() const;
@@ -50,12 +53,12 @@ class TResultWindow : public TWindow {
   void StopSearchNow();
   TLiveSearch* Search() const { return Running.get(); }
   // The frame's line about the search ("" for a window made from a file).
-  std::string ProgressText() const;
+  std::string ProgressText();
 
   TResultViewer* Interior = nullptr;
 
  private:
-  void Build(const std::string& title, TResultViewer* viewer);
+  void Build(TResultViewer* viewer, TScrollBar* bar);
   void LinesCame();
   void SearchEnded();
   void ShowProgress();
@@ -63,8 +66,9 @@ class TResultWindow : public TWindow {
   void UpdateStopCommand();
 
   std::unique_ptr<TLiveSearch> Running;
-  TSearchProgress* Progress = nullptr;
-  TScrollBar* Bar = nullptr;
+  TResultLineCount* Count = nullptr;
+  // The count the line shows while the search runs, renewed at most ten times a second.
+  std::string ShownCount;
   TSourceHandle ProgressTimer = 0;
   std::chrono::steady_clock::time_point LastProgress;
 };

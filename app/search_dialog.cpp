@@ -5,6 +5,8 @@
 
 #include "app/keldor_commands.h"
 #include "app/live_search.h"
+#include "app/result_search_info.h"
+#include "app/result_viewer.h"
 #include "app/result_window.h"
 #include "app/search_options.h"
 #include "app/search_runs.h"
@@ -66,7 +68,7 @@ void TSearchDialog::HandleEvent(TEvent& event) {
 void TSearchDialog::StartSearch() {
   GetData(SearchOptions);
   const TSearchSetup setup = ProgramSearchSetup();
-  if ((SearchOptions->OptionFlags & ofUpdateDefaults) != 0) {
+  if ((SearchOptions->OptionFlags & soUpdateDefaults) != 0) {
     const int error = RunUpdate(setup, /*detached=*/true);
     SetData(SearchOptions);
     if (error == ETIMEDOUT) {
@@ -82,6 +84,8 @@ void TSearchDialog::StartSearch() {
     return;
   }
   if (TProgram::Application != nullptr) {
-    TProgram::Application->InsertWindow(new TResultWindow(std::move(search), kTemporaryFileName));
+    auto* window = new TResultWindow(std::move(search), kTemporaryFileName);
+    window->Interior->SetSearch(SearchOfSetup(setup));
+    TProgram::Application->InsertWindow(window);
   }
 }

@@ -1,7 +1,8 @@
 // The search options record: the 193-byte layout that the search dialog fills and that siphonex
 // writes GREP's defaults into (option word at 170, word-character set at 172). It lives in a
 // shared memory object (platform/shared_record_memory.h) at a fixed offset for the whole run;
-// SearchOptions points at it. The option bits and their letters are one table.
+// SearchOptions points at it. The option bits, their letters and check box texts are one table
+// (support/search_option_bits.h).
 #pragma once
 
 #include <bit>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "platform/shared_record_memory.h"
+#include "support/search_option_bits.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the option word is shared as a little-endian 16-bit value");
@@ -31,41 +33,6 @@ static_assert(offsetof(TSearchOptions, SearchText) == 0);
 static_assert(offsetof(TSearchOptions, FileMask) == 41);
 static_assert(offsetof(TSearchOptions, OptionFlags) == 170);
 static_assert(offsetof(TSearchOptions, WordSet) == 172);
-
-enum : std::uint16_t {
-  ofRegularExpression = 1,
-  ofMatchCount = 2,
-  ofNonMatching = 4,
-  ofSubdirectories = 8,
-  ofUpdateDefaults = 16,
-  ofUnixFormat = 32,
-  ofFileNames = 64,
-  ofLineNumbers = 128,
-  ofIgnoreCase = 256,
-  ofVerbose = 512,
-  ofWordSearch = 1024,
-};
-
-struct TOptionBit {
-  std::uint16_t Bit;
-  char Letter;
-  const char* CheckBoxText;
-};
-
-// In GREP's option order, which is also the order of the search dialog's check boxes.
-inline constexpr TOptionBit kOptionBits[] = {
-    {ofRegularExpression, 'r', "regular expression search"},
-    {ofMatchCount, 'c', "match count only"},
-    {ofNonMatching, 'v', "Non-matching lines only"},
-    {ofSubdirectories, 'd', "search subdirectories"},
-    {ofUpdateDefaults, 'u', "Update default options"},
-    {ofUnixFormat, 'o', "UNIX output format"},
-    {ofFileNames, 'l', "File names only"},
-    {ofLineNumbers, 'n', "Line numbers"},
-    {ofIgnoreCase, 'i', "Ignore Case"},
-    {ofVerbose, 'z', "Verbose "},
-    {ofWordSearch, 'w', "Word Search "},
-};
 
 // Where the record sits inside the shared memory object: the OOOO of the address text.
 inline constexpr std::uint16_t kSearchOptionsOffset = 0x0100;

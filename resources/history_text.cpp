@@ -18,3 +18,5 @@ constexpr TStringEntry kHistory[] = {
 }  // namespace
 
 TStreamable* MakeHistory() { return MakeStringList(kHistory); }
+
+std::span<const TStringEntry> HistoryEntries() { return kHistory; }

@@ -12,65 +12,136 @@
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"
 #include "resources/keldor_resources.h"
+#include "support/help_contexts.h"
 #include "support/stored_commands.h"
 
 namespace {
 
 enum class TMenuRowKind : uint8_t { Menu, Item, Separator };
 
+// One row of the menu bar. Key is the key that chooses the item from anywhere (kbNoKey for
+// none) and KeyText the text shown at the item's right; Disabled is the state stored with it.
 struct TMenuRow {
-  TMenuRowKind Kind;
-  std::string_view Name;
-  uint16_t Command;
-  uint16_t KeyCode;
-  std::string_view Param;
-  uint16_t HelpCtx;
-  bool Disabled;
+  TMenuRowKind Kind = TMenuRowKind::Item;
+  std::string_view Name = {};
+  uint16_t Command = 0;
+  uint16_t Key = kbNoKey;
+  std::string_view KeyText = {};
+  uint16_t HelpCtx = 0;
+  bool Disabled = false;
 };
 
-constexpr TMenuRowKind M = TMenuRowKind::Menu;
-constexpr TMenuRowKind I = TMenuRowKind::Item;
-constexpr TMenuRow kSeparator{TMenuRowKind::Separator, "", 0, kbNoKey, "", 0, false};
+constexpr TMenuRow Title(std::string_view name, uint16_t helpCtx) {
+  return {.Kind = TMenuRowKind::Menu, .Name = name, .HelpCtx = helpCtx};
+}
 
+constexpr TMenuRow kSeparator{.Kind = TMenuRowKind::Separator};
+
+// The result-window items start disabled, as the program's command set has them until a result
+// window is focused. Edit line shows "Enter" but binds no key: Enter belongs to the focused view,
+// which sends the command itself.
 constexpr TMenuRow kMenuBar[] = {
-    {M, "~≡~", 0, kbNoKey, "", 10018, false},
-    {I, "~A~bout...", cmAbout, kbNoKey, "", 10015, false},
-    {I, "~C~lear Desktop", cmClearDesktop, kbNoKey, "", 10017, false},
+    Title("~≡~", hcSystemMenu),
+    {.Name = "~A~bout...", .Command = cmAbout, .HelpCtx = hcAbout},
+    {.Name = "~C~lear Desktop", .Command = cmClearDesktop, .HelpCtx = hcClearDesktop},
     kSeparator,
-    {I, "~H~istory/Fixes", cmVersionHistory, kbNoKey, "", 10311, false},
+    {.Name = "~H~istory/Fixes", .Command = cmVersionHistory, .HelpCtx = hcVersionHistory},
 
-    {M, "~F~ile", 0, kbNoKey, "", 10019, false},
-    {I, "~O~pen", cmOpenSearch, kbNoKey, "", 10028, false},
-    {I, "Save ~a~s", cmSaveResultsAs, kbNoKey, "", 10031, false},
+    Title("~F~ile", hcFileMenu),
+    {.Name = "~O~pen", .Command = cmOpenSearch, .HelpCtx = hcOpenSearch},
+    {.Name = "Save ~a~s", .Command = cmSaveResultsAs, .HelpCtx = hcSaveResultsAs},
+    {.Name = "Open ~r~esults...", .Command = cmOpenResults, .HelpCtx = hcOpenResults},
     kSeparator,
-    {I, "~C~hange Dir", cmChangeDir, kbNoKey, "", 10033, false},
-    {I, "~D~OS shell", cmKeldorDosShell, kbNoKey, "", 10036, false},
-    {I, "E~x~it", cmQuit, kbAltX, "Alt-X", 10037, false},
+    {.Name = "~C~hange Dir", .Command = cmChangeDir, .HelpCtx = hcChangeDir},
+    {.Name = "~D~OS shell", .Command = cmKeldorDosShell, .HelpCtx = hcDosShell},
+    {.Name = "E~x~it", .Command = cmQuit, .Key = kbAltX, .KeyText = "Alt-X", .HelpCtx = hcExit},
 
-    {M, "~O~ptions", 0, kbNoKey, "", 10025, false},
-    {I, "~L~ines", cmToggleLines, kbNoKey, "   25", 10215, false},
-    {I, "~M~ouse...", cmMouseOptions, kbNoKey, "", 10080, false},
-    {I, "~C~olors...", cmColors, kbNoKey, "", 10075, false},
-    {I, "~H~eap view", cmHeapView, kbNoKey, "Off", 10330, false},
+    Title("~O~ptions", hcOptionsMenu),
+    {.Name = "~L~ines", .Command = cmToggleLines, .KeyText = "   25", .HelpCtx = hcAllLines},
+    {.Name = "~M~ouse...", .Command = cmMouseOptions, .HelpCtx = hcMouseOptions},
+    {.Name = "~C~olors...", .Command = cmColors, .HelpCtx = hcColors},
+    {.Name = "~H~eap view", .Command = cmHeapView, .KeyText = "Off", .HelpCtx = hcShowHeapView},
     kSeparator,
-    {I, "~S~ave options...", cmSaveOptions, kbNoKey, "", 10076, false},
-    {I, "~R~etrieve options...", cmRetrieveOptions, kbNoKey, "", 10077, false},
+    {.Name = "~S~ave options...", .Command = cmSaveOptions, .HelpCtx = hcSaveOptions},
+    {.Name = "~R~etrieve options...", .Command = cmRetrieveOptions, .HelpCtx = hcRetrieveOptions},
 
-    {M, "~W~indow", 0, kbNoKey, "", 10026, false},
-    {I, "~S~ize/Move", cmResize, kbCtrlF5, "Ctrl-F5", 10083, true},
-    {I, "~T~ile", cmTile, kbNoKey, "", 10085, false},
-    {I, "C~a~scade", cmCascade, kbNoKey, "", 10086, false},
-    {I, "~N~ext", cmNext, kbF6, "F6", 10087, true},
-    {I, "~P~revious", cmPrev, kbShiftF6, "Shift-Tab", 10088, true},
-    {I, "~C~lose", cmClose, kbAltF3, "Alt-F3", 10089, true},
+    Title("~W~indow", hcWindowMenu),
+    {.Name = "~S~ize/Move",
+     .Command = cmResize,
+     .Key = kbCtrlF5,
+     .KeyText = "Ctrl-F5",
+     .HelpCtx = hcResize,
+     .Disabled = true},
+    {.Name = "~T~ile", .Command = cmTile, .HelpCtx = hcTile},
+    {.Name = "C~a~scade", .Command = cmCascade, .HelpCtx = hcCascade},
+    {.Name = "~N~ext",
+     .Command = cmNext,
+     .Key = kbF6,
+     .KeyText = "F6",
+     .HelpCtx = hcNext,
+     .Disabled = true},
+    {.Name = "~P~revious",
+     .Command = cmPrev,
+     .Key = kbShiftF6,
+     .KeyText = "Shift-Tab",
+     .HelpCtx = hcPrevious,
+     .Disabled = true},
+    {.Name = "~C~lose",
+     .Command = cmClose,
+     .Key = kbAltF3,
+     .KeyText = "Alt-F3",
+     .HelpCtx = hcClose,
+     .Disabled = true},
     kSeparator,
-    {I, "~L~ist...", cmWindowList, kbAlt0, "Alt-0", 10095, false},
+    {.Name = "~L~ist...",
+     .Command = cmWindowList,
+     .Key = kbAlt0,
+     .KeyText = "Alt-0",
+     .HelpCtx = hcWindowList},
+    kSeparator,
+    {.Name = "St~o~p search",
+     .Command = cmStopSearch,
+     .Key = kbCtrlC,
+     .KeyText = "Ctrl-C",
+     .HelpCtx = hcStopSearch,
+     .Disabled = true},
+    {.Name = "~E~dit line",
+     .Command = cmEditLine,
+     .KeyText = "Enter",
+     .HelpCtx = hcEditLine,
+     .Disabled = true},
+    {.Name = "~F~ind...",
+     .Command = cmFindInWindow,
+     .Key = kbCtrlF,
+     .KeyText = "Ctrl-F",
+     .HelpCtx = hcFindInWindow,
+     .Disabled = true},
+    {.Name = "Find ne~x~t",
+     .Command = cmFindNext,
+     .Key = kbF3,
+     .KeyText = "F3",
+     .HelpCtx = hcFindNext,
+     .Disabled = true},
+    {.Name = "Find pre~v~ious",
+     .Command = cmFindPrevious,
+     .Key = kbShiftF3,
+     .KeyText = "Shift-F3",
+     .HelpCtx = hcFindPrevious,
+     .Disabled = true},
 
-    {M, "~H~elp", 0, kbNoKey, "", 10027, false},
-    {I, "~C~ontents", cmHelpContents, kbNoKey, "", 10096, false},
-    {I, "~I~ndex", cmHelpIndex, kbShiftF1, "Shift-F1", 10097, false},
-    {I, "~P~revious Topic", cmHelpPreviousTopic, kbAltF1, "Alt-F1", 10099, false},
-    {I, "~H~elp on Help", cmHelpOnHelp, kbNoKey, "", 10100, false},
+    Title("~H~elp", hcHelpMenu),
+    {.Name = "~C~ontents", .Command = cmHelpContents, .HelpCtx = hcHelpContents},
+    {.Name = "~I~ndex",
+     .Command = cmHelpIndex,
+     .Key = kbShiftF1,
+     .KeyText = "Shift-F1",
+     .HelpCtx = hcHelpIndex},
+    {.Name = "~P~revious Topic",
+     .Command = cmHelpPreviousTopic,
+     .Key = kbAltF1,
+     .KeyText = "Alt-F1",
+     .HelpCtx = hcHelpPreviousTopic},
+    {.Name = "~H~elp on Help", .Command = cmHelpOnHelp, .HelpCtx = hcHelpOnHelp},
 };
 
 // The menu of the rows: each title row opens a sub-menu that holds the rows up to the next
@@ -85,7 +156,7 @@ TMenu* MenuOf(std::span<const TMenuRow> rows) {
         return nullptr;
       }
       current = new TMenu();
-      auto* title = new TMenuItem(row.Name, row.KeyCode, *current, row.HelpCtx);
+      auto* title = new TMenuItem(row.Name, row.Key, *current, row.HelpCtx);
       if (lastTitle == nullptr) {
         menu->Items = title;
       } else {
@@ -97,10 +168,9 @@ TMenu* MenuOf(std::span<const TMenuRow> rows) {
     if (current == nullptr) {
       return nullptr;
     }
-    TMenuItem* item =
-        row.Kind == TMenuRowKind::Separator
-            ? &newLine()
-            : new TMenuItem(row.Name, row.Command, row.KeyCode, row.HelpCtx, row.Param);
+    TMenuItem* item = row.Kind == TMenuRowKind::Separator
+                          ? &newLine()
+                          : new TMenuItem(row.Name, row.Command, row.Key, row.HelpCtx, row.KeyText);
     item->Disabled = row.Disabled;
     if (current->Items == nullptr) {
       current->Items = current->Default = item;

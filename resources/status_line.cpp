@@ -11,7 +11,9 @@
 #include "framework/menus/status_def.h"
 #include "framework/views/view.h"
 #include "resources/keldor_resources.h"
+#include "support/help_contexts.h"
 #include "support/hint_status_line.h"
+#include "support/stored_commands.h"
 
 namespace {
 
@@ -46,10 +48,18 @@ constexpr TStatusItemRow kProgramItems[] = {
     {"", kbCtrlF5, cmResize},
 };
 
+// While a result window is focused, Ctrl-C stops its search (shown disabled when none runs).
+constexpr TStatusItemRow kResultWindowItems[] = {
+    {"~F1~ Help", kbF1, cmHelp},
+    {"~Ctrl-C~ Stop", kbCtrlC, cmStopSearch},
+    {"", kbCtrlF5, cmResize},
+};
+
 constexpr TStatusDefRow kStatusLine[] = {
     {hcNoContext, hcNoContext, kNoContextItems},
     {hcDragging, hcDragging, kDraggingItems},
-    {10000, 65535, kProgramItems},
+    {hcResultWindow, hcResultWindow, kResultWindowItems},
+    {hcProgram, 65535, kProgramItems},
 };
 
 TStatusDef* StatusDefs() {

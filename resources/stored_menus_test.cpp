@@ -53,6 +53,7 @@ const std::vector<TMenuRow>& MenuLayout() {
        {
            {"~O~pen", 103, 0, "", 10028},
            {"Save ~a~s", 106, 0, "", 10031},
+           {"Open ~r~esults...", 132, 0, "", 10342},
            kLine,
            {"~C~hange Dir", 804, 0, "", 10033},
            {"~D~OS shell", 108, 0, "", 10036},
@@ -80,6 +81,12 @@ const std::vector<TMenuRow>& MenuLayout() {
            {"~C~lose", 4, 0x6A00, "Alt-F3", 10089, true},
            kLine,
            {"~L~ist...", 112, 0x8100, "Alt-0", 10095},
+           kLine,
+           {"St~o~p search", 130, 0x0003, "Ctrl-C", 10340, true},
+           {"~E~dit line", 131, 0, "Enter", 10341, true},
+           {"~F~ind...", 133, 0x0006, "Ctrl-F", 10343, true},
+           {"Find ne~x~t", 134, 0x3D00, "F3", 10344, true},
+           {"Find pre~v~ious", 135, 0x5600, "Shift-F3", 10345, true},
        }},
       {"~H~elp",
        10027,
@@ -161,6 +168,7 @@ const std::vector<TStatusDefRow>& StatusLayout() {
        {{"~\u2191\u2193\u2192\u2190~ Move ~Shift-\u2191\u2193\u2192\u2190~ Resize "
          "~\u25c4\u2518~ Done ~Esc~ Cancel",
          0, 0}}},
+      {10346, 10346, {{"~F1~ Help", 0x3B00, 9}, {"~Ctrl-C~ Stop", 0x0003, 130}, {"", 0x6200, 6}}},
       {10000, 65535, {{"~F1~ Help", 0x3B00, 9}, {"", 0x6200, 6}}},
   };
   return rows;

@@ -16,3 +16,9 @@ struct TStringEntry {
 // A string-list maker holding every entry of TABLE; null when a key appears twice, a text is
 // empty or longer than a counted string holds (the table would not read back as written).
 TStrListMaker* MakeStringList(std::span<const TStringEntry> table);
+
+// The tables that "Hints", "StringTable" and "History" are made of, where their texts live; the
+// tests compare the stored lists against these.
+std::span<const TStringEntry> HintEntries();
+std::span<const TStringEntry> StringTableEntries();
+std::span<const TStringEntry> HistoryEntries();

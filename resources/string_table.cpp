@@ -26,3 +26,5 @@ constexpr TStringEntry kStringTable[] = {
 }  // namespace
 
 TStreamable* MakeStringTable() { return MakeStringList(kStringTable); }
+
+std::span<const TStringEntry> StringTableEntries() { return kStringTable; }

@@ -88,7 +88,7 @@ struct TBenchSetup {
     PrivateDirectoryPath = Directory->Path();
     SetCountedString(SearchOptions->SearchText, text);
     SetCountedString(SearchOptions->FileMask, mask);
-    SearchOptions->OptionFlags = ofSubdirectories;
+    SearchOptions->OptionFlags = soSubdirectories;
     return true;
   }
   ~TBenchSetup() { SearchOptions = nullptr; }

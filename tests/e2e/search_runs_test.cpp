@@ -52,7 +52,7 @@ TEST_F(SearchRunsTest, DefaultsQueryFillsOptionWordAndSet) {
     Fill(0xFFFF, "stale", "kept text", "kept mask");
     EXPECT_EQ(RunDefaultsQuery(SetupFor(grep), true), 0);
     // Factory defaults: r on, the rest off, the full word set.
-    EXPECT_EQ(Record->OptionFlags, ofRegularExpression);
+    EXPECT_EQ(Record->OptionFlags, soRegularExpression);
     EXPECT_EQ(CountedString(Record->WordSet), "[0-9A-Z_a-z]");
     EXPECT_EQ(CountedString(Record->SearchText), "kept text");
     EXPECT_EQ(CountedString(Record->FileMask), "kept mask");
@@ -62,8 +62,8 @@ TEST_F(SearchRunsTest, DefaultsQueryFillsOptionWordAndSet) {
 TEST_F(SearchRunsTest, UpdateMakesNewDefaultsAndClearsTheUpdateBit) {
   for (const std::string& grep : GrepsToTry()) {
     SCOPED_TRACE(grep);
-    const std::uint16_t chosen = ofLineNumbers | ofIgnoreCase | ofWordSearch;
-    Fill(chosen | ofUpdateDefaults, "[a-z]", "text", "*.c");
+    const std::uint16_t chosen = soLineNumbers | soIgnoreCase | soWordSearch;
+    Fill(chosen | soUpdateDefaults, "[a-z]", "text", "*.c");
     {
       TScopedCurrentDirectory inside(World->Work());
       EXPECT_EQ(RunUpdate(SetupFor(grep), true), 0);
@@ -81,7 +81,7 @@ TEST_F(SearchRunsTest, SearchOutputLandsInThePrivateDirectory) {
   for (const std::string& grep : GrepsToTry()) {
     SCOPED_TRACE(grep);
     WriteTextFile(World->Work() + "/unit.pas", "program x;\nbegin\nend.\n");
-    Fill(ofRegularExpression, "", "begin", "*.PAS");
+    Fill(soRegularExpression, "", "begin", "*.PAS");
     TScopedCurrentDirectory inside(World->Work());
     const TSearchRun run = RunSearch(SetupFor(grep), true);
     EXPECT_EQ(run.Error, 0);
