@@ -2,7 +2,9 @@
 #include "app/desktop_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "app/screen_settings.h"
 #include "framework/app/app_palettes.h"
@@ -13,8 +15,10 @@
 #include "framework/core/format.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/objects/file_stream.h"
+#include "framework/objects/memory_stream.h"
 #include "framework/terminal/screen_driver.h"
 #include "framework/views/desktop.h"
+#include "platform/named_file.h"
 #include "platform/program_path.h"
 #include "platform/replacement_file.h"
 #include "support/hint_status_line.h"
@@ -142,24 +146,42 @@ void SaveDesktopFile(TView*& statusMessage) {
       written = s.Status == stOk;
     }
   }
+  // The temporary file is gone before the box is up: the user may end keldor from there.
+  if (!written) {
+    file.Discard();
+  }
   if (!written || !file.Commit()) {
     MessageBox(failure, kErrorBox);
   }
 }
 
-void LoadDesktopFile(TView*& statusMessage) {
+namespace {
+
+// Reads the desktop file into memory first: it is opened without blocking and taken only when it
+// is a regular file, under the link rule of platform/named_file.h.
+void LoadDesktop(TView*& statusMessage, bool quietWhenAbsent) {
   TProgram* app = TProgram::Application;
-  TDosStream s(DesktopFileName(), stOpenRead);
+  std::string bytes;
+  const TOpenOutcome outcome = ReadRegularFile(DesktopFileName(), bytes);
   if (LowMemory()) {
     if (app != nullptr) {
       app->OutOfMemory();
     }
     return;
   }
-  if (s.Status != stOk) {
+  if (outcome == TOpenOutcome::Absent && quietWhenAbsent) {
+    return;
+  }
+  if (outcome == TOpenOutcome::NotRegularFile ||
+      (outcome == TOpenOutcome::Failed && (errno == EFBIG || errno == EIO))) {
+    MessageBox(StoredMessage(kReadFailure), kErrorBox);
+    return;
+  }
+  if (outcome != TOpenOutcome::Opened) {
     MessageBox(StoredMessage(kOpenFailure), kErrorBox);
     return;
   }
+  TMemoryStream s(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   ShowStatusMessage(statusMessage, kReadingMessage);
   const bool sound = RestoreDesktop(s);
   HideStatusMessage(statusMessage);
@@ -170,3 +192,9 @@ void LoadDesktopFile(TView*& statusMessage) {
     app->Redraw();
   }
 }
+
+}  // namespace
+
+void LoadDesktopFile(TView*& statusMessage) { LoadDesktop(statusMessage, false); }
+
+void LoadDesktopFileIfPresent(TView*& statusMessage) { LoadDesktop(statusMessage, true); }

@@ -33,5 +33,8 @@ bool RestoreDesktop(TStream& s);
 
 // Options|Save options. STATUSMESSAGE is the application's slot for the status message.
 void SaveDesktopFile(TView*& statusMessage);
-// Options|Retrieve options, and the start-up's reading of an existing file.
+// Options|Retrieve options. The file is opened without blocking, and only a regular file is read
+// (anything else: "Error reading desktop file !"); another user's link counts as no file.
 void LoadDesktopFile(TView*& statusMessage);
+// The start-up's reading: the same, but no file at all is no error.
+void LoadDesktopFileIfPresent(TView*& statusMessage);

@@ -4,6 +4,11 @@
 // and a save that cannot be renamed into place.
 #include "app/desktop_file.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -175,6 +180,56 @@ TEST_F(DesktopFileTest, MissingFileAndFailedSaveAreReported) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+// A FIFO in the file's place neither hangs Retrieve options nor is read; another user's link
+// counts as no file for reading and cannot be written through.
+TEST_F(DesktopFileTest, FifoAndForeignLinkAreRefused) {
+  ASSERT_EQ(mkfifo((Dir / DesktopFileName()).c_str(), 0600), 0);
+  Command(cmRetrieveOptions);
+  EXPECT_TRUE(T.Terminal.Showed("Error reading desktop file !"));
+  ASSERT_EQ(unlink((Dir / DesktopFileName()).c_str()), 0);
+
+  const std::string victim = Dir / "victim";
+  WriteTextFile(victim, std::string(1200, 'v'));
+  if (!PlantForeignLink(victim, Dir / DesktopFileName())) {
+    GTEST_SKIP() << "links of another user need root";
+  }
+  MouseSettings().DoubleDelay = 5;
+  Command(cmRetrieveOptions);
+  EXPECT_TRUE(T.Terminal.Showed("Could not open desktop file"));
+  EXPECT_EQ(MouseSettings().DoubleDelay, 5);
+  Command(cmSaveOptions);
+  EXPECT_TRUE(T.Terminal.Showed("Could not create " + DesktopFileName() + " !"));
+  EXPECT_EQ(ReadTextFile(victim), std::string(1200, 'v'));
+  EXPECT_EQ(EntriesIn(Dir.Path()), 2);
+}
+
+// A save whose writing fails (the file size limit stops it) has removed its temporary file by
+// the time the error box is up.
+TEST_F(DesktopFileTest, FailedSaveRemovesItsTemporaryFileBeforeTheBox) {
+  int entriesWhileBoxShown = -1;
+  const std::string failure = "Could not create " + DesktopFileName() + " !";
+  T.Terminal.OnFrame = [&](const std::string& frame) {
+    if (entriesWhileBoxShown < 0 && frame.find(failure) != std::string::npos) {
+      entriesWhileBoxShown = EntriesIn(Dir.Path());
+    }
+  };
+  struct sigaction ignore {};
+  struct sigaction saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &saved);
+  rlimit previous{};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 256;
+  setrlimit(RLIMIT_FSIZE, &small);
+  Command(cmSaveOptions);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  sigaction(SIGXFSZ, &saved, nullptr);
+  T.Terminal.OnFrame = nullptr;
+  EXPECT_EQ(entriesWhileBoxShown, 0);
+  EXPECT_EQ(EntriesIn(Dir.Path()), 0);
 }
 
 }  // namespace

@@ -63,9 +63,7 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
   Saver = new TScreenSaver(300);
   Insert(Saver);
   // 5. The desktop file of the current directory, when there is one.
-  if (FileExists(DesktopFileName())) {
-    LoadDesktopFile(StatusMessage);
-  }
+  LoadDesktopFileIfPresent(StatusMessage);
   // 6. The first search dialog.
   OpenSearch();
 }

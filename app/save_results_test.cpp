@@ -17,14 +17,6 @@
 
 namespace {
 
-int FilesIn(const std::string& directory) {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) {
-    ++count;
-  }
-  return count;
-}
-
 TEST(WriteResultLinesTest, LinesEndWithCrLfAndEmptyLinesStay) {
   TScratchDirectory dir;
   TLineCollection lines;
@@ -33,7 +25,7 @@ TEST(WriteResultLinesTest, LinesEndWithCrLfAndEmptyLinesStay) {
   }
   ASSERT_TRUE(WriteResultLines(lines, dir / "out.lst"));
   EXPECT_EQ(ReadTextFile(dir / "out.lst"), "first\r\n\r\nthird \x1b\r\n\r\n");
-  EXPECT_EQ(FilesIn(dir.Path()), 1);
+  EXPECT_EQ(EntriesIn(dir.Path()), 1);
 
   TLineCollection none;
   ASSERT_TRUE(WriteResultLines(none, dir / "empty.lst"));
@@ -49,7 +41,7 @@ TEST(WriteResultLinesTest, FailedSaveLeavesNothingBehind) {
   WriteTextFile(dir / "taken/inside", "keep");
   EXPECT_FALSE(WriteResultLines(lines, dir / "taken"));
   EXPECT_EQ(ReadTextFile(dir / "taken/inside"), "keep");
-  EXPECT_EQ(FilesIn(dir.Path()), 1);
+  EXPECT_EQ(EntriesIn(dir.Path()), 1);
   EXPECT_FALSE(WriteResultLines(lines, dir / "no-such-dir/x.lst"));
 }
 
@@ -96,6 +88,19 @@ TEST_F(SaveResultsAsTest, NothingHappensWithoutAFocusedResultWindow) {
   T.App->RunUntilIdle([&] { T.App->ClearDesktop(); });
   Save("NONE");
   EXPECT_FALSE(PathExists(Dir / "NONE.LST"));
+}
+
+// Another user's link under the typed name is not written through: "Could not create", and the
+// file it points to keeps its bytes.
+TEST_F(SaveResultsAsTest, ForeignLinkIsNotWrittenThrough) {
+  WriteTextFile(Dir / "victim", "root only");
+  if (!PlantForeignLink(Dir / "victim", Dir / "PLANTED.LST")) {
+    GTEST_SKIP() << "links of another user need root";
+  }
+  T.Terminal.Forget();
+  Save("PLANTED.LST", {kbAltY});
+  EXPECT_TRUE(T.Terminal.Showed("Could not create"));
+  EXPECT_EQ(ReadTextFile(Dir / "victim"), "root only");
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ TStepResult StartModules(TStartupState& state) {
   // A closed standard output must end in a failed write, not in a death that skips cleanup.
   signal(SIGPIPE, SIG_IGN);
   InstallCleanupSignalHandlers();
+  // A crash, too, takes the children, the private directory and the shared record along.
+  for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    InstallCleanupSignalHandler(crash);
+  }
   if (!OpenProgramResource(
           OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : nullptr))) {
     PrintLine(kProgramResourceFailure);

@@ -104,6 +104,7 @@ int RunInteractiveProgram(const std::string& program) {
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
     ResetSignalsInChild(shield.Mask());
+    CloseExtraDescriptorsOnExec();
     execve(path.c_str(), arguments, environ);
     const int error = errno;
     ssize_t written = write(report[1], &error, sizeof(error));

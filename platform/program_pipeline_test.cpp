@@ -3,8 +3,12 @@
 #include "platform/program_pipeline.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +165,75 @@ TEST_F(ProgramPipelineTest, ArgumentsBeyondWhatExecTakesAreRefusedWhole) {
   pipeline.Stages.front().Arguments.back() = std::string(100000, 'x');
   EXPECT_TRUE(PipelineFits(pipeline));
   EXPECT_EQ(StartPipeline(pipeline), 0);
+}
+
+// Descriptors the caller holds without close-on-exec (as a library might leave them) stay
+// behind: each stage of a pipeline has exactly standard input, output and error, and SIGKILL
+// as its parent-death signal.
+TEST_F(ProgramPipelineTest, ChildrenGetOnlyTheStandardDescriptors) {
+  int leaked_pipe[2];
+  ASSERT_EQ(pipe(leaked_pipe), 0);
+  const int leaked_file = open("/dev/null", O_RDONLY);
+  const int leaked_copy = dup(STDOUT_FILENO);
+  ASSERT_GE(leaked_file, 0);
+  ASSERT_GE(leaked_copy, 0);
+  TPipeline pipeline;
+  pipeline.Stages.push_back({{KELDOR_LIST_DESCRIPTORS}, "", "", ""});
+  pipeline.Stages.push_back({{KELDOR_LIST_DESCRIPTORS, "copy"}, "", Scratch / "out", ""});
+  EXPECT_EQ(StartPipeline(pipeline), 0);
+  for (int descriptor : {leaked_pipe[0], leaked_pipe[1], leaked_file, leaked_copy}) {
+    close(descriptor);
+  }
+  EXPECT_EQ(ReadTextFile(Scratch / "out"),
+            "fds 0 1 2 pdeathsig 9\n"
+            "fds 0 1 2 pdeathsig 9\n");
+}
+
+bool ProcessGone(pid_t pid) {
+  if (kill(pid, 0) != 0) {
+    return errno == ESRCH;
+  }
+  // A zombie not yet reaped by its new parent is gone all the same.
+  const std::string stat = ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close_paren = stat.rfind(')');
+  return close_paren != std::string::npos && stat.compare(close_paren, 3, ") Z") == 0;
+}
+
+// A child outlives no parent, however the parent ends: SIGKILL leaves no handler to clean up.
+TEST_F(ProgramPipelineTest, ChildrenDieWithTheirParent) {
+  const std::string out = Scratch / "out";
+  const pid_t parent = fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    TPipeline pipeline;
+    pipeline.Stages.push_back({{KELDOR_LIST_DESCRIPTORS, "hold"}, "", out, ""});
+    StartPipeline(pipeline);
+    _exit(0);
+  }
+  pid_t held = 0;
+  for (int i = 0; i < 500 && held == 0; ++i) {
+    const std::string text = ReadTextFile(out);
+    const std::size_t at = text.find("pid ");
+    if (at != std::string::npos && text.back() == '\n') {
+      held = std::stoi(text.substr(at + 4));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ASSERT_GT(held, 0);
+  kill(parent, SIGKILL);
+  ASSERT_EQ(waitpid(parent, nullptr, 0), parent);
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = ProcessGone(held);
+    if (!gone) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_TRUE(gone);
+  if (!gone) {
+    kill(held, SIGKILL);
+  }
 }
 
 }  // namespace

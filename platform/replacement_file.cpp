@@ -1,7 +1,9 @@
-// lstat, realpath, mkstemp, fchmod, write, fsync and rename behind TReplacementFile; see
-// replacement_file.h.
+// lstat, realpath, mkostemp, fchmod, write, fsync and rename behind TReplacementFile; see
+// replacement_file.h. The temporary file's name sits in the cleanup registry from its creation
+// to its rename or removal, so that a fatal signal removes it too.
 #include "platform/replacement_file.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/cleanup_registry.h"
+#include "platform/named_file.h"
+
 namespace {
+
+void UnlinkAction(void* context) { ::unlink(static_cast<const char*>(context)); }
 
 // That of the file being replaced, else what the umask leaves of 0666.
 mode_t ModeFor(const std::string& path) {
@@ -33,6 +40,11 @@ bool ResolveTarget(std::string& path) {
     return true;
   }
   if (S_ISLNK(entry.st_mode)) {
+    // Somebody else's link in a directory we may write is no way to a file of ours.
+    if (!LinkMayBeFollowed(path)) {
+      errno = EACCES;
+      return false;
+    }
     char* target = ::realpath(path.c_str(), nullptr);
     if (target == nullptr) {
       return false;
@@ -57,21 +69,35 @@ TReplacementFile::TReplacementFile(std::string path) : Path(std::move(path)) {
     return;
   }
   Temporary = Path + ".XXXXXX";
-  Descriptor = ::mkstemp(Temporary.data());
+  Descriptor = ::mkostemp(Temporary.data(), O_CLOEXEC);
   if (Descriptor < 0) {
     Temporary.clear();
     return;
   }
+  // The registry keeps a pointer into Temporary, which does not change until it is forgotten.
+  CleanupSlot = RegisterCleanup(UnlinkAction, Temporary.data());
   Failed = ::fchmod(Descriptor, ModeFor(Path)) != 0;
 }
 
-TReplacementFile::~TReplacementFile() {
+TReplacementFile::~TReplacementFile() { Discard(); }
+
+void TReplacementFile::Discard() {
   if (Descriptor >= 0) {
     ::close(Descriptor);
+    Descriptor = -1;
   }
   if (!Committed && !Temporary.empty()) {
     ::unlink(Temporary.c_str());
   }
+  Temporary.clear();
+  Failed = true;
+  ForgetCleanup();
+}
+
+void TReplacementFile::ForgetCleanup() {
+  // Unregistered only once the name is gone: no moment in which a signal would skip it.
+  UnregisterCleanup(CleanupSlot);
+  CleanupSlot = -1;
 }
 
 bool TReplacementFile::Write(const char* bytes, std::size_t size) {
@@ -106,7 +132,10 @@ bool TReplacementFile::Commit() {
   Committed = ok;
   if (!ok) {
     ::unlink(Temporary.c_str());
-    Temporary.clear();
+  }
+  Temporary.clear();
+  ForgetCleanup();
+  if (!ok) {
     errno = failure != 0 ? failure : EIO;
   }
   return ok;

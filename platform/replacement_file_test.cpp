@@ -2,24 +2,19 @@
 // mode is kept, and no temporary file is left behind either way.
 #include "platform/replacement_file.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "platform/cleanup_registry.h"
 #include "platform/testing/test_files.h"
 
 namespace {
-
-int FilesIn(const std::string& directory) {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(ReplacementFileTest, CommitReplacesWholeAndKeepsTheMode) {
   TScratchDirectory dir;
@@ -38,7 +33,7 @@ TEST(ReplacementFileTest, CommitReplacesWholeAndKeepsTheMode) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(FilesIn(dir.Path()), 1);
+  EXPECT_EQ(EntriesIn(dir.Path()), 1);
 }
 
 TEST(ReplacementFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
@@ -52,7 +47,7 @@ TEST(ReplacementFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
     file.Write("partial", 7);
   }
   EXPECT_EQ(ReadTextFile(path), "old");
-  EXPECT_EQ(FilesIn(dir.Path()), 1);
+  EXPECT_EQ(EntriesIn(dir.Path()), 1);
   {
     // A target that cannot be replaced: a directory of that name.
     const std::string taken = dir / "taken";
@@ -63,7 +58,7 @@ TEST(ReplacementFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
     file.Write("x", 1);
     EXPECT_FALSE(file.Commit());
   }
-  EXPECT_EQ(FilesIn(dir.Path()), 2);
+  EXPECT_EQ(EntriesIn(dir.Path()), 2);
   // A directory that does not exist: nothing can be made.
   TReplacementFile nowhere(dir / "missing/file");
   EXPECT_FALSE(nowhere.Ok());
@@ -88,7 +83,7 @@ TEST(ReplacementFileTest, LinksAreFollowedAndSpecialFilesRefused) {
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadTextFile(target), "new");
-  EXPECT_EQ(FilesIn(dir.Path()), 2);
+  EXPECT_EQ(EntriesIn(dir.Path()), 2);
 
   const std::string fifo = dir / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -99,7 +94,62 @@ TEST(ReplacementFileTest, LinksAreFollowedAndSpecialFilesRefused) {
   }
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(FilesIn(dir.Path()), 3);
+  EXPECT_EQ(EntriesIn(dir.Path()), 3);
+}
+
+// Another user's link is never written through, whether in a sticky world-writable directory or
+// in one of ours: the victim stays, and so does the link.
+TEST(ReplacementFileTest, ForeignLinksAreRefused) {
+  TScratchDirectory dir;
+  const std::string shared = dir / "shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string victim = dir / "victim";
+  WriteTextFile(victim, "root only");
+  for (const std::string& link : {shared + "/keldor.dsk", dir / "RESULT.LST"}) {
+    if (!PlantForeignLink(victim, link)) {
+      GTEST_SKIP() << "links of another user need root";
+    }
+    TReplacementFile file(link);
+    EXPECT_FALSE(file.Ok()) << link;
+    EXPECT_EQ(errno, EACCES) << link;
+    file.Write("planted", 7);
+    EXPECT_FALSE(file.Commit()) << link;
+    EXPECT_EQ(ReadTextFile(victim), "root only") << link;
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+  EXPECT_EQ(EntriesIn(shared), 1);
+  EXPECT_EQ(EntriesIn(dir.Path()), 3);
+}
+
+// The temporary file goes at once on Discard, and with a fatal signal while it exists.
+TEST(ReplacementFileTest, TemporaryFileGoesOnDiscardAndOnAFatalSignal) {
+  TScratchDirectory dir;
+  const std::string path = dir / "keldor.dsk";
+  {
+    TReplacementFile file(path);
+    ASSERT_TRUE(file.Ok());
+    ASSERT_EQ(EntriesIn(dir.Path()), 1);
+    file.Discard();
+    EXPECT_EQ(EntriesIn(dir.Path()), 0);
+    EXPECT_FALSE(file.Ok());
+    EXPECT_FALSE(file.Commit());
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TReplacementFile file(path);
+    file.Write("half", 4);
+    InstallCleanupSignalHandlers();
+    raise(SIGTERM);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(EntriesIn(dir.Path()), 0);
 }
 
 }  // namespace

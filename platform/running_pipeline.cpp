@@ -124,6 +124,8 @@ struct TChildSetup {
   if (!stage.Directory.empty() && chdir(stage.Directory.c_str()) != 0) {
     fail();
   }
+  // Only 0, 1 and 2 go along, whatever a library opened without close-on-exec.
+  CloseExtraDescriptorsOnExec();
   execve(stage.Program.c_str(), stage.Vector.data(), stage.EnvironmentVector.data());
   fail();
   _exit(127);

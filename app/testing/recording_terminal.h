@@ -3,6 +3,7 @@
 // screen). Used by the app tests with TAppTester-like set-ups of their own program types.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ class TRecordingTerminal : public TMemoryTerminal {
   void Flush(const TScreenBuffer& frame, TPoint cursor, TCursorShape shape) override {
     TMemoryTerminal::Flush(frame, cursor, shape);
     Frames.push_back(Text());
+    if (OnFrame) {
+      OnFrame(Frames.back());
+    }
   }
 
   // True when some frame since the last Forget showed TEXT.
@@ -30,4 +34,6 @@ class TRecordingTerminal : public TMemoryTerminal {
   void Forget() { Frames.clear(); }
 
   std::vector<std::string> Frames;
+  // Called with each frame's text as it is sent: a look at the world while a box is open.
+  std::function<void(const std::string&)> OnFrame;
 };

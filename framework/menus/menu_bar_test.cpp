@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,71 @@ TEST_F(MenuBarTest, ItemEnabledWhileTheMenuIsOpenIsSent) {
   Root->PushKey('a');
   Root->Run();
   EXPECT_EQ(Root->Commands, std::vector<uint16_t>{cmSaveResultsAs});
+}
+
+// A view that, on 'q', disables File|Open and hands on Alt-F at once, as a key handled with more
+// keys typed ahead: no idle pass comes between.
+class TDisablesOpen : public TView {
+ public:
+  using TView::TView;
+  void HandleEvent(TEvent& event) override {
+    if (event.What == evKeyDown && event.KeyDown.CharCode() == 'q') {
+      DisableCommand(cmOpenSearch);
+      ClearEvent(event);
+      PutEvent(TEvent::Key(kbAltF));
+    }
+  }
+};
+
+// File's box rows: Open 2, Save as 3 (disabled), Change Dir 5. Open must look disabled, its hot
+// letter included, whether or not the highlight was on it, and the highlight never rests on it.
+TEST_F(MenuBarTest, DisabledItemsAlwaysLookDisabled) {
+  struct Case {
+    const char* Name;
+    std::vector<std::function<void()>> Before;  // steps until the File box is open
+  };
+  auto key = [this](uint16_t k) { return [this, k] { Root->PushKey(k); }; };
+  auto disable = [this] {
+    return [this] { Root->PushAction([] { TView::DisableCommand(cmOpenSearch); }); };
+  };
+  const Case cases[] = {
+      {"disabled before the menu, the bar left and opened again",
+       {disable(), key(kbF10), key(kbRight), key(kbEsc), key(kbF10), key(kbDown)}},
+      {"disabled by a key, the box opened by the key typed after it", {key('q')}},
+      {"disabled while the box is open with the highlight on it", {key(kbAltF), disable()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    delete Root;
+    Root = new TMenuTestRoot(NewBar(), NewLine());
+    TView::DisableCommand(cmSaveResultsAs);
+    TView::EnableCommand(cmOpenSearch);
+    auto* handler = new TDisablesOpen(TRect(0, 1, 80, 24));
+    handler->Options |= ofSelectable;
+    Root->Insert(handler);
+    handler->Select();
+    std::vector<uint8_t> open, openHot, changeDir;
+    auto look = [&] {
+      int x = Root->ColumnOf("Open", 2);
+      openHot.push_back(x < 0 ? 0 : Root->AttrAt(x, 2));
+      open.push_back(x < 0 ? 0 : Root->AttrAt(x + 1, 2));
+      changeDir.push_back(Root->AttrAt(Root->ColumnOf("Change Dir", 5) + 1, 5));
+    };
+    for (const auto& step : c.Before) {
+      step();
+    }
+    Root->PushAction(look);
+    Root->PushKey(kbDown);
+    Root->PushAction(look);
+    Root->PushKey(kbEnter);
+    Root->Run();
+    EXPECT_EQ(open, (std::vector<uint8_t>{kMenuDisabled, kMenuDisabled}));
+    EXPECT_EQ(openHot, (std::vector<uint8_t>{kMenuDisabled, kMenuDisabled}));
+    // The highlight starts on Change Dir (or moved there); Down takes it to Exit, Enter sends that.
+    EXPECT_EQ(changeDir, (std::vector<uint8_t>{kMenuSelected, kMenuNormal}));
+    EXPECT_EQ(Root->Commands, std::vector<uint16_t>{cmQuit});
+    EXPECT_FALSE(Root->Starved);
+  }
 }
 
 TEST_F(MenuBarTest, Mouse) {

@@ -90,6 +90,9 @@ uint16_t TMenuView::Execute() {
   if (Menu == nullptr) {
     return 0;
   }
+  // The items follow the command set at each idle pass; one that changed since the last pass
+  // (a key handled just before, with more typed ahead) must not open looking or acting enabled.
+  UpdateMenu(Menu);
   Current = Menu->Default != nullptr ? Menu->Default : Menu->Items;
   if (Current != nullptr && Size.Y != 1 && (Current->IsSeparator() || Current->Disabled)) {
     TrackKey(true);
@@ -237,6 +240,10 @@ void TMenuView::HandleEvent(TEvent& event) {
       break;
     case evBroadcast:
       if (event.Message.Command == cmCommandSetChanged && UpdateMenu(Menu)) {
+        // The highlight of an open box leaves an item that became disabled under it.
+        if (Current != nullptr && Current->Disabled && Size.Y != 1) {
+          TrackKey(true);
+        }
         DrawView();
       }
       break;

@@ -67,6 +67,8 @@ void LeaveAction(void*) { TTerminalGuard::Leave(); }
 
 void CrashHandler(int signal_number) {
   TTerminalGuard::Leave();
+  // Children, temporary files and the shared record go too, even in a crash.
+  RunCleanups();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }

@@ -242,13 +242,19 @@ uint16_t TGroup::ExecView(TView* p) {
   TheTopView = p;
   uint16_t result = p->Execute();
   TheTopView = saveTopView;
+  // The view that was current may have been closed meanwhile: look it up, never touch it. It
+  // gets the focus back before P leaves, so that leaving never picks a stand-in current view:
+  // that one would be selected and then, when the old current came back, unselected, though it
+  // was selected before (the desktop after a menu box, whose next click was then taken as the
+  // click that selects it).
+  const bool backToSaved = saveCurrent != nullptr && IndexOf(saveCurrent) >= 0;
+  if (backToSaved) {
+    SetCurrent(saveCurrent, leaveSelect);
+  }
   if (saveOwner == nullptr) {
     Delete(p);
   }
-  // The view that was current may have been closed meanwhile: look it up, never touch it.
-  if (saveCurrent != nullptr && IndexOf(saveCurrent) >= 0) {
-    SetCurrent(saveCurrent, leaveSelect);
-  } else if (Current == nullptr || Current == p) {
+  if (!backToSaved && (Current == nullptr || Current == p)) {
     ResetCurrent();
   }
   p->SetState(sfModal, false);

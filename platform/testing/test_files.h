@@ -1,7 +1,9 @@
 // Test helpers shared by every layer's tests: a scratch directory removed afterwards, a scoped
-// change of the current directory or of an environment variable, and whole-file read and write.
+// change of the current directory or of an environment variable, whole-file read and write, the
+// count of a directory's entries and a link planted by another user.
 #pragma once
 
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,4 +98,27 @@ inline std::string ReadTextFile(const std::string& path) {
 inline bool PathExists(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0;
+}
+
+// The number of entries in DIRECTORY ("." and ".." not counted), -1 when it cannot be read.
+inline int EntriesIn(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(directory, error);
+  if (error) {
+    return -1;
+  }
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : entries) {
+    ++count;
+  }
+  return count;
+}
+
+// Makes a symbolic link NAME -> TARGET owned by user "nobody", as if that user had planted it;
+// false when this process may not give files away (it is not root).
+inline bool PlantForeignLink(const std::string& target, const std::string& name) {
+  const passwd* nobody = getpwnam("nobody");
+  const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+  return uid != geteuid() && symlink(target.c_str(), name.c_str()) == 0 &&
+         lchown(name.c_str(), uid, static_cast<gid_t>(-1)) == 0;
 }
