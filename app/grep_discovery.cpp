@@ -14,7 +14,7 @@ bool UsableHere(const std::string& candidate) {
 
 }  // namespace
 
-std::string SearchGrep(const std::string& path_variable) {
+std::string SearchGrep(const std::string& path_variable, const std::string& own_path) {
   if (UsableHere(kGrepName)) {
     return kGrepName;
   }
@@ -34,6 +34,10 @@ std::string SearchGrep(const std::string& path_variable) {
       break;
     }
     start = colon + 1;
+  }
+  const std::string own_directory = DirOf(own_path);
+  if (!own_directory.empty() && FileExists(own_directory + kGrepName)) {
+    return own_directory + kGrepName;
   }
   return std::string();
 }

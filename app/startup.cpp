@@ -123,13 +123,14 @@ TStepResult FindGrep(TStartupState& state) {
     GrepPath = state.FirstParameter();
   } else {
     const char* path_variable = std::getenv("PATH");
-    GrepPath = SearchGrep(path_variable == nullptr ? "" : path_variable);
+    GrepPath = SearchGrep(path_variable == nullptr ? "" : path_variable,
+                          OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : ""));
   }
   if (!FileExists(GrepPath)) {
     if (GrepPath.empty()) {
       GrepPath = kGrepName;
     }
-    return Fail(state, "Not found any GREP under " + GrepPath);
+    return Fail(state, "Not found any GREP under " + GrepPath + "\n");
   }
   return TStepResult::Continue;
 }

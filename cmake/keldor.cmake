@@ -1,8 +1,12 @@
-# Build settings shared by every target: C++20, strict warnings, optional sanitizers.
+# Build settings shared by every target: C++20, strict warnings (errors with KELDOR_WERROR),
+# optional sanitizers; tests built by default only with KELDOR_TESTS.
 
 function(keldor_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(KELDOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(KELDOR_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
@@ -39,7 +43,11 @@ endfunction()
 # keldor_test(name SOURCES ... [LIBS ...]): one GoogleTest binary, its cases run by ctest.
 function(keldor_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  if(KELDOR_TESTS)
+    add_executable(${name} ${ARG_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
   keldor_target_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -129,7 +129,7 @@ TEST(SiphonexDefaultsReaderTest, RefusesBadAddressesWithoutWriting) {
       {"LongOffset", good + "0"},
       {"DashForColon", good.substr(0, 4) + "-" + good.substr(5)},
       {"NonHexDigit", good.substr(0, 3) + "G:" + good.substr(5)},
-      {"LeadingBlank", " " + good.substr(1)},
+      {"LeadingBlank", std::string(" ") + good.substr(1)},
       {"TrailingBlank", good.substr(0, 8) + " "},
       {"PlusSign", good.substr(0, 5) + "+104"},
   };

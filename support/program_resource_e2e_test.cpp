@@ -40,10 +40,11 @@ struct TRun {
 // and are quoted for the one shell line.
 TRun RunProgram(const TScratchDirectory& dir, const std::string& program,
                 const std::string& argument) {
-  auto quote = [](const std::string& s) { return "'" + s + "'"; };
+  auto quote = [](const std::string& s) { return std::string("'") + s + "'"; };
   std::string line = "cd " + quote(dir.Path()) + " && " + quote(program);
   if (!argument.empty()) {
-    line += " " + quote(argument);
+    line += ' ';
+    line += quote(argument);
   }
   line += " </dev/null >" + quote(dir / "stdout") + " 2>/dev/null";
   const int status = std::system(line.c_str());

@@ -32,10 +32,11 @@ std::string Describe(const TMenu* menu) {
 std::string Describe(const TStatusLine& line) {
   std::string out;
   for (const TStatusDef* d = line.Defs; d != nullptr; d = d->Next) {
-    out += "(" + std::to_string(d->Min) + ".." + std::to_string(d->Max);
+    out += '(';
+    out += std::to_string(d->Min) + ".." + std::to_string(d->Max);
     for (const TStatusItem* t = d->Items; t != nullptr; t = t->Next) {
-      out +=
-          "[" + t->Text + "|" + std::to_string(t->KeyCode) + "|" + std::to_string(t->Command) + "]";
+      out += '[';
+      out += t->Text + "|" + std::to_string(t->KeyCode) + "|" + std::to_string(t->Command) + "]";
     }
     out += ")";
   }

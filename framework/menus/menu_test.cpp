@@ -20,7 +20,9 @@ std::string Outline(const TMenu* menu) {
   for (const TMenuItem* p = menu->Items; p != nullptr; p = p->Next) {
     out += p->IsSeparator() ? "-" : p->Name;
     if (p->IsSubMenu() && p->SubMenu != nullptr) {
-      out += "[" + Outline(p->SubMenu) + "]";
+      out += '[';
+      out += Outline(p->SubMenu);
+      out += ']';
     }
     out += p->Next != nullptr ? "," : "";
   }

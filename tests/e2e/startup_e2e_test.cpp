@@ -50,17 +50,21 @@ TEST(StartupEndToEndTest, HelpRequestsPrintBannerAndUsage) {
 TEST(StartupEndToEndTest, MissingGrepEndsWithExitCodeOne) {
   TScratchWorld world;
   std::filesystem::create_directory(world / "work/adir");
+  // The built keldor has GREP.COM beside it; this copy has none.
+  std::filesystem::create_directory(world / "alone");
+  const std::string alone = world / "alone/keldor";
+  TScratchWorld::Install(kKeldorProgram, alone);
   struct TMissingCase {
     std::vector<std::string> Arguments;
     std::string Message;
   };
   const TMissingCase cases[] = {
-      {{kKeldorProgram, "-?"}, "Not found any GREP under -?"},
-      {{kKeldorProgram}, "Not found any GREP under GREP.COM"},
-      {{kKeldorProgram, "adir"}, "Not found any GREP under adir"},
+      {{kKeldorProgram, "-?"}, "Not found any GREP under -?\n"},
+      {{alone}, "Not found any GREP under GREP.COM\n"},
+      {{kKeldorProgram, "adir"}, "Not found any GREP under adir\n"},
       {{kKeldorProgram, world / "nowhere/GREP.COM"},
-       "Not found any GREP under " + world / "nowhere/GREP.COM"},
-      {{kKeldorProgram, ""}, "Not found any GREP under GREP.COM"},
+       "Not found any GREP under " + world / "nowhere/GREP.COM" + "\n"},
+      {{alone, ""}, "Not found any GREP under GREP.COM\n"},
   };
   for (const TMissingCase& test : cases) {
     const TRunResult run = RunCaptured(test.Arguments, world.Work());
@@ -126,6 +130,18 @@ TEST_F(StartupWithPipeTest, GrepAlongPathAndAsParameter) {
   EXPECT_EQ(RunCaptured({kKeldorProgram, "../other/mygrep"}, world.Work()).ExitCode,
             kStoppedBeforeTheScreen);
   EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{"../other/mygrep"});
+}
+
+TEST_F(StartupWithPipeTest, GrepBesideKeldorWhenNoneHereNorAlongPath) {
+  TScratchWorld world;
+  std::filesystem::create_directory(world / "install");
+  TScratchWorld::Install(kKeldorProgram, world / "install/keldor");
+  TScratchWorld::Install(kPipeProgram, world / "install/siphonex");
+  TScratchWorld::Install(kFixtureGrep, world / "install/GREP.COM");
+  EXPECT_EQ(RunCaptured({world / "install/keldor"}, world.Work()).ExitCode,
+            kStoppedBeforeTheScreen);
+  EXPECT_EQ(TraceLines(world.Trace(), "argv0"),
+            std::vector<std::string>{world / "install/GREP.COM"});
 }
 
 TEST_F(StartupWithPipeTest, SharedRecordAndPrivateDirectoryLiveOnlyWhileKeldorRuns) {
