@@ -30,11 +30,15 @@ TStepResult RunApplication(TStartupState& state) {
   if (terminal == nullptr) {
     return Fail(state, "cannot set up the terminal (is TERM set to a known terminal type?)");
   }
+  bool gone = false;
   {
     TKeldorApp app(*terminal, *ProgramResource);
     app.Run();
+    gone = app.TerminalGone();
   }
   terminal.reset();
-  state.ExitCode = 0;
+  // A terminal that hung up ends the program as a hang-up signal would (128 + SIGHUP), after
+  // the same cleanup as a normal end, whatever the signal's disposition.
+  state.ExitCode = gone ? kTerminalGoneExitCode : 0;
   return TStepResult::End;
 }

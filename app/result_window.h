@@ -22,6 +22,8 @@ class TResultWindow : public TWindow {
   TResultWindow(const std::string& fileName, const std::string& title);
 
   void HandleEvent(TEvent& event) override;
+  // The blue window's colours and a ninth, the viewer's match colour.
+  const TPalette& GetPalette() const override;
 
   TResultViewer* Interior = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <cerrno>
 
 #include "app/keldor_commands.h"
+#include "app/result_search_info.h"
+#include "app/result_viewer.h"
 #include "app/result_window.h"
 #include "app/search_options.h"
 #include "app/search_runs.h"
@@ -73,7 +75,9 @@ void TSearchDialog::StartSearch() {
     MessageBox(kCommandLineTooLong, mfError | mfOKButton);
   }
   if (TProgram::Application != nullptr) {
-    TProgram::Application->InsertWindow(new TResultWindow(run.ResultFile, kTemporaryFileName));
+    auto* window = new TResultWindow(run.ResultFile, kTemporaryFileName);
+    window->Interior->SetSearch(SearchOfSetup(setup));
+    TProgram::Application->InsertWindow(window);
   }
   EraseFile(run.ResultFile);
 }

@@ -13,16 +13,12 @@
 #include "grep/help_text.h"
 #include "grep/matcher.h"
 #include "grep/options.h"
+#include "grep/out_of_memory.h"
 #include "grep/output.h"
+#include "grep/printer.h"
 #include "grep/search_run.h"
 
 namespace {
-
-void Complain(const std::string& message) {
-  std::string line = "GREP.COM: " + message + "\n";
-  ssize_t ignored = write(2, line.data(), line.size());
-  (void)ignored;
-}
 
 // What arrives on standard input during an update is read and dropped, without ever waiting.
 void DrainStandardInput() {
@@ -43,7 +39,7 @@ void DrainStandardInput() {
 
 int Finish(grepcom::Output& out) {
   if (!out.Flush() && !out.ReaderGone()) {
-    Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));
+    grepcom::Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));
     return 2;
   }
   return 0;
@@ -54,16 +50,17 @@ int Finish(grepcom::Output& out) {
 int main(int argc, char** argv) {
   // A closed pipe shows as EPIPE, so the search can end quietly instead of dying on a signal.
   signal(SIGPIPE, SIG_IGN);
+  grepcom::InstallOutOfMemoryHandler();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string path = grepcom::DefaultsPath();
   std::string warning;
   grepcom::Options defaults = grepcom::LoadDefaults(path, warning);
   if (!warning.empty()) {
-    Complain(warning);
+    grepcom::Complain(warning);
   }
   grepcom::CommandLine command;
   if (auto error = grepcom::ParseCommandLine(args, defaults, command)) {
-    Complain(*error);
+    grepcom::Complain(*error);
     return 2;
   }
   grepcom::Output out(1);
@@ -77,7 +74,7 @@ int main(int argc, char** argv) {
     stored.Update = false;
     std::string error;
     if (!grepcom::SaveDefaults(path, stored, error)) {
-      Complain(error);
+      grepcom::Complain(error);
       return 2;
     }
     out.Buffer() =
@@ -87,7 +84,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto matcher = grepcom::CompileMatcher(*command.SearchString, command.Opts, error);
   if (!matcher) {
-    Complain(error);
+    grepcom::Complain(error);
     return 2;
   }
   grepcom::RunOutcome outcome =

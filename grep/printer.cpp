@@ -2,6 +2,8 @@
 // line ends to make them absolute, so slices can be searched in any order.
 #include "grep/printer.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace grepcom {
@@ -9,11 +11,7 @@ namespace grepcom {
 Printer::Printer(const Options& options, bool terminal_safe)
     : options_(options), terminal_safe_(terminal_safe) {}
 
-void Printer::AppendText(std::string& out, std::string_view text) const {
-  if (!terminal_safe_) {
-    out.append(text);
-    return;
-  }
+void AppendEscaped(std::string& out, std::string_view text) {
   for (size_t k = 0; k < text.size(); ++k) {
     unsigned char byte = static_cast<unsigned char>(text[k]);
     bool control = (byte < 0x20 && byte != '\t') || byte == 0x7F;
@@ -33,6 +31,22 @@ void Printer::AppendText(std::string& out, std::string_view text) const {
     } else {
       out += static_cast<char>(byte);
     }
+  }
+}
+
+void Complain(std::string_view message) {
+  std::string line = "GREP.COM: ";
+  AppendEscaped(line, message);
+  line += '\n';
+  ssize_t ignored = write(2, line.data(), line.size());
+  (void)ignored;
+}
+
+void Printer::AppendText(std::string& out, std::string_view text) const {
+  if (terminal_safe_) {
+    AppendEscaped(out, text);
+  } else {
+    out.append(text);
   }
 }
 

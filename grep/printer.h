@@ -13,6 +13,13 @@
 
 namespace grepcom {
 
+// Appends `text` with control bytes (C0 but tab, DEL, C1) shown as \xHH, so that they cannot act
+// on a terminal.
+void AppendEscaped(std::string& out, std::string_view text);
+
+// Writes "GREP.COM: " and the message, escaped, as one line on standard error.
+void Complain(std::string_view message);
+
 struct FileResult {
   std::string_view Name;  // held by the walk's node (or a literal) for as long as the result
   std::vector<UnitResult> Units;  // the file's slices in order

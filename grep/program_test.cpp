@@ -418,4 +418,75 @@ TEST_F(ProgramTest, CaptureDirectoryIsNeverRead) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Under an address-space limit GREP.COM either finishes the search with fewer threads (down to
+// none besides the printing one) or says it ran out of memory and exits with 2; it never aborts.
+// With a process limit (honoured for users other than root) no thread can be made at all.
+TEST_F(ProgramTest, MemoryAndThreadLimitsEndCleanly) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+  }
+  const std::vector<std::string> args = {"-odi", "[^a]+[^b]+[^c]+[^d]+n", "*.pas"};
+  Outcome free_run = Grep(args);
+  ASSERT_EQ(free_run.Status, 0);
+  int finished = 0;
+  int out_of_memory = 0;
+  for (int megabytes : {12, 16, 20, 24, 32, 48, 64, 128, 256, 512}) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    wrapper_ = {"prlimit", "--as=" + std::to_string(megabytes << 20), "--"};
+    Outcome run = Grep(args);
+    if (run.Status == 127 && run.Err.find("shared librar") != std::string::npos) {
+      continue;  // too little even to load the program
+    }
+    if (run.Status == 0) {
+      EXPECT_EQ(run.Out, free_run.Out);
+      ++finished;
+    } else {
+      EXPECT_EQ(run.Status, 2) << run.Err;
+      bool refused = run.Err.find("GREP.COM: out of memory\n") != std::string::npos ||
+                     run.Err.find("Cannot allocate memory") != std::string::npos;
+      EXPECT_TRUE(refused) << run.Err;
+      out_of_memory += run.Err.find("GREP.COM: out of memory\n") != std::string::npos;
+    }
+  }
+  EXPECT_GT(finished, 0);
+  EXPECT_GT(out_of_memory, 0);
+  if (geteuid() != 0) {
+    wrapper_ = {"prlimit", "--nproc=1", "--"};
+    Outcome run = Grep(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, free_run.Out);
+  }
+}
+
+// Files that report size 0 are read to their end; messages on standard error show control bytes
+// escaped, as the output to a terminal does.
+TEST_F(ProgramTest, SizelessFilesAndEscapedMessages) {
+  Outcome named = Grep({"-c", "^Name:", "/proc/self/status"});
+  EXPECT_EQ(named.Out, "File /proc/self/status: 1 lines match\n");
+  EXPECT_EQ(named.Status, 0);
+  Outcome found = Grep({"-oc", "^Name:", "/proc/self/statu?"});
+  EXPECT_EQ(found.Out, "/proc/self/status:1\n");
+
+  // A name that would retitle the terminal, on a file that cannot be read (even by root).
+  std::string title = "a\x1b]0;owned\x07.txt";
+  ASSERT_EQ(symlink("/proc/self/mem", (dir_ + "/" + title).c_str()), 0);
+  Outcome unreadable = Grep({"x", "*.txt"});
+  EXPECT_EQ(unreadable.Status, 2);
+  EXPECT_NE(unreadable.Err.find("a\\x1b]0;owned\\x07.txt"), std::string::npos) << unreadable.Err;
+  Outcome option = Grep({"-\x1b]0;owned\x07", "x"});
+  EXPECT_EQ(option.Status, 2);
+  EXPECT_NE(option.Err.find("\\x1b"), std::string::npos) << option.Err;
+  for (const Outcome* run : {&unreadable, &option}) {
+    EXPECT_EQ(run->Err.find_first_of("\x1b\x07"), std::string::npos) << run->Err;
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "grep/printer.h"
@@ -60,18 +61,24 @@ class Worker {
     }
   }
 
+  bool Usable() const { return searcher_ != nullptr; }
+
   void Run() {
     std::vector<Task> tasks;
     while (queue_.Pop(tasks)) {
-      for (const Task& task : tasks) {
-        WalkNode& node = *task.Node;
-        if (node.Type == WalkNode::Kind::kDirectory) {
-          List(node);
-        } else if (task.Slice == 0) {
-          Open(node);
-        } else {
-          SearchSlice(node, task.Slice);
-        }
+      RunTasks(tasks);
+    }
+  }
+
+  void RunTasks(const std::vector<Task>& tasks) {
+    for (const Task& task : tasks) {
+      WalkNode& node = *task.Node;
+      if (node.Type == WalkNode::Kind::kDirectory) {
+        List(node);
+      } else if (task.Slice == 0) {
+        Open(node);
+      } else {
+        SearchSlice(node, task.Slice);
       }
     }
   }
@@ -111,8 +118,11 @@ class Worker {
       MarkReady(node);
       return;
     }
-    if (!S_ISREG(info.st_mode)) {
-      if (node.Explicit && !S_ISDIR(info.st_mode)) {
+    // A regular file that reports no size may still hold text (/proc, sysfs): it is read to
+    // its end like a pipe.
+    bool sizeless = S_ISREG(info.st_mode) && info.st_size == 0;
+    if (!S_ISREG(info.st_mode) || sizeless) {
+      if ((node.Explicit && !S_ISDIR(info.st_mode)) || sizeless) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         node.Result.Units.resize(1);
         UnitRange range;
@@ -213,9 +223,14 @@ class Worker {
 
 class OrderedPrinter {
  public:
+  // With `helper`, no worker thread runs: the printer does the work itself while it waits.
   OrderedPrinter(const Options& options, Output& out, bool terminal_safe, RunOutcome& outcome,
-                 WorkQueue& queue)
-      : printer_(options, terminal_safe), out_(out), outcome_(outcome), queue_(queue) {}
+                 WorkQueue& queue, Worker* helper)
+      : printer_(options, terminal_safe),
+        out_(out),
+        outcome_(outcome),
+        queue_(queue),
+        helper_(helper) {}
 
   // Prints `node` and everything below it; false once output has failed.
   bool Visit(WalkNode& node) {
@@ -223,6 +238,11 @@ class OrderedPrinter {
       out_.Flush();  // show what is done while waiting
       if (node.Type == WalkNode::Kind::kDirectory) {
         queue_.Want(&node);
+      }
+      std::vector<Task> tasks;
+      while (helper_ != nullptr && node.Ready.load(std::memory_order_acquire) == 0 &&
+             queue_.TryPop(tasks)) {
+        helper_->RunTasks(tasks);
       }
       WaitReady(node);
     }
@@ -271,9 +291,7 @@ class OrderedPrinter {
     }
     outcome_.AnyError = true;
     out_.Flush();
-    std::string message = "GREP.COM: " + node.Error + "\n";
-    ssize_t ignored = write(2, message.data(), message.size());
-    (void)ignored;
+    Complain(node.Error);
     node.Error.clear();
   }
 
@@ -281,6 +299,7 @@ class OrderedPrinter {
   Output& out_;
   RunOutcome& outcome_;
   WorkQueue& queue_;
+  Worker* helper_;
   uint64_t files_seen_ = 0;
 };
 
@@ -300,9 +319,7 @@ RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, O
     searcher.SearchFile(0, range, file.Units[0]);
   }
   if (!file.Units[0].Error.empty()) {
-    std::string message = "GREP.COM: cannot read standard input: " + file.Units[0].Error + "\n";
-    ssize_t ignored = write(2, message.data(), message.size());
-    (void)ignored;
+    Complain("cannot read standard input: " + file.Units[0].Error);
     outcome.AnyError = true;
   }
   Printer printer(options, terminal_safe);
@@ -342,16 +359,28 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
     }
   }
   queue.PushDirectories(directories);
+  // Each worker needs its engine scratch space and a thread; when the system refuses either
+  // (a memory or process limit), the search goes on with the workers it has, and with none the
+  // printing thread does the work itself.
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
-    workers.push_back(std::make_unique<Worker>(options, matcher, queue, excluded));
+    auto worker = std::make_unique<Worker>(options, matcher, queue, excluded);
+    if (!worker->Usable() && k > 0) {
+      break;
+    }
+    workers.push_back(std::move(worker));
   }
   for (auto& worker : workers) {
-    pool.emplace_back([&worker] { worker->Run(); });
+    try {
+      pool.emplace_back([&worker] { worker->Run(); });
+    } catch (const std::system_error&) {
+      break;
+    }
   }
   RunOutcome outcome;
-  OrderedPrinter printer(options, out, terminal_safe, outcome, queue);
+  OrderedPrinter printer(options, out, terminal_safe, outcome, queue,
+                         pool.empty() ? workers[0].get() : nullptr);
   for (auto& root : roots) {
     if (!printer.Visit(*root)) {
       break;

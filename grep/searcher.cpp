@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "grep/line_count.h"
+#include "grep/out_of_memory.h"
 
 namespace grepcom {
 
@@ -92,7 +92,7 @@ void Searcher::Reserve(size_t size) {
   }
   char* grown = static_cast<char*>(std::realloc(buffer_, capacity));
   if (grown == nullptr) {
-    throw std::bad_alloc();
+    OutOfMemory();
   }
   buffer_ = grown;
   capacity_ = capacity;

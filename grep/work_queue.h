@@ -62,52 +62,27 @@ class WorkQueue {
     }
     Wake(slices.size());
   }
-  // Takes one slice, or one directory, or a few files.
+  // Takes one slice, or one directory, or a few files, waiting for work; false once closed.
   bool Pop(std::vector<Task>& tasks) {
     tasks.clear();
     std::unique_lock<std::mutex> lock(mutex_);
     ++idle_;
-    ready_.wait(lock, [this] {
-      return closed_ || !slices_.empty() || file_count_ > 0 ||
-             (!directories_.empty() && !WalkPaused()) || wanted_.has_value();
-    });
+    ready_.wait(lock, [this] { return closed_ || HasWork(); });
     --idle_;
     if (closed_) {
       return false;
     }
-    if (!slices_.empty()) {
-      tasks.push_back(slices_.front());
-      slices_.pop_front();
-      return true;
+    Take(tasks);
+    return true;
+  }
+  // The same without waiting: false when there is nothing to do now.
+  bool TryPop(std::vector<Task>& tasks) {
+    tasks.clear();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (closed_ || !HasWork()) {
+      return false;
     }
-    if (wanted_) {
-      // The printer waits for this directory: list it now, paused or not. It is known by its
-      // position, as the node may already be listed, printed and gone.
-      auto found = directories_.find(*wanted_);
-      wanted_.reset();
-      if (found != directories_.end()) {
-        tasks.push_back(found->second);
-        directories_.erase(found);
-        return true;
-      }
-    }
-    if (!directories_.empty() && !WalkPaused() && (file_count_ < kLookahead || file_count_ == 0)) {
-      tasks.push_back(directories_.begin()->second);
-      directories_.erase(directories_.begin());
-      return true;
-    }
-    while (file_count_ > 0 && tasks.size() < kBatch) {
-      auto first = files_.begin();
-      tasks.push_back(first->second.front());
-      first->second.pop_front();
-      --file_count_;
-      if (first->second.empty()) {
-        files_.erase(first);
-      }
-      if (file_count_ < kBatch * 8) {
-        break;  // the last few files are shared out one by one
-      }
-    }
+    Take(tasks);
     return true;
   }
   void Close() {
@@ -147,6 +122,46 @@ class WorkQueue {
     } else {
       for (size_t k = 0; k < tasks; ++k) {
         ready_.notify_one();
+      }
+    }
+  }
+
+  bool HasWork() const {
+    return !slices_.empty() || file_count_ > 0 || (!directories_.empty() && !WalkPaused()) ||
+           wanted_.has_value();
+  }
+  void Take(std::vector<Task>& tasks) {
+    if (!slices_.empty()) {
+      tasks.push_back(slices_.front());
+      slices_.pop_front();
+      return;
+    }
+    if (wanted_) {
+      // The printer waits for this directory: list it now, paused or not. It is known by its
+      // position, as the node may already be listed, printed and gone.
+      auto found = directories_.find(*wanted_);
+      wanted_.reset();
+      if (found != directories_.end()) {
+        tasks.push_back(found->second);
+        directories_.erase(found);
+        return;
+      }
+    }
+    if (!directories_.empty() && !WalkPaused() && (file_count_ < kLookahead || file_count_ == 0)) {
+      tasks.push_back(directories_.begin()->second);
+      directories_.erase(directories_.begin());
+      return;
+    }
+    while (file_count_ > 0 && tasks.size() < kBatch) {
+      auto first = files_.begin();
+      tasks.push_back(first->second.front());
+      first->second.pop_front();
+      --file_count_;
+      if (first->second.empty()) {
+        files_.erase(first);
+      }
+      if (file_count_ < kBatch * 8) {
+        break;  // the last few files are shared out one by one
       }
     }
   }

@@ -128,6 +128,8 @@ class TProgram : public TGroup {
   // Idle ran since the last event or source: the next fetch with nothing there may block.
   bool IdleRan = false;
   bool Gone = false;
+  // Loops started through RunLoop that are running now.
+  int LoopDepth = 0;
   std::deque<TEvent> Pending;
   bool Initialized = false;
   bool Draining = false;
@@ -148,6 +150,8 @@ class TApplication : public TProgram {
 
   void HandleEvent(TEvent& event) override;
   void Tile();
+  // Cascades the windows as the desktop does; with more windows than the area has steps, the
+  // staircase starts again at the top-left corner, so that every window is arranged.
   void Cascade();
   // The area Tile and Cascade arrange windows in: the desktop's extent.
   virtual TRect GetTileRect();

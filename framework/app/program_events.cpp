@@ -43,7 +43,12 @@ bool TProgram::FetchEvent(TEvent& event) {
       return true;
     case TDriverInput::Gone:
       Gone = true;
-      throw TTerminalLost{};
+      if (LoopDepth > 0) {
+        throw TTerminalLost{};
+      }
+      // A loop run outside Run (a box before the program started) ends as Esc ends it.
+      event = TEvent::Key(kbEsc);
+      return true;
     case TDriverInput::Resized:
     case TDriverInput::Resumed:
       event = TEvent();
@@ -135,9 +140,12 @@ void TProgram::RunLoop(const std::function<void()>& loop) {
   if (Gone) {
     return;
   }
+  ++LoopDepth;
   try {
     loop();
+    --LoopDepth;
   } catch (const TTerminalLost&) {
+    --LoopDepth;
     // Every loop in between ended without finishing its work; the views stay in the tree and
     // go with it. Nothing runs modally any more.
     TheTopView = nullptr;
@@ -230,6 +238,9 @@ void TProgram::Render() {
   }
   FrameBuffer.Fill(TScreenCell{U' ', 0x07, cpSingle});
   RenderInto(FrameBuffer, TRect(0, 0, FrameBuffer.Width(), FrameBuffer.Height()));
+  // Drawing places cursors (SetCursor asks for a render); the cursor is placed below from what
+  // the views hold now, so a request made while drawing is done with this pass.
+  TakeRenderRequest();
   TPoint where;
   bool visible;
   bool block;
