@@ -13,10 +13,9 @@
 #include "framework/views/desktop.h"
 #include "framework/views/frame.h"
 #include "framework/views/window.h"
+#include "support/help_contexts.h"
 
 namespace {
-
-constexpr uint16_t kListHelpCtx = 10270;
 
 // Between a result window's title and its search text.
 constexpr char kSearchGap[] = "  ";
@@ -128,7 +127,7 @@ TWindowListDialog* TWindowListDialog::Create(TResourceFile& resource) {
   if (dialog == nullptr) {
     return nullptr;
   }
-  dialog->ListBox = TResourceListBox::Create<TWindowListBox>(*dialog, kListHelpCtx);
+  dialog->ListBox = TResourceListBox::Create<TWindowListBox>(*dialog, hcWindowListBox);
   if (dialog->ListBox == nullptr) {
     delete dialog;
     return nullptr;
