@@ -12,6 +12,7 @@
 #include "app/keldor_commands.h"
 #include "app/open_results.h"
 #include "app/result_hint.h"
+#include "app/result_window.h"
 #include "app/save_results.h"
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
@@ -127,6 +128,10 @@ void TKeldorApp::HelpPreviousTopic() { Help->Run(*this, THelpRequest::Previous, 
 void TKeldorApp::HelpOnHelp() { Help->Run(*this, THelpRequest::Context, hcHelpOnHelp); }
 
 void TKeldorApp::HandleEvent(TEvent& event) {
+  if (event.What == evCommand && event.Message.Command == cmQuit) {
+    // No search outlives the program: they are stopped before anything else ends.
+    StopRunningSearches(DeskTop);
+  }
   TApplication::HandleEvent(event);
   if (event.What != evCommand) {
     return;

@@ -6,6 +6,7 @@
 // lines that follow in the same 64 bytes, as result lines are short.
 #include "pipe/line_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +68,12 @@ TLineReader::TLineReader(int descriptor, std::size_t block_size)
       Block(new unsigned char[BlockSize]) {}
 
 bool TLineReader::FillBlock() {
+  if (BeforeWait) {
+    pollfd ready{Descriptor, POLLIN, 0};
+    if (poll(&ready, 1, 0) == 0) {
+      BeforeWait();
+    }
+  }
   for (;;) {
     ssize_t count = read(Descriptor, Block.get(), BlockSize);
     if (count > 0) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -48,6 +49,10 @@ class TLineReader {
 
   // Valid until the next ReadLine.
   std::string_view CurrentLine() const { return {LineData, LineLength}; }
+
+  // Called before a read that would have to wait for more input (nothing is in the pipe yet),
+  // so that what was gathered can be handed on first.
+  std::function<void()> BeforeWait;
 
   // A read error ended the input; errno of it in ReadError.
   bool Failed() const { return ReadError != 0; }
