@@ -59,10 +59,12 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
     : TApplication(driver), Help(std::make_unique<THelpService>(resource)), Resource(resource) {
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
-  // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to.
+  // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names
+  //    the mode in force.
   if (!HiResScreen) {
     DisableCommand(cmToggleLines);
   }
+  ShowLinesMode();
   // The result-window commands wait for a result window (the idle rules) or a running search.
   for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
     DisableCommand(command);
