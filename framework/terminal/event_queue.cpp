@@ -51,10 +51,21 @@ bool TEventQueue::Take(TEvent& event) {
       event = Input.front();
       Input.pop_front();
       if (event.What == evNothing && event.Message.InfoLong == kActionMark) {
+        // An action is a pause in the typing: the idle step runs before it, as the user
+        // looks at the screen, and after it, as after any source's callback.
+        if (Hooks.Idle) {
+          Hooks.Idle();
+        }
+        if (Hooks.Render) {
+          Hooks.Render();
+        }
         if (!Actions.empty()) {
           std::function<void()> action = std::move(Actions.front());
           Actions.pop_front();
           action();
+        }
+        if (Hooks.Idle) {
+          Hooks.Idle();
         }
         continue;
       }
@@ -147,10 +158,12 @@ void TEventQueue::Next(TEvent& event) {
     }
     if (Driver != nullptr) {
       EventSources.Wait(Driver->InputDescriptors(), Driver->MsUntilDue());
-    } else if (!EventSources.Wait({}, -1) && EventSources.Empty()) {
+    } else if (EventSources.Empty()) {
       // No driver and no source: nothing can ever come.
       event = TEvent();
       return;
+    } else {
+      EventSources.Wait({}, -1);
     }
     IdleRan = false;
   }

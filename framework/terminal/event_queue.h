@@ -37,7 +37,8 @@ class TEventQueue {
   void Put(const TEvent& event) { Placed.push_back(event); }
   // Input for a root without a driver, in the order a terminal would give it.
   void PushInput(const TEvent& event) { Input.push_back(event); }
-  // ACTION runs when a loop reaches it in the input, as if it were typed there.
+  // ACTION runs when a loop reaches it in the input, as if it were typed there; it stands for
+  // a pause in the typing, so the idle step runs before and after it.
   void PushAction(std::function<void()> action);
 
   // The next event. With nothing there it runs the idle step once and gives an event of the
