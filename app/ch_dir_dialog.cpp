@@ -1,8 +1,6 @@
 // TChangeDirDialog and TDirTreeBox: the tree's keys and default role, Chdir, Revert and OK.
 #include "app/ch_dir_dialog.h"
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "app/directory_roots.h"
@@ -12,6 +10,7 @@
 #include "framework/controls/input_line.h"
 #include "framework/core/commands.h"
 #include "framework/dialogs/message_box.h"
+#include "platform/directory_listing.h"
 #include "platform/file_entry.h"
 #include "support/find_subview.h"
 
@@ -34,7 +33,7 @@ void AnchorProgramPath(std::string& path, const std::string& oldDirectory) {
 
 bool EnterDirectory(const std::string& directory) {
   const std::string oldDirectory = CurrentDirectory();
-  if (chdir(directory.c_str()) != 0) {
+  if (!ChangeDirectory(directory)) {
     return false;
   }
   AnchorProgramPath(GrepPath, oldDirectory);
@@ -151,7 +150,7 @@ void TChangeDirDialog::HandleEvent(TEvent& event) {
       const std::string directory = entry->Directory;
       const bool reachable = directory == kDrivesWord ||
                              (DirTree->Source.Available ? DirTree->Source.Available(directory)
-                                                        : DirectoryAvailable(directory));
+                                                        : FileSystemAnswers(directory));
       if (!reachable) {
         break;
       }

@@ -92,11 +92,7 @@ TEST_F(DesktopFileTest, SavedFileHasTheFixedLayout) {
   EXPECT_EQ(file.substr(1029, 64), AppPaletteFor(TProgram::AppPalette).Bytes());
   EXPECT_EQ(file.substr(1093), std::string("\x03\x02\x01\x01\x00\x00", 6));
   // No temporary file is left beside it.
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.Path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(EntriesIn(Dir.Path()), 1);
 }
 
 // Files written before the palette had its 64th entry (the result windows' match colour) hold 63
@@ -198,11 +194,7 @@ TEST_F(DesktopFileTest, MissingFileAndFailedSaveAreReported) {
   std::filesystem::create_directory(Dir / DesktopFileName());
   Command(cmSaveOptions);
   EXPECT_TRUE(T.Terminal.Showed("Could not create " + DesktopFileName() + " !"));
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.Path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(EntriesIn(Dir.Path()), 1);
 }
 
 // A FIFO in the file's place neither hangs Retrieve options nor is read; another user's link

@@ -7,10 +7,12 @@
 #include "app/desktop_file.h"
 #include "app/dos_shell.h"
 #include "app/heap_view.h"
+#include "app/help_service.h"
 #include "app/idle_rules.h"
 #include "app/keldor_commands.h"
 #include "app/open_results.h"
 #include "app/result_hint.h"
+#include "app/result_window.h"
 #include "app/save_results.h"
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
@@ -24,6 +26,7 @@
 #include "framework/menus/status_line.h"
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
+#include "support/help_contexts.h"
 #include "support/hint_status_line.h"
 #include "support/message_table.h"
 #include "support/path_utils.h"
@@ -45,11 +48,15 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmWindowList, &TKeldorApp::WindowList},
     {cmChangeDir, &TKeldorApp::ChangeDir},
     {cmVersionHistory, &TKeldorApp::VersionHistory},
+    {cmHelpContents, &TKeldorApp::HelpContents},
+    {cmHelpIndex, &TKeldorApp::HelpIndex},
+    {cmHelpPreviousTopic, &TKeldorApp::HelpPreviousTopic},
+    {cmHelpOnHelp, &TKeldorApp::HelpOnHelp},
     {cmOpenResults, &TKeldorApp::OpenResultsCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
-    : TApplication(driver), Resource(resource) {
+    : TApplication(driver), Help(std::make_unique<THelpService>(resource)), Resource(resource) {
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
   // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to.
@@ -95,14 +102,36 @@ TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
   return line;
 }
 
+TKeldorApp::~TKeldorApp() = default;
+
 void TKeldorApp::GetEvent(TEvent& event) {
   TApplication::GetEvent(event);
   if (Saver != nullptr) {
     Saver->Watch(event);
   }
+  // F1 wherever it is pressed, also in a modal dialog or an open menu: the help on what the
+  // status line's hint is about. A running help window takes F1 itself.
+  if (event.What == evCommand && event.Message.Command == cmHelp && Help->Running() == nullptr) {
+    TView* top = TopView();
+    const uint16_t context = top != nullptr ? top->GetHelpCtx() : hcNoContext;
+    ClearEvent(event);
+    Help->Run(*this, THelpRequest::Context, context);
+  }
 }
 
+void TKeldorApp::HelpContents() { Help->Run(*this, THelpRequest::Contents, hcNoContext); }
+
+void TKeldorApp::HelpIndex() { Help->Run(*this, THelpRequest::Index, hcNoContext); }
+
+void TKeldorApp::HelpPreviousTopic() { Help->Run(*this, THelpRequest::Previous, hcNoContext); }
+
+void TKeldorApp::HelpOnHelp() { Help->Run(*this, THelpRequest::Context, hcHelpOnHelp); }
+
 void TKeldorApp::HandleEvent(TEvent& event) {
+  if (event.What == evCommand && event.Message.Command == cmQuit) {
+    // No search outlives the program: they are stopped before anything else ends.
+    StopRunningSearches(DeskTop);
+  }
   TApplication::HandleEvent(event);
   if (event.What != evCommand) {
     return;

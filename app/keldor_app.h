@@ -5,10 +5,12 @@
 // program's resource file by key. TAboutDialog (about_dialog.h) is run from here.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "framework/app/program.h"
 
+class THelpService;
 class TResourceFile;
 class TScreenSaver;
 class TStatusMessage;
@@ -17,6 +19,7 @@ class TKeldorApp : public TApplication {
  public:
   // RESOURCE must outlive the application.
   TKeldorApp(TScreenDriver& driver, TResourceFile& resource);
+  ~TKeldorApp() override;
 
   TMenuBar* InitMenuBar(TRect r) override;
   TStatusLine* InitStatusLine(TRect r) override;
@@ -35,6 +38,8 @@ class TKeldorApp : public TApplication {
   TView* StatusMessage = nullptr;
   // The screen saver, a subview of the application once it exists.
   TScreenSaver* Saver = nullptr;
+  // F1 and the Help menu (help_service.h).
+  std::unique_ptr<THelpService> Help;
 
  private:
   void About();
@@ -50,6 +55,10 @@ class TKeldorApp : public TApplication {
   void WindowList();
   void ChangeDir();
   void VersionHistory();
+  void HelpContents();
+  void HelpIndex();
+  void HelpPreviousTopic();
+  void HelpOnHelp();
   void OpenResultsCommand();
 
   struct TDispatch {

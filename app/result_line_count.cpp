@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kCountWidth = 16;
+// A search's progress ("Searching... 12,345,678 lines, 12:34") takes up to this much.
+constexpr int kStatusWidth = 40;
 
 }  // namespace
 
@@ -27,7 +29,8 @@ TResultLineCount::TResultLineCount(TPoint ownerSize, TResultViewer* aViewer, TSc
 
 void TResultLineCount::Layout(TPoint ownerSize) {
   // A third of the row at most, so a narrow window still has a bar to drag.
-  const int width = std::clamp((ownerSize.X - 4) / 3, 0, kCountWidth);
+  const int width = Status ? std::clamp((ownerSize.X - 4) / 2, 0, kStatusWidth)
+                           : std::clamp((ownerSize.X - 4) / 3, 0, kCountWidth);
   TRect own(2, ownerSize.Y - 1, 2 + width, ownerSize.Y);
   TView::ChangeBounds(own);
   if (Bar != nullptr) {
@@ -42,16 +45,31 @@ void TResultLineCount::ChangeBounds(const TRect&) {
   }
 }
 
-std::string TResultLineCount::Text() {
+void TResultLineCount::Relayout() {
+  if (Owner != nullptr) {
+    Layout(Owner->Size);
+  }
+  DrawView();
+}
+
+std::string TResultLineCount::CountText() {
   if (Viewer == nullptr || Viewer->Lines == nullptr) {
     return std::string();
   }
   const TResultTally& tally = Viewer->Tally();
   const long long lines = tally.Lines();
   if (lines < 0) {
-    return " " + GroupedNumber(tally.Files()) + (tally.Files() == 1 ? " file " : " files ");
+    return GroupedNumber(tally.Files()) + (tally.Files() == 1 ? " file" : " files");
   }
-  return " " + GroupedNumber(lines) + (lines == 1 ? " line " : " lines ");
+  return GroupedNumber(lines) + (lines == 1 ? " line" : " lines");
+}
+
+std::string TResultLineCount::Text() {
+  if (Status) {
+    return " " + Status() + " ";
+  }
+  const std::string count = CountText();
+  return count.empty() ? count : " " + count + " ";
 }
 
 void TResultLineCount::Draw() {

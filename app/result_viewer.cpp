@@ -35,7 +35,18 @@ TResultViewer::TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScro
   LoadFile(fileName, shownName);
 }
 
+TResultViewer::TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
+    : TScroller(bounds, aHScrollBar, aVScrollBar), Lines(std::make_unique<TLineCollection>()) {
+  GrowMode = gfGrowHiX | gfGrowHiY;
+}
+
 TResultViewer::~TResultViewer() = default;
+
+void TResultViewer::LinesGrew(int longest) {
+  LongestLine = std::max(LongestLine, longest);
+  SetLimit(LongestLine, Lines->Count());
+  DrawView();
+}
 
 void TResultViewer::LoadFile(const std::string& fileName, const std::string& shownName) {
   IsValid = true;

@@ -27,7 +27,13 @@ class TResultViewer : public TScroller {
  public:
   TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
                 const std::string& fileName, const std::string& shownName);
+  // A viewer whose lines come in later (a running search): empty until LinesGrew.
+  TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar);
   ~TResultViewer() override;
+
+  // Lines were appended to Lines (or moved within it), the longest now LONGEST cells: the
+  // scroll range follows.
+  void LinesGrew(int longest);
 
   void Draw() override;
   // Colours: 1 text, 2 the focus line, 3 a match.

@@ -27,9 +27,10 @@ class TKeldorAppTester {
     Resource = std::make_unique<TResourceFile>(new TMemoryStream());
     // Only what the application itself reads, so that the tests do not hang on the others.
     for (const TResourceEntry& entry : KeldorResources()) {
-      for (std::string_view key : {"AboutDialog", "ChDirDialog", "ColorDialog", "GrepInput",
-                                   "History", "HistoryList", "Hints", "MenuBar", "MouseOptions",
-                                   "SaveAsDialog", "StatusLine", "StringTable", "WindowList"}) {
+      for (std::string_view key :
+           {"AboutDialog", "ChDirDialog", "ColorDialog", "GrepInput", "HelpText", "History",
+            "HistoryList", "Hints", "MenuBar", "MouseOptions", "SaveAsDialog", "StatusLine",
+            "StringTable", "WindowList"}) {
         if (entry.Key == key) {
           std::unique_ptr<TStreamable> object(entry.Make());
           EXPECT_NE(object, nullptr) << key;

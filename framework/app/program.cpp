@@ -126,6 +126,16 @@ void TProgram::HandleEvent(TEvent& event) {
     }
   }
   TGroup::HandleEvent(event);
+  if (event.What == evBroadcast && event.Message.Command == cmStatusNotice &&
+      StatusLine != nullptr) {
+    StopTimer(NoticeTimer);
+    NoticeTimer = StartTimer(StatusLine->NoticeMs, [this] {
+      NoticeTimer = 0;
+      if (StatusLine != nullptr) {
+        StatusLine->ClearNotice();
+      }
+    });
+  }
   if (event.What == evCommand && event.Message.Command == cmQuit) {
     EndModal(cmQuit);
     ClearEvent(event);

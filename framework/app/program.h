@@ -129,6 +129,8 @@ class TProgram : public TGroup {
   TScreenBuffer FrameBuffer;
   TEventQueue Queue;
   bool Gone = false;
+  // Takes the status line's notice down when no key came in its time (0: none running).
+  TSourceHandle NoticeTimer = 0;
   // Loops started through RunLoop that are running now.
   int LoopDepth = 0;
   bool Initialized = false;
