@@ -113,7 +113,7 @@ wait_for "$active_search_dialog" || fail "File|Open gave no search dialog after 
 
 # DOS shell and back: the terminal has the same modes in the shell as before keldor.
 keys M-f d
-wait_for "Type EXIT to return..." || fail "File|DOS shell did not reach the shell"
+wait_for "Type exit to return..." || fail "File|DOS shell did not reach the shell"
 keys "stty -g >$dir/inshell; exit" Enter
 wait_for "$active_search_dialog" || fail "exit did not bring keldor back"
 wait_for "Alt-X Exit" || fail "the status line is missing after the shell"
