@@ -219,4 +219,14 @@ void TKeldorApp::ColorsCommand() {
 
 void TKeldorApp::SaveOptions() { SaveDesktopFile(StatusMessage); }
 
-void TKeldorApp::RetrieveOptions() { LoadDesktopFile(StatusMessage); }
+// Reading the desktop closes every window, so with result windows open it asks first.
+void TKeldorApp::RetrieveOptions() {
+  const bool resultsOpen = DeskTop != nullptr && DeskTop->FirstThat([](TView* v) {
+    return dynamic_cast<TResultWindow*>(v) != nullptr;
+  }) != nullptr;
+  if (resultsOpen &&
+      MessageBox(kRetrieveClosesWindows, mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
+    return;
+  }
+  LoadDesktopFile(StatusMessage);
+}
