@@ -19,7 +19,6 @@
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "platform/testing/test_files.h"
-#include "support/message_table.h"
 
 namespace {
 
@@ -270,7 +269,6 @@ TEST_F(KeldorAppTest, CheckBoxesGiveTheOptionText) {
 // them; with none open it reads the file at once.
 TEST_F(KeldorAppTest, RetrieveOptionsAsksBeforeClosingResultWindows) {
   TScopedCurrentDirectory cwd(Dir.Path());
-  ASSERT_TRUE(LoadMessageTable(*T.Resource));
   auto resultWindows = [] {
     int n = 0;
     TProgram::DeskTop->ForEach([&](TView* v) { n += dynamic_cast<TResultWindow*>(v) != nullptr; });
@@ -298,6 +296,24 @@ TEST_F(KeldorAppTest, RetrieveOptionsAsksBeforeClosingResultWindows) {
   retrieve();
   EXPECT_FALSE(T.Terminal.Showed("Retrieve options closes all"));
   EXPECT_TRUE(T.Terminal.Showed("Reading desk top file"));
+}
+
+// The application reads its own stored messages; a result window opened on a missing file takes
+// its text from them, and without an application there is only the fixed text.
+TEST(KeldorAppMessagesTest, StoredMessagesComeFromTheApplication) {
+  {
+    TKeldorAppTester T;
+    ASSERT_NE(T.App->Messages(), nullptr);
+    EXPECT_EQ(KeldorMessage(420), "Could not open the result file");
+    TScratchDirectory dir;
+    T.Terminal.Forget();
+    T.App->RunUntilIdle(
+        [&] { T.App->InsertWindow(new TResultWindow(dir / "missing", "KELDOR.$$$")); });
+    // The box wraps the text before the name.
+    EXPECT_TRUE(T.Terminal.Showed("Could not open the result file"));
+    EXPECT_TRUE(T.Terminal.Showed("KELDOR.$$$."));
+  }
+  EXPECT_EQ(KeldorMessage(420), "cannot read string");
 }
 
 }  // namespace
