@@ -6,6 +6,7 @@
 
 #include "framework/objects/file_stream.h"
 #include "platform/file_entry.h"
+#include "platform/named_file.h"
 #include "support/path_utils.h"
 #include "support/xms_stream.h"
 
@@ -42,7 +43,8 @@ TStream* OpenResourceStream(const std::string& FileName) {
 
 std::string ResourceFileName(std::string_view OwnPath) {
   const std::string candidate = PathWithoutExt(OwnPath) + ".res";
-  return FileExists(candidate) ? candidate : std::string(OwnPath);
+  // Somebody else's link in the program's directory does not stand in for its resource.
+  return FileExists(candidate) && LinkMayBeFollowed(candidate) ? candidate : std::string(OwnPath);
 }
 
 std::unique_ptr<TResourceFile> OpenProgramResource(std::string_view OwnPath) {

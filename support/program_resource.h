@@ -20,7 +20,8 @@
 TStream* OpenResourceStream(const std::string& FileName);
 
 // The file the resource is read from for the program at OWNPATH: OWNPATH without its
-// extension + ".res" when that is an existing file (not a directory), else OWNPATH.
+// extension + ".res" when that is an existing file (not a directory, and not another user's
+// link: platform/named_file.h), else OWNPATH.
 std::string ResourceFileName(std::string_view OwnPath);
 
 // The resource read from ResourceFileName(OWNPATH); null when it has no stream or its stream

@@ -64,6 +64,12 @@ TEST_F(ProgramResourceTest, TheResFileBesideTheProgramWinsWhenItIsAFile) {
   WriteTextFile(Scratch / "keldor.res", "");
   EXPECT_EQ(ResourceFileName(program), Scratch / "keldor.res");
   EXPECT_EQ(ResourceFileName(Scratch / "keldor"), Scratch / "keldor.res");
+  // Another user's link in its place is passed over.
+  std::filesystem::remove(Scratch / "keldor.res");
+  WriteTextFile(Scratch / "planted", "");
+  if (PlantForeignLink(Scratch / "planted", Scratch / "keldor.res")) {
+    EXPECT_EQ(ResourceFileName(program), program);
+  }
 }
 
 TEST_F(ProgramResourceTest, ReadsFromAnXmsCopyOrElseFromTheFile) {
