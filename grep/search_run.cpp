@@ -25,35 +25,17 @@ namespace grepcom {
 
 namespace {
 
-// Readiness is announced without touching the node after the store: once a node is ready the
-// printer may free it. The printer names the node it sleeps on, and only that node's worker wakes
-// it; by then the nodes behind it are mostly done too, so one wake-up prints many.
-std::mutex printer_mutex;
-std::condition_variable printer_wakeup;
-std::atomic<const WalkNode*> printer_waits_for{nullptr};
-
-void MarkReady(WalkNode& node) {
-  node.Ready.store(1, std::memory_order_seq_cst);
-  if (printer_waits_for.load(std::memory_order_seq_cst) == &node) {
-    { std::lock_guard<std::mutex> lock(printer_mutex); }
-    printer_wakeup.notify_one();
-  }
-}
-
-void WaitReady(const WalkNode& node) {
-  std::unique_lock<std::mutex> lock(printer_mutex);
-  printer_waits_for.store(&node, std::memory_order_seq_cst);
-  while (node.Ready.load(std::memory_order_seq_cst) == 0) {
-    printer_wakeup.wait(lock);
-  }
-  printer_waits_for.store(nullptr, std::memory_order_relaxed);
-}
+class OrderedPrinter;
 
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue,
-         const ExcludedPlaces& excluded)
-      : options_(options), queue_(queue), excluded_(excluded), scanner_(matcher.NewScanner()) {
+         const ExcludedPlaces& excluded, OrderedPrinter& printer)
+      : options_(options),
+        queue_(queue),
+        excluded_(excluded),
+        printer_(printer),
+        scanner_(matcher.NewScanner()) {
     // Made here, on the starting thread, so that every scratch space comes from one allocator
     // arena: made on the workers' threads they cost an arena each.
     if (scanner_) {
@@ -62,6 +44,9 @@ class Worker {
   }
 
   bool Usable() const { return searcher_ != nullptr; }
+
+  // Announces a finished node; defined below the printer, which it may set printing.
+  void MarkReady(WalkNode& node);
 
   void Run() {
     std::vector<Task> tasks;
@@ -217,74 +202,137 @@ class Worker {
   const Options& options_;
   WorkQueue& queue_;
   const ExcludedPlaces& excluded_;
+  OrderedPrinter& printer_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;
 };
 
+// Prints the walk's tree in order from whichever thread makes the next node ready: that thread
+// prints every node that is ready from there on and stops at the first that is not, naming it.
+// The worker that finishes the named node takes over. Nobody sleeps waiting for a node, so a
+// search makes no wake-up per file; only an idle worker waits, in the work queue.
 class OrderedPrinter {
  public:
-  // With `helper`, no worker thread runs: the printer does the work itself while it waits.
   OrderedPrinter(const Options& options, Output& out, bool terminal_safe, RunOutcome& outcome,
-                 WorkQueue& queue, Worker* helper)
+                 WorkQueue& queue, std::vector<std::unique_ptr<WalkNode>>& roots)
       : printer_(options, terminal_safe),
         out_(out),
         outcome_(outcome),
         queue_(queue),
-        helper_(helper) {}
+        roots_(roots) {
+    stack_.push_back({nullptr, 0});
+  }
 
-  // Prints `node` and everything below it; false once output has failed.
-  bool Visit(WalkNode& node) {
-    if (node.Ready.load(std::memory_order_acquire) == 0) {
-      out_.Flush();  // show what is done while waiting
-      if (node.Type == WalkNode::Kind::kDirectory) {
-        queue_.Want(&node);
-      }
-      std::vector<Task> tasks;
-      while (helper_ != nullptr && node.Ready.load(std::memory_order_acquire) == 0 &&
-             queue_.TryPop(tasks)) {
-        helper_->RunTasks(tasks);
-      }
-      WaitReady(node);
+  // Called once `node` is ready. Readiness is stored before the printer's mark is looked at,
+  // and the printer stores its mark before it looks at readiness again, so one of the two sees
+  // the other; a stale mark only costs a look.
+  void NodeReady(WalkNode& node) {
+    node.Ready.store(1, std::memory_order_seq_cst);
+    if (blocked_on_.load(std::memory_order_seq_cst) == &node) {
+      Pump();
     }
-    switch (node.Type) {
-      case WalkNode::Kind::kMaskEnd:
-        if (files_seen_ == 0) {
-          printer_.PrintNoFiles(node.Name, out_.Buffer());
-        }
-        files_seen_ = 0;
-        break;
-      case WalkNode::Kind::kDirectory:
-        ReportError(node);
-        for (auto& child : node.Dir->Children) {
-          if (!Visit(*child)) {
-            return false;
-          }
-          child.reset();
-        }
-        break;
-      case WalkNode::Kind::kFile:
-        ++files_seen_;
-        ReportError(node);
-        for (const UnitResult& unit : node.Result.Units) {
-          if (!unit.Error.empty()) {
-            node.Error = "cannot read " + node.Name + ": " + unit.Error;
-            ReportError(node);
-            break;
-          }
-        }
-        if (printer_.Print(node.Result, out_.Buffer()) > 0) {
-          outcome_.AnySelected = true;
-        }
-        node.Result.Units.clear();
-        node.Result.Units.shrink_to_fit();
-        queue_.FilePrinted();
-        break;
+  }
+
+  // Prints what is ready, unless another thread is printing, which then sees the news itself.
+  void Pump() {
+    pending_.store(true, std::memory_order_seq_cst);
+    while (pending_.load(std::memory_order_seq_cst)) {
+      std::unique_lock<std::mutex> lock(print_mutex_, std::try_to_lock);
+      if (!lock.owns_lock()) {
+        return;
+      }
+      pending_.store(false, std::memory_order_seq_cst);
+      if (!done_ && Advance()) {
+        std::lock_guard<std::mutex> guard(done_mutex_);
+        done_ = true;
+        finished_.notify_all();
+      }
     }
-    out_.FlushIfLarge();
-    return !out_.Failed();
+  }
+
+  bool Done() {
+    std::lock_guard<std::mutex> guard(done_mutex_);
+    return done_;
+  }
+  void WaitDone() {
+    std::unique_lock<std::mutex> lock(done_mutex_);
+    finished_.wait(lock, [this] { return done_; });
   }
 
  private:
+  struct Frame {
+    WalkNode* Directory;  // null for the roots
+    size_t Next;
+  };
+
+  // Prints ready nodes in order; true once all are printed or output has failed.
+  bool Advance() {
+    while (!stack_.empty()) {
+      Frame& top = stack_.back();
+      auto& list = top.Directory ? top.Directory->Dir->Children : roots_;
+      if (top.Next == list.size()) {
+        stack_.pop_back();
+        if (!stack_.empty()) {
+          Frame& parent = stack_.back();
+          auto& siblings = parent.Directory ? parent.Directory->Dir->Children : roots_;
+          siblings[parent.Next++].reset();
+        }
+        continue;
+      }
+      WalkNode& node = *list[top.Next];
+      if (node.Ready.load(std::memory_order_acquire) == 0) {
+        blocked_on_.store(&node, std::memory_order_seq_cst);
+        if (node.Ready.load(std::memory_order_seq_cst) == 0) {
+          if (node.Type == WalkNode::Kind::kDirectory) {
+            queue_.Want(&node);
+          }
+          out_.Flush();  // show what is done while the rest is searched
+          return out_.Failed();
+        }
+      }
+      switch (node.Type) {
+        case WalkNode::Kind::kMaskEnd:
+          if (files_seen_ == 0) {
+            printer_.PrintNoFiles(node.Name, out_.Buffer());
+          }
+          files_seen_ = 0;
+          ++top.Next;
+          break;
+        case WalkNode::Kind::kDirectory:
+          ReportError(node);
+          stack_.push_back({&node, 0});
+          break;
+        case WalkNode::Kind::kFile:
+          PrintFile(node);
+          list[top.Next++].reset();
+          break;
+      }
+      out_.FlushIfLarge();
+      if (out_.Failed()) {
+        return true;
+      }
+    }
+    blocked_on_.store(nullptr, std::memory_order_seq_cst);
+    out_.Flush();
+    return true;
+  }
+
+  void PrintFile(WalkNode& node) {
+    ++files_seen_;
+    ReportError(node);
+    for (const UnitResult& unit : node.Result.Units) {
+      if (!unit.Error.empty()) {
+        node.Error = "cannot read " + node.Name + ": " + unit.Error;
+        ReportError(node);
+        break;
+      }
+    }
+    if (printer_.Print(node.Result, out_.Buffer()) > 0) {
+      outcome_.AnySelected = true;
+    }
+    queue_.FilePrinted();
+  }
+
   void ReportError(WalkNode& node) {
     if (node.Error.empty()) {
       return;
@@ -299,9 +347,18 @@ class OrderedPrinter {
   Output& out_;
   RunOutcome& outcome_;
   WorkQueue& queue_;
-  Worker* helper_;
+  std::vector<std::unique_ptr<WalkNode>>& roots_;
+  std::vector<Frame> stack_;
   uint64_t files_seen_ = 0;
+  std::mutex print_mutex_;
+  std::atomic<bool> pending_{false};
+  std::atomic<const WalkNode*> blocked_on_{nullptr};
+  std::mutex done_mutex_;
+  std::condition_variable finished_;
+  bool done_ = false;
 };
+
+void Worker::MarkReady(WalkNode& node) { printer_.NodeReady(node); }
 
 RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, Output& out,
                                bool terminal_safe) {
@@ -361,11 +418,13 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   queue.PushDirectories(directories);
   // Each worker needs its engine scratch space and a thread; when the system refuses either
   // (a memory or process limit), the search goes on with the workers it has, and with none the
-  // printing thread does the work itself.
+  // calling thread does the work itself.
+  RunOutcome outcome;
+  OrderedPrinter printer(options, out, terminal_safe, outcome, queue, roots);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
-    auto worker = std::make_unique<Worker>(options, matcher, queue, excluded);
+    auto worker = std::make_unique<Worker>(options, matcher, queue, excluded, printer);
     if (!worker->Usable() && k > 0) {
       break;
     }
@@ -378,13 +437,20 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
       break;
     }
   }
-  RunOutcome outcome;
-  OrderedPrinter printer(options, out, terminal_safe, outcome, queue,
-                         pool.empty() ? workers[0].get() : nullptr);
-  for (auto& root : roots) {
-    if (!printer.Visit(*root)) {
-      break;
+  printer.Pump();
+  if (pool.empty()) {
+    std::vector<Task> tasks;
+    while (!printer.Done()) {
+      if (!queue.TryPop(tasks)) {
+        printer.Pump();
+        if (!queue.TryPop(tasks)) {
+          break;
+        }
+      }
+      workers[0]->RunTasks(tasks);
     }
+  } else {
+    printer.WaitDone();
   }
   out.Flush();
   queue.Close();
