@@ -87,6 +87,29 @@ class Worker {
   void Open(WalkNode& node) {
     // Non-blocking, so that a FIFO put in a regular file's place cannot stall the thread.
     int fd = node.Open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    size_t preloaded = 0;
+    if (fd >= 0 && !node.Explicit && searcher_) {
+      // A listed file is regular, and most are smaller than one piece: a short first read
+      // says so without asking for the size.
+      ssize_t got = searcher_->ReadFirstPiece(fd);
+      if (got < 0) {
+        node.Error = "cannot read " + node.Name + ": " + std::strerror(errno);
+        close(fd);
+        MarkReady(node);
+        return;
+      }
+      preloaded = static_cast<size_t>(got);
+      if (preloaded < Searcher::kPiece) {
+        node.Result.Units.resize(1);
+        UnitRange range;
+        range.FileSize = preloaded;
+        Search(fd, range, node.Result.Units[0], node, preloaded);
+        close(fd);
+        TrimResult(node);
+        MarkReady(node);
+        return;
+      }
+    }
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0) {
       node.Error = "cannot read " + node.Name + ": " + std::strerror(errno);
@@ -96,9 +119,10 @@ class Worker {
       MarkReady(node);
       return;
     }
-    // The capture of this search's own output, or a link to it, is passed over in silence.
-    if (excluded_.IsFile(info.st_dev, info.st_ino) ||
-        (node.Explicit && excluded_.HoldsPath(node.Name))) {
+    // The capture of this search's own output, or a link to it, is passed over in silence
+    // (the listing already left it out of a directory).
+    if (node.Explicit &&
+        (excluded_.IsFile(info.st_dev, info.st_ino) || excluded_.HoldsPath(node.Name))) {
       close(fd);
       MarkReady(node);
       return;
@@ -132,17 +156,17 @@ class Worker {
     if (!others.empty()) {
       queue_.PushSlices(others);
     }
-    SearchSlice(node, 0);
+    SearchSlice(node, 0, preloaded);
   }
 
-  void SearchSlice(WalkNode& node, uint32_t slice) {
+  void SearchSlice(WalkNode& node, uint32_t slice, size_t preloaded = 0) {
     uint64_t slices = node.Result.Units.size();
     UnitRange range;
     range.FileSize = node.Size;
     range.Start = slice * Searcher::kSliceSize;
     range.End = slice + 1 == slices ? UINT64_MAX : range.Start + Searcher::kSliceSize;
     if (!node.Stop.load(std::memory_order_relaxed)) {
-      Search(node.Fd, range, node.Result.Units[slice], node);
+      Search(node.Fd, range, node.Result.Units[slice], node, preloaded);
     }
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       CompleteLineCounts(node);
@@ -186,14 +210,15 @@ class Worker {
     }
   }
 
-  void Search(int fd, const UnitRange& range, UnitResult& unit, WalkNode& node) {
+  void Search(int fd, const UnitRange& range, UnitResult& unit, WalkNode& node,
+              size_t preloaded = 0) {
     if (!searcher_) {
       unit.Error = "cannot set up the search engine";
       return;
     }
     // A file named on the command line is likely one big file: count its slices' lines as they
     // are searched, on all threads at once.
-    searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit);
+    searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit, preloaded);
     if (unit.Stopped) {
       node.Stop.store(true, std::memory_order_relaxed);
     }

@@ -219,9 +219,19 @@ uint64_t Searcher::CountLineEnds(int fd, uint64_t from, uint64_t to, std::string
   return count;
 }
 
+ssize_t Searcher::ReadFirstPiece(int fd) {
+  Reserve(kPiece);
+  while (true) {
+    ssize_t got = pread(fd, buffer_, kPiece, 0);
+    if (got >= 0 || errno != EINTR) {
+      return got;
+    }
+  }
+}
+
 void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
-                          const std::atomic<bool>* stop, bool count_slice_lines) {
-  size_t length = 0;                // bytes in the buffer
+                          const std::atomic<bool>* stop, bool count_slice_lines, size_t preloaded) {
+  size_t length = preloaded;        // bytes in the buffer
   uint64_t position = range.Start;  // file offset of buffer_[0]
   size_t begin = 0;                 // where the slice's own text starts in the buffer
   bool skipping = false;

@@ -5,6 +5,7 @@
 #ifndef GREP_SEARCHER_H_
 #define GREP_SEARCHER_H_
 
+#include <sys/types.h>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,7 @@ struct UnitRange {
 class Searcher {
  public:
   // The piece read at a time, and the slice size that a big file is cut into.
-  static constexpr size_t kPiece = 128 * 1024;
+  static constexpr size_t kPiece = 64 * 1024;
   static constexpr uint64_t kSliceSize = 8 * 1024 * 1024;
 
   Searcher(Scanner& scanner, SearchMode mode);
@@ -77,8 +78,14 @@ class Searcher {
   // Searches the slice `range` of the open file `fd`. `stop`, when set by another slice, ends
   // the search early. With `count_slice_lines` off, a slice that is not the file's last leaves
   // its line ends behind the last match uncounted.
+  // `preloaded` bytes of a range that starts at 0 are in the buffer already (ReadFirstPiece).
   void SearchFile(int fd, const UnitRange& range, UnitResult& result,
-                  const std::atomic<bool>* stop = nullptr, bool count_slice_lines = true);
+                  const std::atomic<bool>* stop = nullptr, bool count_slice_lines = true,
+                  size_t preloaded = 0);
+
+  // Reads the first piece of the file into the buffer; returns the bytes read, fewer than
+  // kPiece only when that is the whole file, or -1 with errno set.
+  ssize_t ReadFirstPiece(int fd);
 
   // The number of line ends in the file's bytes [from, to).
   uint64_t CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error);
