@@ -102,28 +102,84 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
     out += ":\n";
   }
   uint64_t base = 1;
-  char number[32];
   for (const UnitResult& unit : file.Units) {
-    for (const LineRecord& line : unit.Lines) {
-      if (options_.UnixFormat) {
-        AppendText(out, file.Name);
-        out += ':';
-        if (options_.LineNumbers) {
-          std::snprintf(number, sizeof number,
-                        "%llu:", static_cast<unsigned long long>(base + line.Line));
-          out += number;
-        }
-      } else if (options_.LineNumbers) {
-        std::snprintf(number, sizeof number, "%5llu  ",
-                      static_cast<unsigned long long>(base + line.Line));
-        out += number;
-      }
-      AppendText(out, std::string_view(unit.Text).substr(line.Offset, line.Length));
-      out += '\n';
-    }
+    AppendLines(out, file.Name, unit, base);
     base += unit.Newlines;
   }
   return selected;
+}
+
+void Printer::AppendLines(std::string& out, std::string_view name, const UnitResult& unit,
+                          uint64_t base) const {
+  if (!options_.UnixFormat && !options_.LineNumbers && !terminal_safe_) {
+    out.append(unit.Text);  // the lines as they stand
+    return;
+  }
+  std::string prefix;  // "NAME:" of the UNIX format, escaped once for all the lines
+  if (options_.UnixFormat) {
+    AppendText(prefix, name);
+    prefix += ':';
+  }
+  std::string_view text(unit.Text);
+  for (const LineRecord& line : unit.Lines) {
+    out += prefix;
+    if (options_.LineNumbers) {
+      AppendNumber(out, base + line.Line, options_.UnixFormat);
+    }
+    if (terminal_safe_) {
+      AppendEscaped(out, text.substr(line.Offset, line.Length));
+      out += '\n';
+    } else {
+      out.append(text.substr(line.Offset, line.Length + 1));  // with its "\n"
+    }
+  }
+}
+
+// "N:" in the UNIX format, else N right-aligned in 5 columns and two blanks.
+void Printer::AppendNumber(std::string& out, uint64_t number, bool unix_format) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  if (unix_format) {
+    out.append(at, end);
+    out += ':';
+    return;
+  }
+  for (ptrdiff_t width = end - at; width < 5; ++width) {
+    out += ' ';
+  }
+  out.append(at, end);
+  out += "  ";
+}
+
+void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& stream,
+                         std::string& out) const {
+  stream.Selected += unit.Selected;
+  stream.Binary = stream.Binary || unit.Binary;
+  if (stream.Binary) {
+    stream.BinarySelected += unit.Selected;
+  } else if (!unit.Lines.empty()) {
+    if (!stream.HeaderDone && !options_.UnixFormat) {
+      out += "File ";
+      AppendText(out, name);
+      out += ":\n";
+    }
+    stream.HeaderDone = true;
+    AppendLines(out, name, unit, stream.Base);
+  }
+  stream.Base += unit.Newlines;
+}
+
+void Printer::FinishStream(std::string_view name, const Stream& stream, std::string& out) const {
+  if (stream.BinarySelected > 0) {
+    out += "Binary file ";
+    AppendText(out, name);
+    out += " matches\n";
+  }
 }
 
 void Printer::PrintNoFiles(std::string_view mask, std::string& out) const {

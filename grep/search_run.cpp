@@ -45,8 +45,9 @@ class Worker {
 
   bool Usable() const { return searcher_ != nullptr; }
 
-  // Announces a finished node; defined below the printer, which it may set printing.
+  // Announce a finished node or slice; defined below the printer, which they may set printing.
   void MarkReady(WalkNode& node);
+  void SliceReady(WalkNode& node, uint32_t slice);
 
   void Run() {
     std::vector<Task> tasks;
@@ -143,14 +144,24 @@ class Worker {
       return;
     }
     uint64_t size = static_cast<uint64_t>(info.st_size);
-    uint64_t slices =
-        size <= Searcher::kSliceSize ? 1 : (size + Searcher::kSliceSize - 1) / Searcher::kSliceSize;
+    // Lines to print stream out slice by slice; counts and names need every slice at once,
+    // and hold no text.
+    node.Streaming = size > Searcher::kSliceSize &&
+                     ModeFor(options_).What == SearchMode::Collect::kLines && !options_.Verbose;
+    node.SliceSize = node.Streaming ? Searcher::kStreamSliceSize : Searcher::kSliceSize;
+    uint64_t slices = size <= node.SliceSize ? 1 : (size + node.SliceSize - 1) / node.SliceSize;
     node.Fd = fd;
     node.Size = size;
     node.Result.Units.resize(slices);
     node.Pending.store(static_cast<int>(slices), std::memory_order_relaxed);
+    uint64_t queued = slices;
+    if (node.Streaming) {
+      node.SliceDone = std::make_unique<std::atomic<int>[]>(slices);
+      queued = std::min<uint64_t>(slices, 1 + queue_.SliceWindow());
+      node.SlicesQueued = static_cast<uint32_t>(queued);
+    }
     std::vector<Task> others;
-    for (uint64_t k = 1; k < slices; ++k) {
+    for (uint64_t k = 1; k < queued; ++k) {
       others.push_back({&node, static_cast<uint32_t>(k)});
     }
     if (!others.empty()) {
@@ -163,10 +174,30 @@ class Worker {
     uint64_t slices = node.Result.Units.size();
     UnitRange range;
     range.FileSize = node.Size;
-    range.Start = slice * Searcher::kSliceSize;
-    range.End = slice + 1 == slices ? UINT64_MAX : range.Start + Searcher::kSliceSize;
+    range.Start = slice * node.SliceSize;
+    range.End = slice + 1 == slices ? UINT64_MAX : range.Start + node.SliceSize;
+    if (node.Streaming) {
+      // Room for every line of the slice, taken from the system only as it is filled, so
+      // that a slice of many matching lines is not copied over and over as it grows.
+      node.Result.Units[slice].Text.reserve(node.SliceSize + node.SliceSize / 8);
+      node.Result.Units[slice].Lines.reserve(node.SliceSize / 32);
+    }
     if (!node.Stop.load(std::memory_order_relaxed)) {
       Search(node.Fd, range, node.Result.Units[slice], node, preloaded);
+    }
+    if (node.Streaming) {
+      // Once a slice is announced the printer may finish the file and free the node, so the
+      // node is let go of first.
+      if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        close(node.Fd);
+      }
+      if (slice == 0) {
+        node.SliceDone[0].store(1, std::memory_order_seq_cst);
+        MarkReady(node);
+      } else {
+        SliceReady(node, slice);
+      }
+      return;
     }
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       CompleteLineCounts(node);
@@ -218,7 +249,7 @@ class Worker {
     }
     // A file named on the command line is likely one big file: count its slices' lines as they
     // are searched, on all threads at once.
-    searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit, preloaded);
+    searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit || node.Streaming, preloaded);
     if (unit.Stopped) {
       node.Stop.store(true, std::memory_order_relaxed);
     }
@@ -253,6 +284,13 @@ class OrderedPrinter {
   // the other; a stale mark only costs a look.
   void NodeReady(WalkNode& node) {
     node.Ready.store(1, std::memory_order_seq_cst);
+    if (blocked_on_.load(std::memory_order_seq_cst) == &node) {
+      Pump();
+    }
+  }
+
+  void SliceReady(WalkNode& node, uint32_t slice) {
+    node.SliceDone[slice].store(1, std::memory_order_seq_cst);
     if (blocked_on_.load(std::memory_order_seq_cst) == &node) {
       Pump();
     }
@@ -328,7 +366,13 @@ class OrderedPrinter {
           stack_.push_back({&node, 0});
           break;
         case WalkNode::Kind::kFile:
-          PrintFile(node);
+          if (node.Streaming) {
+            if (!StreamFile(node)) {
+              return out_.Failed();
+            }
+          } else {
+            PrintFile(node);
+          }
           list[top.Next++].reset();
           break;
       }
@@ -358,6 +402,49 @@ class OrderedPrinter {
     queue_.FilePrinted();
   }
 
+  // Prints the slices of a streaming file that are done; false when it waits for one.
+  bool StreamFile(WalkNode& node) {
+    std::vector<UnitResult>& units = node.Result.Units;
+    if (node.SlicesPrinted == 0 && !stream_started_) {
+      ++files_seen_;
+      ReportError(node);
+      stream_ = Printer::Stream{};
+      stream_started_ = true;
+    }
+    while (node.SlicesPrinted < units.size()) {
+      uint32_t k = node.SlicesPrinted;
+      if (node.SliceDone[k].load(std::memory_order_acquire) == 0) {
+        blocked_on_.store(&node, std::memory_order_seq_cst);
+        if (node.SliceDone[k].load(std::memory_order_seq_cst) == 0) {
+          out_.Flush();
+          return false;
+        }
+      }
+      UnitResult& unit = units[k];
+      if (!unit.Error.empty() && !stream_failed_) {
+        node.Error = "cannot read " + node.Name + ": " + unit.Error;
+        ReportError(node);
+        stream_failed_ = true;
+      }
+      printer_.PrintSlice(node.Result.Name, unit, stream_, out_.Buffer());
+      UnitResult done = std::move(unit);  // moved out, its text is freed here
+      unit = UnitResult{};
+      ++node.SlicesPrinted;
+      if (node.SlicesQueued < units.size()) {
+        queue_.PushSlices({{&node, node.SlicesQueued++}});
+      }
+      out_.FlushIfLarge();
+    }
+    printer_.FinishStream(node.Result.Name, stream_, out_.Buffer());
+    if (stream_.Selected > 0) {
+      outcome_.AnySelected = true;
+    }
+    stream_started_ = false;
+    stream_failed_ = false;
+    queue_.FilePrinted();
+    return true;
+  }
+
   void ReportError(WalkNode& node) {
     if (node.Error.empty()) {
       return;
@@ -375,6 +462,9 @@ class OrderedPrinter {
   std::vector<std::unique_ptr<WalkNode>>& roots_;
   std::vector<Frame> stack_;
   uint64_t files_seen_ = 0;
+  Printer::Stream stream_;  // the streaming file being printed
+  bool stream_started_ = false;
+  bool stream_failed_ = false;
   std::mutex print_mutex_;
   std::atomic<bool> pending_{false};
   std::atomic<const WalkNode*> blocked_on_{nullptr};
@@ -384,6 +474,7 @@ class OrderedPrinter {
 };
 
 void Worker::MarkReady(WalkNode& node) { printer_.NodeReady(node); }
+void Worker::SliceReady(WalkNode& node, uint32_t slice) { printer_.SliceReady(node, slice); }
 
 RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, Output& out,
                                bool terminal_safe) {
@@ -430,6 +521,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   ExcludedPlaces excluded = ExcludedPlaces::FromEnvironment();
   std::vector<std::unique_ptr<WalkNode>> roots = ResolveMasks(masks, options.Recurse);
   WorkQueue queue;
+  queue.SetSliceWindow(std::max(2u, threads));
   std::vector<Task> directories;
   for (size_t k = 0; k < roots.size(); ++k) {
     auto& root = roots[k];

@@ -114,6 +114,7 @@ void Searcher::Select(const char* data, size_t length, uint64_t line, size_t sta
   }
   result.Lines.push_back({line, result.Text.size(), end - start});
   result.Text.append(data + start, end - start);
+  result.Text += '\n';
 }
 
 void Searcher::SelectGap(const char* data, size_t length, uint64_t& line, size_t start, size_t end,

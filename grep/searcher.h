@@ -21,13 +21,13 @@ namespace grepcom {
 struct LineRecord {
   uint64_t Line;    // 0-based, counted from the slice's first line
   uint64_t Offset;  // into UnitResult::Text
-  uint64_t Length;
+  uint64_t Length;  // without the "\n" that follows each line in Text
 };
 
 // What one slice of a file yielded.
 struct UnitResult {
   std::vector<LineRecord> Lines;
-  std::string Text;
+  std::string Text;       // the kept lines, each followed by "\n", so they print as they stand
   uint64_t Selected = 0;  // lines selected (matching, or not matching with v)
   uint64_t Newlines = 0;  // line ends in the slice, counted when line numbers are shown
   bool Binary = false;
@@ -64,6 +64,9 @@ class Searcher {
   // The piece read at a time, and the slice size that a big file is cut into.
   static constexpr size_t kPiece = 64 * 1024;
   static constexpr uint64_t kSliceSize = 8 * 1024 * 1024;
+  // Slices of a big file whose lines are printed as they come are smaller, as the slices
+  // searched ahead of the printing hold their lines.
+  static constexpr uint64_t kStreamSliceSize = 2 * 1024 * 1024;
 
   Searcher(Scanner& scanner, SearchMode mode);
   ~Searcher();
