@@ -4,6 +4,7 @@
 #ifndef GREP_PRINTER_H_
 #define GREP_PRINTER_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ class Printer {
   // bytes never act on the terminal.
   Printer(const Options& options, bool terminal_safe);
 
+  // Called while a long line is printed piece by piece, to write out what has gathered.
+  void SetDrain(std::function<void()> drain) { drain_ = std::move(drain); }
+
   // Appends the file's output to `out`; returns the number of lines it selected.
   uint64_t Print(const FileResult& file, std::string& out) const;
 
@@ -56,9 +60,11 @@ class Printer {
   void AppendLines(std::string& out, std::string_view name, const UnitResult& unit,
                    uint64_t base) const;
   static void AppendNumber(std::string& out, uint64_t number, bool unix_format);
+  void AppendLongLine(std::string& out, const LineSource& source, const LongLineRecord& line) const;
 
   Options options_;
   bool terminal_safe_;
+  std::function<void()> drain_;
 };
 
 }  // namespace grepcom

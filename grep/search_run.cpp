@@ -277,6 +277,7 @@ class OrderedPrinter {
         queue_(queue),
         roots_(roots) {
     stack_.push_back({nullptr, 0});
+    printer_.SetDrain([this] { out_.FlushIfLarge(); });
   }
 
   // Called once `node` is ready. Readiness is stored before the printer's mark is looked at,
@@ -496,6 +497,7 @@ RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, O
     outcome.AnyError = true;
   }
   Printer printer(options, terminal_safe);
+  printer.SetDrain([&out] { out.FlushIfLarge(); });
   outcome.AnySelected = printer.Print(file, out.Buffer()) > 0;
   out.Flush();
   return outcome;

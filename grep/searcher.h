@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,9 +25,27 @@ struct LineRecord {
   uint64_t Length;  // without the "\n" that follows each line in Text
 };
 
+// A line too long to keep, printed by reading it again from its source: the file itself, or for
+// input that cannot be read twice, a temporary file it was copied to as it was searched.
+struct LongLineRecord {
+  uint64_t Line;    // as LineRecord::Line
+  uint64_t Offset;  // in the source
+  uint64_t Length;
+};
+struct LineSource {
+  explicit LineSource(int fd) : Fd(fd) {}
+  ~LineSource();
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
+  int Fd;
+  uint64_t Size = 0;  // bytes copied so far, for a temporary file
+};
+
 // What one slice of a file yielded.
 struct UnitResult {
   std::vector<LineRecord> Lines;
+  std::vector<LongLineRecord> LongLines;
+  std::shared_ptr<LineSource> Source;  // set when LongLines is not empty
   std::string Text;       // the kept lines, each followed by "\n", so they print as they stand
   uint64_t Selected = 0;  // lines selected (matching, or not matching with v)
   uint64_t Newlines = 0;  // line ends in the slice, counted when line numbers are shown
@@ -67,6 +86,9 @@ class Searcher {
   // Slices of a big file whose lines are printed as they come are smaller, as the slices
   // searched ahead of the printing hold their lines.
   static constexpr uint64_t kStreamSliceSize = 2 * 1024 * 1024;
+  // A line longer than this is searched piece by piece through the engine's streaming mode
+  // instead of being held whole, so the buffer stays bounded whatever the input.
+  static constexpr size_t kLongLine = 4 * 1024 * 1024;
 
   Searcher(Scanner& scanner, SearchMode mode);
   ~Searcher();
@@ -95,6 +117,8 @@ class Searcher {
 
  private:
   void Reserve(size_t size);
+  bool SearchLongLine(int fd, const UnitRange& range, uint64_t& position, size_t& begin,
+                      size_t& length, bool& at_end, UnitResult& result);
   void Select(const char* data, size_t length, uint64_t line, size_t start, size_t end,
               UnitResult& result);
   void SelectGap(const char* data, size_t length, uint64_t& line, size_t start, size_t end,
