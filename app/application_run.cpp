@@ -7,7 +7,6 @@
 
 #include "app/keldor_app.h"
 #include "framework/terminal/ncurses_terminal.h"
-#include "support/program_resource.h"
 
 namespace {
 
@@ -23,18 +22,22 @@ TStepResult RunApplication(TStartupState& state) {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return Fail(state, "standard input and standard output must be a terminal");
   }
-  if (ProgramResource == nullptr) {
+  if (state.Resource == nullptr) {
     return Fail(state, "the program's resource is not open");
   }
   std::unique_ptr<TNcursesTerminal> terminal = TNcursesTerminal::Create();
   if (terminal == nullptr) {
     return Fail(state, "cannot set up the terminal (is TERM set to a known terminal type?)");
   }
+  bool gone = false;
   {
-    TKeldorApp app(*terminal, *ProgramResource);
+    TKeldorApp app(*terminal, *state.Resource);
     app.Run();
+    gone = app.TerminalGone();
   }
   terminal.reset();
-  state.ExitCode = 0;
+  // A terminal that hung up ends the program as a hang-up signal would (128 + SIGHUP), after
+  // the same cleanup as a normal end, whatever the signal's disposition.
+  state.ExitCode = gone ? kTerminalGoneExitCode : 0;
   return TStepResult::End;
 }

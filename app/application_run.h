@@ -7,5 +7,9 @@
 
 #include "app/startup.h"
 
-// Runs TKeldorApp until cmQuit; the exit code is 0 after a normal end.
+// The exit code after the terminal hung up (read end, EIO or POLLHUP on it).
+inline constexpr int kTerminalGoneExitCode = 129;
+
+// Runs TKeldorApp until cmQuit; the exit code is 0 after a normal end, kTerminalGoneExitCode
+// when the terminal went away.
 TStepResult RunApplication(TStartupState& state);

@@ -1,8 +1,6 @@
 // TChangeDirDialog and TDirTreeBox: the tree's keys and default role, Chdir, Revert and OK.
 #include "app/ch_dir_dialog.h"
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "app/directory_roots.h"
@@ -12,16 +10,15 @@
 #include "framework/controls/input_line.h"
 #include "framework/core/commands.h"
 #include "framework/dialogs/message_box.h"
+#include "platform/directory_listing.h"
 #include "platform/file_entry.h"
 #include "support/find_subview.h"
+#include "support/help_contexts.h"
 
 const char kInvalidDirectory[] = "Invalid directory.";
 
 namespace {
 
-constexpr uint16_t kInputHelpCtx = 10120;
-constexpr uint16_t kTreeHelpCtx = 10121;
-constexpr uint16_t kRevertHelpCtx = 10123;
 constexpr int kHistoryIconWidth = 3;
 
 void AnchorProgramPath(std::string& path, const std::string& oldDirectory) {
@@ -34,7 +31,7 @@ void AnchorProgramPath(std::string& path, const std::string& oldDirectory) {
 
 bool EnterDirectory(const std::string& directory) {
   const std::string oldDirectory = CurrentDirectory();
-  if (chdir(directory.c_str()) != 0) {
+  if (!ChangeDirectory(directory)) {
     return false;
   }
   AnchorProgramPath(GrepPath, oldDirectory);
@@ -93,9 +90,9 @@ TChangeDirDialog* TChangeDirDialog::Create(TResourceFile& resource, uint16_t his
   if (dialog == nullptr) {
     return nullptr;
   }
-  dialog->DirInput = dynamic_cast<TInputLine*>(FindSubview(dialog.get(), kInputHelpCtx));
-  dialog->DirTree = TResourceListBox::Create<TDirTreeBox>(*dialog, kTreeHelpCtx);
-  dialog->RevertButton = dynamic_cast<TButton*>(FindSubview(dialog.get(), kRevertHelpCtx));
+  dialog->DirInput = dynamic_cast<TInputLine*>(FindSubview(dialog.get(), hcDirInput));
+  dialog->DirTree = TResourceListBox::Create<TDirTreeBox>(*dialog, hcDirTree);
+  dialog->RevertButton = dynamic_cast<TButton*>(FindSubview(dialog.get(), hcRevert));
   if (dialog->DirInput == nullptr || dialog->DirTree == nullptr ||
       dialog->RevertButton == nullptr) {
     return nullptr;
@@ -151,7 +148,7 @@ void TChangeDirDialog::HandleEvent(TEvent& event) {
       const std::string directory = entry->Directory;
       const bool reachable = directory == kDrivesWord ||
                              (DirTree->Source.Available ? DirTree->Source.Available(directory)
-                                                        : DirectoryAvailable(directory));
+                                                        : FileSystemAnswers(directory));
       if (!reachable) {
         break;
       }

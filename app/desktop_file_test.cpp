@@ -42,7 +42,7 @@ std::string StoredForm(TStreamable* object) {
 
 class DesktopFileTest : public ::testing::Test {
  public:
-  DesktopFileTest() : Cwd(Dir.Path()) { LoadMessageTable(*T.Resource); }
+  DesktopFileTest() : Cwd(Dir.Path()) {}
   ~DesktopFileTest() override { MouseSettings() = TMouseSettings(); }
 
   void Command(uint16_t command) {
@@ -83,20 +83,39 @@ TEST_F(DesktopFileTest, SavedFileHasTheFixedLayout) {
   EXPECT_TRUE(T.Terminal.Showed("Writing desk top file"));
   EXPECT_TRUE(SearchDialogOpen());
   const std::string file = File();
-  ASSERT_EQ(file.size(), 1098u);
+  ASSERT_EQ(file.size(), 1099u);
   EXPECT_EQ(file.substr(0, 2), std::string("\x00\x04", 2));
   const std::string entry = std::string("\x00\x00\x64\x04/tmp", 8);
   EXPECT_EQ(file.substr(2, 2), std::string("\x08\x00", 2));
   EXPECT_EQ(file.substr(4, 8), entry);
-  EXPECT_EQ(static_cast<uint8_t>(file[1028]), 63);
-  EXPECT_EQ(file.substr(1029, 63), AppPaletteFor(TProgram::AppPalette).Bytes());
-  EXPECT_EQ(file.substr(1092), std::string("\x03\x02\x01\x01\x00\x00", 6));
+  EXPECT_EQ(static_cast<uint8_t>(file[1028]), 64);
+  EXPECT_EQ(file.substr(1029, 64), AppPaletteFor(TProgram::AppPalette).Bytes());
+  EXPECT_EQ(file.substr(1093), std::string("\x03\x02\x01\x01\x00\x00", 6));
   // No temporary file is left beside it.
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.Path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(EntriesIn(Dir.Path()), 1);
+}
+
+// Files written before the palette had its 64th entry (the result windows' match colour) hold 63
+// entries; they still read whole, and the new entry keeps its colour.
+TEST_F(DesktopFileTest, FileWithTheOld63EntryPaletteStillReads) {
+  TPalette& palette = AppPaletteFor(TProgram::AppPalette);
+  ASSERT_EQ(palette.Size(), 64u);
+  palette.Set(1, 0x1E);
+  MouseSettings().DoubleDelay = 12;
+  Command(cmSaveOptions);
+  std::string file = File();
+  ASSERT_EQ(static_cast<uint8_t>(file[1028]), 64);
+  file[1028] = 63;
+  file.erase(1029 + 63, 1);
+  WriteTextFile(Dir / DesktopFileName(), file);
+  ResetAppPalettes();
+  const uint8_t match = DefaultAppPalette(TProgram::AppPalette)[64];
+  MouseSettings().DoubleDelay = 3;
+  Command(cmRetrieveOptions);
+  EXPECT_FALSE(T.Terminal.Showed("Error reading desktop file !"));
+  EXPECT_EQ(AppPaletteFor(TProgram::AppPalette)[1], 0x1E);
+  EXPECT_EQ(AppPaletteFor(TProgram::AppPalette)[64], match);
+  EXPECT_EQ(MouseSettings().DoubleDelay, 12);
 }
 
 TEST_F(DesktopFileTest, RoundTripRestoresEverySetting) {
@@ -175,11 +194,7 @@ TEST_F(DesktopFileTest, MissingFileAndFailedSaveAreReported) {
   std::filesystem::create_directory(Dir / DesktopFileName());
   Command(cmSaveOptions);
   EXPECT_TRUE(T.Terminal.Showed("Could not create " + DesktopFileName() + " !"));
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir.Path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(EntriesIn(Dir.Path()), 1);
 }
 
 // A FIFO in the file's place neither hangs Retrieve options nor is read; another user's link

@@ -1,10 +1,8 @@
 // Roots, subdirectories and path expansion for the change-directory dialog.
 #include "app/directory_roots.h"
 
-#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/directory_listing.h"
 #include "platform/file_entry.h"
 
 namespace {
@@ -106,36 +105,6 @@ std::vector<TDirRoot> SystemDirRoots() {
   return DirRoots(HomeDirectory(), RealMountPoints(text.str()));
 }
 
-bool DirectoryAvailable(const std::string& path) {
-  struct statvfs info;
-  return statvfs(path.c_str(), &info) == 0;
-}
-
-std::vector<std::string> Subdirectories(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) {
-    return names;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") {
-      continue;
-    }
-    bool isDirectory = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      struct stat info;
-      const std::string path = directory == "/" ? "/" + name : directory + "/" + name;
-      isDirectory = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-    if (isDirectory) {
-      names.push_back(name);
-    }
-  }
-  closedir(dir);
-  return names;
-}
-
 std::string ExpandDirectory(std::string_view text, const std::string& current,
                             const std::string& home) {
   std::string path(text);
@@ -151,5 +120,5 @@ std::string ExpandDirectory(std::string_view text, const std::string& current,
 }
 
 TDirTreeSource SystemDirTreeSource() {
-  return {SystemDirRoots, DirectoryAvailable, Subdirectories, CurrentDirectory()};
+  return {SystemDirRoots, FileSystemAnswers, SubdirectoryNames, CurrentDirectory()};
 }

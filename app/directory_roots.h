@@ -1,7 +1,7 @@
 // The file system side of the change-directory dialog (ch_dir_dialog.h): the roots its "Drives"
 // view lists ("/" and the home directory always, then the mount points of real file systems in
-// mount order, no duplicates), whether a root can be reached, a directory's subdirectories in
-// directory order, and the expansion of a typed directory ("~", relative parts, "." and "..").
+// mount order, no duplicates) and the expansion of a typed directory ("~", relative parts, "."
+// and "..").
 #pragma once
 
 #include <string>
@@ -24,17 +24,11 @@ std::vector<TDirRoot> SystemDirRoots();
 // The user's home directory; "" when it is unknown.
 std::string HomeDirectory();
 
-// True when the file system holding PATH answers (statvfs).
-bool DirectoryAvailable(const std::string& path);
-
-// The names of the subdirectories of DIRECTORY (links to directories included), in directory
-// order, without "." and ".."; empty when it cannot be read.
-std::vector<std::string> Subdirectories(const std::string& directory);
-
 // TEXT as an absolute path: a leading "~" is HOME, a relative path is taken from CURRENT, "."
 // and ".." are resolved, case is kept, and a trailing "/" is dropped (except for "/").
 std::string ExpandDirectory(std::string_view text, const std::string& current,
                             const std::string& home);
 
-// The source that BuildDirTree reads this system's tree from.
+// The source that BuildDirTree reads this system's tree from: these roots, and the listing and
+// statvfs check of platform/directory_listing.h (subdirectories in byte order of their names).
 TDirTreeSource SystemDirTreeSource();

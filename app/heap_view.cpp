@@ -4,12 +4,14 @@
 #include <string>
 
 #include "app/keldor_commands.h"
+#include "framework/app/program.h"
 #include "framework/core/draw_buffer.h"
 #include "platform/memory_figures.h"
 
 int64_t THeapView::FreeHeap() { return static_cast<int64_t>(FreeHeapBytes()); }
 
 int64_t (*THeapView::FreeMemory)() = THeapView::FreeHeap;
+int THeapView::ReadEveryMs = 1000;
 
 TIdleView::TIdleView(const TRect& bounds) : TView(bounds) { EventMask |= evBroadcast; }
 
@@ -24,7 +26,10 @@ THeapView::THeapView(const TRect& bounds) : TIdleView(bounds) {
   GrowMode = gfGrowAll;
   // Clicks on the status line's row next to it must not select it or open anything.
   EventMask = evBroadcast;
+  ArmTimer();
 }
+
+THeapView::~THeapView() { StopTimer(); }
 
 // The figure in bytes when it fits the view; else in kilobytes, megabytes or gigabytes with the
 // unit's letter. A byte count cut to the view's width would show a wrong number, and free memory
@@ -41,21 +46,69 @@ std::string THeapView::FigureText(int64_t bytes, int width) {
   return text;
 }
 
-void THeapView::Draw() {
+void THeapView::Read() {
   LastFree = FreeMemory();
+  LastRead = std::chrono::steady_clock::now();
+  HaveRead = true;
+}
+
+void THeapView::Draw() {
+  if (!HaveRead) {
+    Read();
+  }
   std::string digits = FigureText(LastFree, Size.X);
   if (static_cast<int>(digits.size()) < Size.X) {
     digits.insert(0, static_cast<std::size_t>(Size.X) - digits.size(), ' ');
   }
+  Shown = digits;
   TDrawBuffer b(Size.X);
   b.MoveStr(0, digits, static_cast<uint8_t>(GetColor(2)), Size.X);
   WriteLine(0, 0, Size.X, 1, b);
 }
 
 void THeapView::Update() {
-  if (FreeMemory() != LastFree) {
+  if (HaveRead &&
+      std::chrono::steady_clock::now() - LastRead < std::chrono::milliseconds(ReadEveryMs)) {
+    return;
+  }
+  Read();
+  std::string digits = FigureText(LastFree, Size.X);
+  if (static_cast<int>(digits.size()) < Size.X) {
+    digits.insert(0, static_cast<std::size_t>(Size.X) - digits.size(), ' ');
+  }
+  if (digits != Shown) {
     DrawView();
   }
+}
+
+void THeapView::SetState(uint16_t aState, bool enable) {
+  TIdleView::SetState(aState, enable);
+  if ((aState & sfVisible) != 0) {
+    if (enable) {
+      ArmTimer();
+    } else {
+      StopTimer();
+    }
+  }
+}
+
+void THeapView::ArmTimer() {
+  StopTimer();
+  if (TProgram::Application == nullptr || (State & sfVisible) == 0) {
+    return;
+  }
+  // The timer only wakes the loop; the idle pass that follows brings Update.
+  Timer = TProgram::Application->StartTimer(ReadEveryMs > 0 ? ReadEveryMs : 1000, [this] {
+    Timer = 0;
+    ArmTimer();
+  });
+}
+
+void THeapView::StopTimer() {
+  if (Timer != 0 && TProgram::Application != nullptr) {
+    TProgram::Application->StopTimer(Timer);
+  }
+  Timer = 0;
 }
 
 TRect HeapViewBounds(TRect r) {

@@ -7,8 +7,12 @@
 #include "app/desktop_file.h"
 #include "app/dos_shell.h"
 #include "app/heap_view.h"
+#include "app/help_service.h"
 #include "app/idle_rules.h"
 #include "app/keldor_commands.h"
+#include "app/open_results.h"
+#include "app/result_hint.h"
+#include "app/result_window.h"
 #include "app/save_results.h"
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
@@ -17,11 +21,14 @@
 #include "app/window_list_dialog.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
+#include "framework/dialogs/message_box.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_line.h"
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
+#include "support/help_contexts.h"
 #include "support/hint_status_line.h"
+#include "support/message_table.h"
 #include "support/path_utils.h"
 
 const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
@@ -41,16 +48,26 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmWindowList, &TKeldorApp::WindowList},
     {cmChangeDir, &TKeldorApp::ChangeDir},
     {cmVersionHistory, &TKeldorApp::VersionHistory},
+    {cmHelpContents, &TKeldorApp::HelpContents},
+    {cmHelpIndex, &TKeldorApp::HelpIndex},
+    {cmHelpPreviousTopic, &TKeldorApp::HelpPreviousTopic},
+    {cmHelpOnHelp, &TKeldorApp::HelpOnHelp},
+    {cmOpenResults, &TKeldorApp::OpenResultsCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
-    : TApplication(driver), Resource(resource) {
+    : TApplication(driver),
+      Help(std::make_unique<THelpService>(resource)),
+      Resource(resource),
+      MessageTexts(TMessageTable::Load(resource)) {
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
-  // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to.
+  // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names
+  //    the mode in force.
   if (!HiResScreen) {
     DisableCommand(cmToggleLines);
   }
+  ShowLinesMode();
   // The result-window commands wait for a result window (the idle rules) or a running search.
   for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
     DisableCommand(command);
@@ -61,7 +78,7 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
   Saver = new TScreenSaver(300);
   Insert(Saver);
   // 5. The desktop file of the current directory, when there is one.
-  LoadDesktopFileIfPresent(StatusMessage);
+  LoadDesktopFileIfPresent(Messages(), StatusMessage);
   // 6. The first search dialog.
   OpenSearch();
 }
@@ -85,18 +102,41 @@ TStatusLine* TKeldorApp::InitStatusLine(TRect r) {
   line->Locate(r);
   if (auto* hinting = dynamic_cast<THintStatusLine*>(line)) {
     hinting->SetHintList(Resource.GetAs<TStringList>("Hints"));
+    hinting->HintSource = FocusedResultHint;
   }
   return line;
 }
+
+TKeldorApp::~TKeldorApp() = default;
 
 void TKeldorApp::GetEvent(TEvent& event) {
   TApplication::GetEvent(event);
   if (Saver != nullptr) {
     Saver->Watch(event);
   }
+  // F1 wherever it is pressed, also in a modal dialog or an open menu: the help on what the
+  // status line's hint is about. A running help window takes F1 itself.
+  if (event.What == evCommand && event.Message.Command == cmHelp && Help->Running() == nullptr) {
+    TView* top = TopView();
+    const uint16_t context = top != nullptr ? top->GetHelpCtx() : hcNoContext;
+    ClearEvent(event);
+    Help->Run(*this, THelpRequest::Context, context);
+  }
 }
 
+void TKeldorApp::HelpContents() { Help->Run(*this, THelpRequest::Contents, hcNoContext); }
+
+void TKeldorApp::HelpIndex() { Help->Run(*this, THelpRequest::Index, hcNoContext); }
+
+void TKeldorApp::HelpPreviousTopic() { Help->Run(*this, THelpRequest::Previous, hcNoContext); }
+
+void TKeldorApp::HelpOnHelp() { Help->Run(*this, THelpRequest::Context, hcHelpOnHelp); }
+
 void TKeldorApp::HandleEvent(TEvent& event) {
+  if (event.What == evCommand && event.Message.Command == cmQuit) {
+    // No search outlives the program: they are stopped before anything else ends.
+    StopRunningSearches(DeskTop);
+  }
   TApplication::HandleEvent(event);
   if (event.What != evCommand) {
     return;
@@ -114,6 +154,7 @@ void TKeldorApp::Idle() {
   TApplication::Idle();
   Message(this, evBroadcast, cmIdleUpdate, nullptr);
   ApplyIdleRules(DeskTop);
+  RefreshResultHint(StatusLine);
 }
 
 void TKeldorApp::ClearDesktop() {
@@ -124,6 +165,11 @@ void TKeldorApp::ClearDesktop() {
 }
 
 void TKeldorApp::ExecDialog(TView* dialog) {
+  // A stored object that does not load gives a box, not a command that does nothing.
+  if (dialog == nullptr) {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
+    return;
+  }
   if (ValidView(dialog) != nullptr) {
     ExecView(dialog);
     delete dialog;
@@ -131,9 +177,7 @@ void TKeldorApp::ExecDialog(TView* dialog) {
 }
 
 void TKeldorApp::ExecResourceDialog(std::string_view name) {
-  if (auto* dialog = Resource.GetAs<TView>(name)) {
-    ExecDialog(dialog);
-  }
+  ExecDialog(Resource.GetAs<TView>(name));
 }
 
 void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
@@ -158,6 +202,8 @@ void TKeldorApp::ChangeDir() {
   ExecDialog(TChangeDirDialog::Create(Resource, kChangeDirHistoryId));
 }
 
+void TKeldorApp::OpenResultsCommand() { OpenResults(); }
+
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 
 void TKeldorApp::DosShellCommand() { DosShell(*this); }
@@ -169,9 +215,16 @@ void TKeldorApp::HeapViewCommand() { ToggleHeapView(); }
 void TKeldorApp::ColorsCommand() {
   if (auto* dialog = Resource.GetAs<TView>("ColorDialog")) {
     ChangeColors(dialog);
+  } else {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
   }
 }
 
-void TKeldorApp::SaveOptions() { SaveDesktopFile(StatusMessage); }
+void TKeldorApp::SaveOptions() { SaveDesktopFile(Messages(), StatusMessage); }
 
-void TKeldorApp::RetrieveOptions() { LoadDesktopFile(StatusMessage); }
+void TKeldorApp::RetrieveOptions() { LoadDesktopFile(Messages(), StatusMessage); }
+
+std::string KeldorMessage(uint16_t key) {
+  const auto* app = dynamic_cast<const TKeldorApp*>(TProgram::Application);
+  return ReadMessage(app != nullptr ? app->Messages() : nullptr, key);
+}

@@ -5,10 +5,14 @@
 // program's resource file by key. TAboutDialog (about_dialog.h) is run from here.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "framework/app/program.h"
 
+class TMessageTable;
+class THelpService;
 class TResourceFile;
 class TScreenSaver;
 class TStatusMessage;
@@ -17,6 +21,7 @@ class TKeldorApp : public TApplication {
  public:
   // RESOURCE must outlive the application.
   TKeldorApp(TScreenDriver& driver, TResourceFile& resource);
+  ~TKeldorApp() override;
 
   TMenuBar* InitMenuBar(TRect r) override;
   TStatusLine* InitStatusLine(TRect r) override;
@@ -30,11 +35,16 @@ class TKeldorApp : public TApplication {
   void ExecDialog(TView* dialog);
   // ExecDialog with the object stored under NAME.
   void ExecResourceDialog(std::string_view name);
+  // The stored messages of the resource, read when the application starts; null when there are
+  // none.
+  const TMessageTable* Messages() const { return MessageTexts.get(); }
 
   // The message laid over the status line while the desktop file is written or read.
   TView* StatusMessage = nullptr;
   // The screen saver, a subview of the application once it exists.
   TScreenSaver* Saver = nullptr;
+  // F1 and the Help menu (help_service.h).
+  std::unique_ptr<THelpService> Help;
 
  private:
   void About();
@@ -50,6 +60,11 @@ class TKeldorApp : public TApplication {
   void WindowList();
   void ChangeDir();
   void VersionHistory();
+  void HelpContents();
+  void HelpIndex();
+  void HelpPreviousTopic();
+  void HelpOnHelp();
+  void OpenResultsCommand();
 
   struct TDispatch {
     uint16_t Command;
@@ -58,4 +73,9 @@ class TKeldorApp : public TApplication {
   static const TDispatch kDispatch[];
 
   TResourceFile& Resource;
+  std::unique_ptr<TMessageTable> MessageTexts;
 };
+
+// The stored message KEY of the running Keldor application (TProgram::Application), or
+// "cannot read string" while there is none or it has no messages.
+std::string KeldorMessage(uint16_t key);

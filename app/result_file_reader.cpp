@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "app/result_file_slices.h"
+#include "app/result_line_cells.h"
 #include "app/result_line_ends.h"
 #include "framework/core/text.h"
 
@@ -134,9 +135,8 @@ class TInPlaceSplitter {
     }
     std::uint8_t* item = CountedLineInPlace(Text, from, to);
     Lines.AppendStored(item);
-    // The width on screen is never more than the bytes, so only a longer line needs measuring.
-    if (item != nullptr && item[0] > LongestLine) {
-      LongestLine = std::max(LongestLine, TextWidth(std::string_view(Text + from, item[0])));
+    if (item != nullptr) {
+      LongestLine = LongerShownWidth(LongestLine, std::string_view(Text + from, item[0]));
     }
     return true;
   }

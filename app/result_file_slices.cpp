@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/line_collection.h"
+#include "app/result_line_cells.h"
 #include "app/result_line_ends.h"
 #include "framework/core/text.h"
 
@@ -39,9 +40,7 @@ bool AddLine(char* text, std::size_t from, std::size_t to, TSliceLines& lines) {
   const std::size_t length = item[0];
   lines.TextBytes += length;
   lines.StoredBytes += 1 + length;
-  if (length > static_cast<std::size_t>(lines.Longest)) {
-    lines.Longest = std::max(lines.Longest, TextWidth(std::string_view(text + from, length)));
-  }
+  lines.Longest = LongerShownWidth(lines.Longest, std::string_view(text + from, length));
   return true;
 }
 

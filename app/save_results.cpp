@@ -16,6 +16,7 @@
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
 #include "platform/replacement_file.h"
+#include "support/message_table.h"
 #include "support/path_utils.h"
 
 namespace {
@@ -61,6 +62,7 @@ bool WriteResultLines(const TLineCollection& lines, const std::string& path) {
 void SaveResultsAs(TResourceFile& resource) {
   auto* dialog = resource.GetAs<TFileDialog>("SaveAsDialog");
   if (dialog == nullptr) {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
     return;
   }
   if (FocusedResultWindow() == nullptr) {

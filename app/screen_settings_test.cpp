@@ -55,14 +55,16 @@ TEST(FindMenuItemTest, SearchesSubMenusDepthFirstAndSkipsDisabledItems) {
   EXPECT_EQ(FindMenuItem(nullptr, 1), nullptr);
 }
 
-// A terminal of 50 rows starts in the all-rows mode; each toggle changes the rows, the item's
-// text and hint, and the heap view keeps to the bottom row, one column from the right edge.
+// A terminal of 50 rows starts in the all-rows mode, and Options|Lines says so from the start;
+// each toggle changes the rows, the item's text and hint, and the heap view keeps to the bottom
+// row, one column from the right edge.
 TEST(ScreenSettingsTest, LinesToggleBetweenTopRowsAndAllRows) {
   TKeldorAppTester t(80, 50);
   EXPECT_TRUE(TView::CommandEnabled(cmToggleLines));
   EXPECT_TRUE(AllLinesMode());
   ASSERT_NE(BarItem(cmToggleLines), nullptr);
-  EXPECT_EQ(BarItem(cmToggleLines)->Param, "   25");
+  EXPECT_EQ(BarItem(cmToggleLines)->Param, "43/50");
+  EXPECT_EQ(BarItem(cmToggleLines)->HelpCtx, 10214);
   struct TStep {
     int Rows;
     const char* Param;

@@ -4,6 +4,9 @@
 #include <cerrno>
 
 #include "app/keldor_commands.h"
+#include "app/live_search.h"
+#include "app/result_search_info.h"
+#include "app/result_viewer.h"
 #include "app/result_window.h"
 #include "app/search_options.h"
 #include "app/search_runs.h"
@@ -11,7 +14,9 @@
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "framework/dialogs/message_box.h"
-#include "support/path_utils.h"
+
+const char kUpdateTooLong[] =
+    "GREP did not finish storing its default options within 5 seconds and was stopped !";
 
 const char kCommandLineTooLong[] =
     "DOS can only handle commandline parameter up to 128 characters !Use Update field to reduce "
@@ -64,16 +69,23 @@ void TSearchDialog::StartSearch() {
   GetData(SearchOptions);
   const TSearchSetup setup = ProgramSearchSetup();
   if ((SearchOptions->OptionFlags & soUpdateDefaults) != 0) {
-    RunUpdate(setup, /*detached=*/true);
+    const int error = RunUpdate(setup, /*detached=*/true);
     SetData(SearchOptions);
+    if (error == ETIMEDOUT) {
+      MessageBox(kUpdateTooLong, mfError | mfOKButton);
+    }
     return;
   }
-  const TSearchRun run = RunSearch(setup, /*detached=*/true);
-  if (run.Error == E2BIG) {
-    MessageBox(kCommandLineTooLong, mfError | mfOKButton);
+  int error = 0;
+  std::string reason;
+  std::unique_ptr<TLiveSearch> search = TLiveSearch::Start(setup, error, reason);
+  if (search == nullptr) {
+    MessageBox(error == E2BIG ? std::string(kCommandLineTooLong) : reason, mfError | mfOKButton);
+    return;
   }
   if (TProgram::Application != nullptr) {
-    TProgram::Application->InsertWindow(new TResultWindow(run.ResultFile, kTemporaryFileName));
+    auto* window = new TResultWindow(std::move(search), kTemporaryFileName);
+    window->Interior->SetSearch(SearchOfSetup(setup));
+    TProgram::Application->InsertWindow(window);
   }
-  EraseFile(run.ResultFile);
 }

@@ -1,9 +1,10 @@
 // TSearchDialog, the modeless dialog in which the user states a search: the stored "GrepInput"
 // dialog rebuilt as this type, exchanging its data with the one SearchOptions record. Esc and
 // Cancel close it at once; Start (cmStartSearch, also Enter through the default button) runs
-// StartSearch: the update of GREP's defaults, or the search whose output becomes a result window
-// (result_window.h) on the desktop. The screenless steps are in search_runs.h; the application
-// (keldor_app.h) opens it at start and for File|Open.
+// StartSearch: the update of GREP's defaults (bounded in time), or a search that starts beside
+// the event loop (live_search.h) into a new result window (result_window.h) on the desktop; the
+// dialog stays usable while searches run. The screenless steps are in search_runs.h; the
+// application (keldor_app.h) opens it at start and for File|Open.
 #pragma once
 
 #include "support/resource_dialog.h"
@@ -28,3 +29,5 @@ class TSearchDialog : public TResourceDialog {
 
 // The message of a search whose command line is longer than can be passed.
 extern const char kCommandLineTooLong[];
+// The message of an update of GREP's defaults that did not end in time.
+extern const char kUpdateTooLong[];

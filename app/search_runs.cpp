@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/option_text.h"
+#include "platform/running_pipeline.h"
 #include "support/path_utils.h"
 #include "support/program_runner.h"
 
@@ -19,6 +20,21 @@ std::string TemporaryFile(const TSearchSetup& setup) {
   return setup.Paths.PrivateDirectory.empty()
              ? std::string(kTemporaryFileName)
              : setup.Paths.PrivateDirectory + "/" + kTemporaryFileName;
+}
+
+// Runs COMMAND to its end, or stops it (SIGTERM, SIGKILL a second later) once it has taken
+// kUpdateLimitMs: ETIMEDOUT then.
+int RunBounded(const TPipeline& command) {
+  int error = 0;
+  std::unique_ptr<TRunningPipeline> running = TRunningPipeline::Start(command, error);
+  if (running == nullptr) {
+    return error;
+  }
+  if (!running->WaitFor(kUpdateLimitMs)) {
+    running->StopAndReap(1000);
+    return ETIMEDOUT;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -44,11 +60,15 @@ int RunUpdate(const TSearchSetup& setup, bool detached) {
     }
   }
   if (error == 0) {
-    error = RunProgram(
+    error = RunBounded(
         UpdateCommandLine(setup.Paths, OptionText(*setup.Record), input, detached).Pipeline);
   }
   EraseFile(input);
-  const int query_error = RunDefaultsQuery(setup, detached);
+  if (error == ETIMEDOUT) {
+    return error;
+  }
+  const int query_error =
+      RunBounded(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);
   return error != 0 ? error : query_error;
 }
 

@@ -32,9 +32,13 @@ TSearchSetup ProgramSearchSetup();
 // Runs "GREP ? | siphonex 1 SSSS:OOOO"; siphonex rewrites the option word and the set.
 int RunDefaultsQuery(const TSearchSetup& setup, bool detached);
 
+// How long the update (and the defaults query after it) may take before it is stopped.
+inline constexpr int kUpdateLimitMs = 5000;
+
 // Makes GREP store the record's options as its defaults (with a one-line input file in the
 // private directory, removed afterwards), then reads them back with a defaults query, so the
 // record shows the new defaults and the update bit is clear. Search text and mask are untouched.
+// Each step is stopped after kUpdateLimitMs: ETIMEDOUT then.
 int RunUpdate(const TSearchSetup& setup, bool detached);
 
 // The search command line for the record's present contents.

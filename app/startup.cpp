@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "app/application_run.h"
 #include "app/grep_discovery.h"
@@ -15,12 +17,17 @@
 #include "app/print_text.h"
 #include "app/search_options.h"
 #include "app/search_runs.h"
+#include "framework/dialogs/file_dialog.h"
+#include "framework/menus/menu_bar.h"
+#include "framework/menus/status_line.h"
+#include "framework/objects/string_list.h"
 #include "platform/cleanup_registry.h"
 #include "platform/program_path.h"
 #include "support/keldor_types.h"
 #include "support/message_table.h"
 #include "support/path_utils.h"
 #include "support/program_resource.h"
+#include "support/resource_dialog.h"
 #include "support/upcase.h"
 
 const char kBanner[] = "Keldor 1.0, a windowed search front end for GREP.COM\n\r";
@@ -47,8 +54,35 @@ TStepResult Fail(TStartupState& state, const std::string& text) {
 }
 
 constexpr TStartupStep kStartupSteps[] = {
-    StartModules,     ShowBanner,          AnswerHelpRequest, FindGrep,       FindPipe,
-    ReadGrepDefaults, RegisterStreamTypes, ReadMessageTable,  RunApplication,
+    StartModules,     ShowBanner,          AnswerHelpRequest, FindGrep,          FindPipe,
+    ReadGrepDefaults, RegisterStreamTypes, ReadMessageTable,  LoadStoredObjects, RunApplication,
+};
+
+template <class T>
+bool Loads(TResourceFile& resource, const char* key) {
+  std::unique_ptr<T> object(resource.GetAs<T>(key));
+  return object != nullptr;
+}
+
+bool LoadsAsDialog(TResourceFile& resource, const char* key) {
+  std::unique_ptr<TResourceDialog> dialog(TResourceDialog::Create<TResourceDialog>(resource, key));
+  return dialog != nullptr;
+}
+
+struct TStoredObject {
+  const char* Key;
+  bool (*LoadsWhole)(TResourceFile& resource, const char* key);
+};
+
+// Every object the program reads from its resource, with the type it is read as.
+constexpr TStoredObject kStoredObjects[] = {
+    {"AboutDialog", LoadsAsDialog},       {"ChDirDialog", LoadsAsDialog},
+    {"ColorDialog", Loads<TView>},        {"GrepInput", LoadsAsDialog},
+    {"HelpText", Loads<TStringList>},     {"Hints", Loads<TStringList>},
+    {"History", Loads<TStringList>},      {"HistoryList", LoadsAsDialog},
+    {"MenuBar", Loads<TMenuBar>},         {"MouseOptions", Loads<TView>},
+    {"SaveAsDialog", Loads<TFileDialog>}, {"StatusLine", Loads<TStatusLine>},
+    {"StringTable", Loads<TStringList>},  {"WindowList", LoadsAsDialog},
 };
 
 }  // namespace
@@ -73,13 +107,13 @@ TStepResult StartModules(TStartupState& state) {
   for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
     InstallCleanupSignalHandler(crash);
   }
-  if (!OpenProgramResource(
-          OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : nullptr))) {
+  state.Resource =
+      OpenProgramResource(OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : nullptr));
+  if (state.Resource == nullptr) {
     PrintLine(kProgramResourceFailure);
     state.ExitCode = 1;
     return TStepResult::End;
   }
-  MessageSource = nullptr;
   // No locale at all: end at once, writing nothing.
   if (!InitUpCase()) {
     state.ExitCode = 1;
@@ -167,13 +201,39 @@ TStepResult RegisterStreamTypes(TStartupState& state) {
 }
 
 TStepResult ReadMessageTable(TStartupState& state) {
-  if (ProgramResource == nullptr || !LoadMessageTable(*ProgramResource)) {
+  // The application reads its own table; here it is only made sure that there is one.
+  if (state.Resource == nullptr || TMessageTable::Load(*state.Resource) == nullptr) {
     PrintLine(kMessageTableFailure);
     state.ExitCode = 1;
     return TStepResult::End;
   }
-  // The result window's message for a file it cannot open is looked up through ReadMessage.
-  TieMessageSource(*ProgramResource);
+  return TStepResult::Continue;
+}
+
+std::vector<std::string> StoredObjectKeys() {
+  std::vector<std::string> keys;
+  for (const TStoredObject& object : kStoredObjects) {
+    keys.emplace_back(object.Key);
+  }
+  return keys;
+}
+
+std::string FirstUnloadableObject(TResourceFile& resource) {
+  for (const TStoredObject& object : kStoredObjects) {
+    const bool whole = object.LoadsWhole(resource, object.Key);
+    if (!whole || resource.Stream == nullptr || resource.Stream->Status != stOk) {
+      return object.Key;
+    }
+  }
+  return "";
+}
+
+TStepResult LoadStoredObjects(TStartupState& state) {
+  if (state.Resource == nullptr || !FirstUnloadableObject(*state.Resource).empty()) {
+    PrintLine(kMessageTableFailure);
+    state.ExitCode = 1;
+    return TStepResult::End;
+  }
   return TStepResult::Continue;
 }
 

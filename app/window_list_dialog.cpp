@@ -7,12 +7,9 @@
 #include "framework/core/keys.h"
 #include "framework/views/desktop.h"
 #include "framework/views/window.h"
+#include "support/help_contexts.h"
 
-namespace {
-
-constexpr uint16_t kListHelpCtx = 10270;
-
-}  // namespace
+namespace {}  // namespace
 
 TWindowListBox::~TWindowListBox() {
   delete List;
@@ -76,7 +73,7 @@ TWindowListDialog* TWindowListDialog::Create(TResourceFile& resource) {
   if (dialog == nullptr) {
     return nullptr;
   }
-  dialog->ListBox = TResourceListBox::Create<TWindowListBox>(*dialog, kListHelpCtx);
+  dialog->ListBox = TResourceListBox::Create<TWindowListBox>(*dialog, hcWindowListBox);
   if (dialog->ListBox == nullptr) {
     delete dialog;
     return nullptr;

@@ -99,6 +99,7 @@ TExitCode RunCapture(int input) {
   static_assert(kMaxLineLength + 2 <= TCaptureFile::kBufferSize);
   TLineReader lines(input);
   bool written = true;
+  lines.BeforeWait = [&] { written = written && file->Flush(); };
   while (written && lines.ReadLine()) {
     written = file->WriteLine(lines.CurrentLine());
   }

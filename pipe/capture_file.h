@@ -1,6 +1,8 @@
 // Mode 2 of siphonex: copies the lines of standard input into KELDOR.$$$ in the current
 // directory, each followed by CR LF, for keldor's result window to read. Output is gathered in
-// a large buffer; the first failed write ends the run, so a full disk never stalls the pipe.
+// a large buffer and written whenever the input has nothing more for the moment, so the window
+// of a running search sees each line soon after GREP wrote it; the first failed write ends the
+// run, so a full disk never stalls the pipe.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,8 @@ class TCaptureFile {
 
   // Appends the line and CR LF; false, with the reason in Error, once a write has failed.
   bool WriteLine(std::string_view line);
+  // Writes what is buffered; false, with the reason in Error, on failure.
+  bool Flush();
   // Writes what is buffered and closes the file; false, with the reason in Error, on failure.
   bool Close();
 
@@ -35,7 +39,6 @@ class TCaptureFile {
 
  private:
   TCaptureFile(int descriptor, std::string name);
-  bool Flush();
 
   int Descriptor;
   std::string Name;

@@ -85,7 +85,7 @@ TEST(SiphonexDefaultsReaderTest, ReadsOptionsAndSetFromHelpText) {
       {"OffMarkersSetNothing", "-r- -l- -c- -n- -v- -i- -d- -z- -o- -w-\n", 0, ""},
       {"LinuxLineEnds", "  -i+ ignore case\nDefault set: [_a-z0-9]\n", 256, "[_a-z0-9]"},
       {"MarkerBeyondCutIsNotSeen", std::string(255, ' ') + "-r+\n-n+", 128, ""},
-      {"CtrlZEndsHelpText", "-r+\x1a-w+\n", 1, ""},
+      {"CtrlZIsOrdinaryText", "-r+\x1a-w+\n", 1025, ""},
   };
   for (const TDefaultsCase& defaults_case : cases) {
     TTestSharedObject object(kObjectSize);

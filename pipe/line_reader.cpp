@@ -6,6 +6,7 @@
 // lines that follow in the same 64 bytes, as result lines are short.
 #include "pipe/line_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,10 +23,9 @@ namespace {
 
 constexpr unsigned char kCarriageReturn = '\r';
 constexpr unsigned char kLineFeed = '\n';
-constexpr unsigned char kCtrlZ = 0x1A;
 
 constexpr bool IsSpecial(unsigned char byte) {
-  return byte == kCarriageReturn || byte == kLineFeed || byte == kCtrlZ;
+  return byte == kCarriageReturn || byte == kLineFeed;
 }
 
 constexpr bool SpecialBytesAreTheNonText() {
@@ -48,12 +48,9 @@ std::uint64_t SpecialMask(const unsigned char* p, std::size_t count) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
   const __m128i lf = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  const __m128i eof = _mm_set1_epi8(static_cast<char>(kCtrlZ));
   for (; i + 16 <= count; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                     _mm_cmpeq_epi8(chunk, eof));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
     mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << i;
   }
 #endif
@@ -71,6 +68,12 @@ TLineReader::TLineReader(int descriptor, std::size_t block_size)
       Block(new unsigned char[BlockSize]) {}
 
 bool TLineReader::FillBlock() {
+  if (BeforeWait) {
+    pollfd ready{Descriptor, POLLIN, 0};
+    if (poll(&ready, 1, 0) == 0) {
+      BeforeWait();
+    }
+  }
   for (;;) {
     ssize_t count = read(Descriptor, Block.get(), BlockSize);
     if (count > 0) {
@@ -159,10 +162,6 @@ bool TLineReader::ReadLine() {
     if (role == TByteRole::PartOfLineEnd) {
       AfterCarriageReturn = false;
       continue;
-    }
-    if (role == TByteRole::InputEnd) {
-      InputOver = true;
-      return started;
     }
     AfterCarriageReturn = *stop == kCarriageReturn;
     return true;

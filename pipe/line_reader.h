@@ -1,12 +1,15 @@
 // Reads standard input as the text lines both modes of siphonex work on. Input is taken in large
 // blocks and searched for the few bytes that are not text, several bytes at a time; a line that
 // lies within one block is handed out where it stands, without a copy. The line rules (which
-// bytes end a line, which end the input, the 255-byte cut) live in one function, RoleOf, so that
-// the defaults reader and the capture see the very same lines.
+// bytes end a line, the 255-byte cut) live in one function, RoleOf, so that the defaults reader
+// and the capture see the very same lines. Ctrl-Z (1Ah) is an ordinary byte of a line: on this
+// system it marks no end of a file, and a result line that holds one keeps it and all that
+// follows.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -19,16 +22,12 @@ enum class TByteRole {
   Text,           // belongs to the line
   LineEnd,        // ends the line
   PartOfLineEnd,  // the LF of a CR LF pair: the CR already ended the line
-  InputEnd,       // Ctrl-Z: nothing after it is read
 };
 
-// The line rules. CR LF, a lone CR and a lone LF each end one line (LF CR is two line ends);
-// Ctrl-Z ends the input. A lone LF ends a line because POSIX programs end their lines with LF
-// alone and a text line cannot hold one.
+// The line rules. CR LF, a lone CR and a lone LF each end one line (LF CR is two line ends).
+// A lone LF ends a line because POSIX programs end their lines with LF alone and a text line
+// cannot hold one. Every other byte, Ctrl-Z included, is text.
 constexpr TByteRole RoleOf(unsigned char byte, bool after_carriage_return) {
-  if (byte == 0x1A) {
-    return TByteRole::InputEnd;
-  }
   if (byte == '\n') {
     return after_carriage_return ? TByteRole::PartOfLineEnd : TByteRole::LineEnd;
   }
@@ -44,12 +43,16 @@ class TLineReader {
 
   explicit TLineReader(int descriptor, std::size_t block_size = kDefaultBlockSize);
 
-  // Reads the next line into CurrentLine; false when the input has ended (end of file, Ctrl-Z
-  // or a read error). A last line without a line end is still delivered.
+  // Reads the next line into CurrentLine; false when the input has ended (end of file or a read
+  // error). A last line without a line end is still delivered.
   bool ReadLine();
 
   // Valid until the next ReadLine.
   std::string_view CurrentLine() const { return {LineData, LineLength}; }
+
+  // Called before a read that would have to wait for more input (nothing is in the pipe yet),
+  // so that what was gathered can be handed on first.
+  std::function<void()> BeforeWait;
 
   // A read error ended the input; errno of it in ReadError.
   bool Failed() const { return ReadError != 0; }

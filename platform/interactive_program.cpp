@@ -76,9 +76,18 @@ std::string InteractiveShellPath() {
 }
 
 int RunInteractiveProgram(const std::string& program) {
+  return RunInteractiveCommand({program}, "");
+}
+
+int RunInteractiveCommand(const std::vector<std::string>& argument_list,
+                          const std::string& directory) {
+  if (argument_list.empty()) {
+    return EINVAL;
+  }
   const char* path_variable = std::getenv("PATH");
   // A bare name is looked for along PATH, as a shell would find it.
-  const std::string path = ResolveAlongPath(program, path_variable == nullptr ? "" : path_variable);
+  const std::string path =
+      ResolveAlongPath(argument_list[0], path_variable == nullptr ? "" : path_variable);
   if (path.empty()) {
     return ENOENT;
   }
@@ -86,7 +95,11 @@ int RunInteractiveProgram(const std::string& program) {
   if (pipe2(report, O_CLOEXEC) != 0) {
     return errno;
   }
-  char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> arguments;
+  for (const std::string& argument : argument_list) {
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  }
+  arguments.push_back(nullptr);
   TSignalShield shield;
   // No handler of keldor's may run in the child before it execs.
   sigset_t all_signals;
@@ -105,7 +118,9 @@ int RunInteractiveProgram(const std::string& program) {
     // Only async-signal-safe calls from here to exec.
     ResetSignalsInChild(shield.Mask());
     CloseExtraDescriptorsOnExec();
-    execve(path.c_str(), arguments, environ);
+    if (directory.empty() || chdir(directory.c_str()) == 0) {
+      execve(path.c_str(), arguments.data(), environ);
+    }
     const int error = errno;
     ssize_t written = write(report[1], &error, sizeof(error));
     (void)written;

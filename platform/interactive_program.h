@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The interpreter for a shell escape: COMSPEC when set and not empty, else SHELL, else /bin/sh.
 std::string InteractiveShellPath();
@@ -14,3 +15,8 @@ std::string InteractiveShellPath();
 // it was started and has ended, else the errno of the failed start. Afterwards the terminal on
 // standard input belongs to the caller's process group again, whatever the child did with it.
 int RunInteractiveProgram(const std::string& program);
+
+// As RunInteractiveProgram, with ARGUMENTS as the argument vector (ARGUMENTS[0] the program, a
+// bare name looked for along PATH) and the child started in DIRECTORY ("" = the caller's). A
+// directory the child cannot enter is a failed start, with that errno.
+int RunInteractiveCommand(const std::vector<std::string>& arguments, const std::string& directory);

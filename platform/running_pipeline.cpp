@@ -155,8 +155,10 @@ int OpenEndDescriptor(pid_t pid) {
 
 }  // namespace
 
-std::unique_ptr<TRunningPipeline> TRunningPipeline::Start(const TPipeline& pipeline, int& error) {
+std::unique_ptr<TRunningPipeline> TRunningPipeline::Start(const TPipeline& pipeline, int& error,
+                                                          std::size_t* failedStage) {
   error = 0;
+  std::size_t failed_stage = 0;
   if (pipeline.Stages.empty()) {
     error = ENOENT;
     return nullptr;
@@ -164,6 +166,9 @@ std::unique_ptr<TRunningPipeline> TRunningPipeline::Start(const TPipeline& pipel
   for (const TProgramStage& stage : pipeline.Stages) {
     if (stage.Arguments.empty() || stage.Arguments.front().empty()) {
       error = ENOENT;
+      if (failedStage != nullptr) {
+        *failedStage = static_cast<std::size_t>(&stage - pipeline.Stages.data());
+      }
       return nullptr;
     }
   }
@@ -202,6 +207,7 @@ std::unique_ptr<TRunningPipeline> TRunningPipeline::Start(const TPipeline& pipel
   sigfillset(&all_signals);
   int previous_read = -1;
   for (std::size_t i = 0; i < stages.size() && error == 0; ++i) {
+    failed_stage = i;
     int next[2] = {-1, -1};
     const bool last = i + 1 == stages.size();
     if (!last && pipe2(next, O_CLOEXEC) != 0) {
@@ -253,6 +259,9 @@ std::unique_ptr<TRunningPipeline> TRunningPipeline::Start(const TPipeline& pipel
   }
   CloseIfOpen(previous_read);
   if (error != 0) {
+    if (failedStage != nullptr) {
+      *failedStage = failed_stage;
+    }
     // The stages that did start see the end of their pipe; they are reaped here.
     running->StopAndReap(1000);
     return nullptr;

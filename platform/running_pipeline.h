@@ -18,8 +18,10 @@ class TRunningPipeline {
  public:
   // Starts every stage. Null with ERROR set when the pipeline cannot run: E2BIG when it is
   // more than exec can pass, ENOENT for a stage without a program, else the errno of the first
-  // start that failed (the stages started before it are then stopped and reaped).
-  static std::unique_ptr<TRunningPipeline> Start(const TPipeline& pipeline, int& error);
+  // start that failed (the stages started before it are then stopped and reaped), and
+  // FAILEDSTAGE, when given, which stage that was.
+  static std::unique_ptr<TRunningPipeline> Start(const TPipeline& pipeline, int& error,
+                                                 std::size_t* failedStage = nullptr);
   ~TRunningPipeline();
   TRunningPipeline(const TRunningPipeline&) = delete;
   TRunningPipeline& operator=(const TRunningPipeline&) = delete;

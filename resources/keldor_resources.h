@@ -23,6 +23,7 @@ TStreamable* MakeAboutDialog();
 TStreamable* MakeChDirDialog();
 TStreamable* MakeColorDialog();
 TStreamable* MakeGrepInput();
+TStreamable* MakeHelpText();
 TStreamable* MakeHints();
 TStreamable* MakeHistory();
 TStreamable* MakeHistoryList();

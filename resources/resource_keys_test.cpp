@@ -40,7 +40,7 @@ const TKeyCase kKeys[] = {
     {"HistoryList", &typeid(TDialog)},        {"MenuBar", &typeid(TMenuBar)},
     {"SaveAsDialog", &typeid(TFileDialog)},   {"StringTable", &typeid(TStringList)},
     {"WindowList", &typeid(TDialog)},         {"MouseOptions", &typeid(TMouseOptionsDialog)},
-    {"StatusLine", &typeid(THintStatusLine)},
+    {"StatusLine", &typeid(THintStatusLine)}, {"HelpText", &typeid(TStringList)},
 };
 
 class ResourceKeys : public testing::TestWithParam<std::string> {

@@ -22,6 +22,12 @@ void THintStatusLine::Store(TStream& s) const {
 }
 
 std::string THintStatusLine::Hint(uint16_t aHelpCtx) {
+  if (HintSource) {
+    std::string hint = HintSource(aHelpCtx);
+    if (!hint.empty()) {
+      return hint;
+    }
+  }
   return HintList != nullptr ? HintList->Get(aHelpCtx) : std::string();
 }
 

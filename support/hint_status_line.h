@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,12 @@ class THintStatusLine : public TStatusLine {
   ~THintStatusLine() override;
 
   void Store(TStream& s) const override;
-  // HintList's text for AHELPCTX; empty when there is no list or no such key.
+  // HintSource's text for AHELPCTX, else HintList's; empty when neither has one.
   std::string Hint(uint16_t aHelpCtx) override;
+
+  // Asked first: a hint made from the program's state (the focused result window's search); an
+  // empty answer leaves the hint to the list.
+  std::function<std::string(uint16_t)> HintSource;
 
   // Owned; replace it only through SetHintList, which disposes of the old one.
   TStringList* HintList = nullptr;

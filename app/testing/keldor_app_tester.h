@@ -22,13 +22,15 @@ class TKeldorAppTester {
   explicit TKeldorAppTester(int width = 80, int height = 25) : Terminal(width, height) {
     // The free heap moves with the whole system; a screen read back whole must not.
     THeapView::FreeMemory = [] { return int64_t{123456}; };
+    THeapView::ReadEveryMs = 0;
     RegisterResourceTypes();
     Resource = std::make_unique<TResourceFile>(new TMemoryStream());
     // Only what the application itself reads, so that the tests do not hang on the others.
     for (const TResourceEntry& entry : KeldorResources()) {
-      for (std::string_view key : {"AboutDialog", "ChDirDialog", "ColorDialog", "GrepInput",
-                                   "History", "HistoryList", "Hints", "MenuBar", "MouseOptions",
-                                   "SaveAsDialog", "StatusLine", "StringTable", "WindowList"}) {
+      for (std::string_view key :
+           {"AboutDialog", "ChDirDialog", "ColorDialog", "GrepInput", "HelpText", "History",
+            "HistoryList", "Hints", "MenuBar", "MouseOptions", "SaveAsDialog", "StatusLine",
+            "StringTable", "WindowList"}) {
         if (entry.Key == key) {
           std::unique_ptr<TStreamable> object(entry.Make());
           EXPECT_NE(object, nullptr) << key;
@@ -46,6 +48,7 @@ class TKeldorAppTester {
     App.reset();
     SearchOptions = nullptr;
     THeapView::FreeMemory = THeapView::FreeHeap;
+    THeapView::ReadEveryMs = 1000;
   }
 
   void Key(uint16_t keyCode) { Terminal.PushKey(keyCode); }

@@ -26,8 +26,10 @@ int TProgram::AppPalette = apColor;
 uint16_t TProgram::ScreenMode = smCO80;
 bool TProgram::HiResScreen = false;
 
-TProgram::TProgram(TScreenDriver& driver) : TGroup(TRect(0, 0, 0, 0)), ScreenDriver(driver) {
+TProgram::TProgram(TScreenDriver& driver)
+    : TGroup(TRect(0, 0, 0, 0)), ScreenDriver(driver), Queue(&driver) {
   Application = this;
+  HookQueue();
   MessageBoxOwner() = this;
   TPoint size = driver.GetSize();
   HiResScreen = size.Y > ShortScreenRows;
@@ -124,6 +126,16 @@ void TProgram::HandleEvent(TEvent& event) {
     }
   }
   TGroup::HandleEvent(event);
+  if (event.What == evBroadcast && event.Message.Command == cmStatusNotice &&
+      StatusLine != nullptr) {
+    StopTimer(NoticeTimer);
+    NoticeTimer = StartTimer(StatusLine->NoticeMs, [this] {
+      NoticeTimer = 0;
+      if (StatusLine != nullptr) {
+        StatusLine->ClearNotice();
+      }
+    });
+  }
   if (event.What == evCommand && event.Message.Command == cmQuit) {
     EndModal(cmQuit);
     ClearEvent(event);
@@ -263,7 +275,44 @@ void TApplication::Tile() {
 }
 
 void TApplication::Cascade() {
-  if (DeskTop != nullptr) {
-    DeskTop->Cascade(GetTileRect());
+  if (DeskTop == nullptr) {
+    return;
   }
+  TRect r = GetTileRect();
+  int count = 0;
+  TView* last = nullptr;
+  DeskTop->ForEach([&](TView* p) {
+    if ((p->Options & ofTileable) != 0 && (p->State & sfVisible) != 0) {
+      ++count;
+      last = p;
+    }
+  });
+  if (count == 0) {
+    return;
+  }
+  // Each step moves a window one cell right and down; the back-most window's smallest size
+  // says how many steps the area has.
+  TPoint min;
+  TPoint max;
+  last->SizeLimits(min, max);
+  int steps = std::min(r.B.X - r.A.X - min.X, r.B.Y - r.A.Y - min.Y);
+  if (count <= steps || steps < 1) {
+    // All fit in one staircase (or none at all: the desktop reports that).
+    DeskTop->Cascade(r);
+    return;
+  }
+  // More windows than steps: the staircase starts again at the top-left corner, the back-most
+  // window first, so every window is moved and the front-most stays on top.
+  int index = count;
+  DeskTop->Lock();
+  DeskTop->ForEach([&](TView* p) {
+    if ((p->Options & ofTileable) != 0 && (p->State & sfVisible) != 0) {
+      --index;
+      TRect nr = r;
+      nr.A.X += index % steps;
+      nr.A.Y += index % steps;
+      p->Locate(nr);
+    }
+  });
+  DeskTop->Unlock();
 }

@@ -324,3 +324,33 @@ TEST(ProgramModalTest, MessageBoxesRunInTheApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+// More windows than the desktop has steps for: cascade still arranges every one, starting
+// again at the top-left corner, the front-most window staying in front.
+TEST(ProgramArrangeTest, CascadeOfMoreWindowsThanStepsStartsAgainAtTheTopLeft) {
+  TAppTester t;
+  t.Run();
+  std::vector<TWindow*> windows;
+  for (int i = 0; i < 30; ++i) {
+    auto* w = new TWindow(TRect(40, 10, 70, 20), "W", static_cast<int16_t>(i + 1));
+    w->Options |= ofTileable;
+    windows.push_back(t.App().InsertWindow(w));
+  }
+  t.Run();
+  TPoint min;
+  TPoint max;
+  windows[0]->SizeLimits(min, max);
+  const int steps = std::min(80 - min.X, 23 - min.Y);
+  ASSERT_LT(steps, 30);
+  t.Command(cmCascade);
+  t.Run();
+  for (int i = 0; i < 30; ++i) {
+    const int offset = i % steps;
+    EXPECT_EQ(windows[i]->GetBounds(), TRect(offset, offset, 80, 23)) << "window " << i + 1;
+  }
+  EXPECT_EQ(TProgram::DeskTop->Current, windows[29]);
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "framework/controls/input_text.h"
+#include "framework/controls/label.h"
+#include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "framework/core/text.h"
 #include "framework/objects/stream.h"
@@ -241,7 +243,7 @@ void TInputLine::DeleteSelect() {
   SelStart = SelEnd = 0;
 }
 
-void TInputLine::InsertText(std::string_view text) {
+bool TInputLine::InsertText(std::string_view text) {
   std::size_t selected = SelEnd - SelStart;
   std::size_t replaced = 0;
   // Overwriting takes the character at the cursor, unless the typing replaces a selection.
@@ -250,11 +252,46 @@ void TInputLine::InsertText(std::string_view text) {
   }
   // Refused before anything is deleted, so a key that does not fit loses no text.
   if (Data.size() - selected - replaced + text.size() > MaxLen) {
-    return;
+    return false;
   }
   DeleteSelect();
   Data.replace(CurPos, replaced, text);
   CurPos += text.size();
+  return true;
+}
+
+std::string TInputLine::NoticeName() const {
+  if (!FieldName.empty()) {
+    return FieldName;
+  }
+  if (Owner == nullptr) {
+    return {};
+  }
+  TView* found = Owner->FirstThat([this](TView* v) {
+    auto* label = dynamic_cast<TLabel*>(v);
+    return label != nullptr && label->Link == this;
+  });
+  if (found == nullptr) {
+    return {};
+  }
+  std::string name;
+  for (char c : static_cast<TLabel*>(found)->Text) {
+    if (c != '~') {
+      name += c;
+    }
+  }
+  const std::size_t first = name.find_first_not_of(" :");
+  if (first == std::string::npos) {
+    return {};
+  }
+  name = name.substr(first, name.find_last_not_of(" :") - first + 1);
+  return name + " field";
+}
+
+std::string TInputLine::LimitNotice() const {
+  const std::string name = NoticeName();
+  return (name.empty() ? std::string("This field") : "The " + name) + " holds at most " +
+         std::to_string(MaxLen) + " characters";
 }
 
 int TInputLine::MouseDelta(const TEvent& event) const {
@@ -360,7 +397,15 @@ bool TInputLine::HandleKey(TEvent& event) {
         if (text.empty()) {
           return false;
         }
-        InsertText(text);
+        if (!InsertText(text)) {
+          // Said where the user looks for news: the status line of the program at the top.
+          TView* top = this;
+          while (top->Owner != nullptr) {
+            top = top->Owner;
+          }
+          std::string notice = LimitNotice();
+          Message(top, evBroadcast, cmStatusNotice, &notice);
+        }
       }
       break;
   }

@@ -4,7 +4,9 @@
 // insert or overwrite (Ins toggles sfCursorIns, which also selects the block cursor), Home/End,
 // Left/Right and Ctrl-Left/Ctrl-Right word moves, Shift with them to select, Backspace/Del,
 // Ctrl-Y to clear; typed text replaces the selection. Arrows "◄" and "►" show that the text goes
-// on beyond an end. The data record is a counted string (see DataSize).
+// on beyond an end. The data record is a counted string (see DataSize). A typed key that would
+// take the text past MaxLen is refused, and the line says so in a cmStatusNotice broadcast to the
+// top of its owners, naming itself after its label (FieldName).
 #pragma once
 
 #include <cstddef>
@@ -41,6 +43,12 @@ class TInputLine : public TView {
   // Replaces the text (cut to MaxLen like SetData) and selects it all.
   void SetText(std::string_view text);
   bool HasSelection() const { return SelStart < SelEnd; }
+  // What the notice of a refused key names the line: FieldName when set ("search text"), else
+  // the text of the label linked to it in its owner and " field" ("Search field"); with neither,
+  // the notice reads "This field holds at most N characters".
+  std::string NoticeName() const;
+  // The notice sent when a typed key does not fit.
+  std::string LimitNotice() const;
 
   std::string Data;
   std::size_t MaxLen = 0;
@@ -48,6 +56,8 @@ class TInputLine : public TView {
   std::size_t FirstPos = 0;
   std::size_t SelStart = 0;
   std::size_t SelEnd = 0;
+  // Not stored: the program names the line where its label does not say it well.
+  std::string FieldName;
 
  private:
   // Cells available for text between the two arrow columns.
@@ -57,8 +67,8 @@ class TInputLine : public TView {
   std::size_t MousePos(const TEvent& event) const;
   void DeleteSelect();
   // Inserts (or, in overwrite mode, puts over the character at the cursor) one typed character;
-  // nothing happens when the text would grow beyond MaxLen.
-  void InsertText(std::string_view text);
+  // false, and nothing happens, when the text would grow beyond MaxLen.
+  bool InsertText(std::string_view text);
   // Keeps the cursor inside the shown part and the shown part full, then asks for a redraw.
   void Changed();
   bool HandleKey(TEvent& event);

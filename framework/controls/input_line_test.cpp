@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "framework/controls/input_text.h"
+#include "framework/controls/label.h"
 #include "framework/controls/testing/event_root.h"
+#include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "framework/views/group.h"
 #include "framework/views/testing/render_view.h"
@@ -195,6 +197,112 @@ TEST_P(InputLineEditTest, KeysGiveTextCursorAndSelection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InputLineEditTest, testing::ValuesIn(kEditCases),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
+// A refused key is not lost without a word: the line sends a notice to the top of its owners,
+// naming itself after its label.
+class TNoticeListener : public TView {
+ public:
+  TNoticeListener() : TView(TRect(0, 0, 1, 1)) { EventMask |= evBroadcast; }
+  void HandleEvent(TEvent& event) override {
+    if (event.What == evBroadcast && event.Message.Command == cmStatusNotice) {
+      Notices.push_back(*static_cast<const std::string*>(event.Message.InfoPtr));
+    }
+  }
+  std::vector<std::string> Notices;
+};
+
+struct LimitCase {
+  const char* Name;
+  const char* Label;      // linked label, or null
+  const char* FieldName;  // or null
+  const char* Initial;    // set with SetText, so selected until a key moves the cursor
+  std::vector<TEvent> Keys;
+  const char* Text;
+  std::vector<std::string> Notices;
+};
+
+const LimitCase kLimitCases[] = {
+    {"TheLabelNamesTheField",
+     "~S~earch",
+     nullptr,
+     "",
+     TypedAll("abcd"),
+     "abc",
+     {"The Search field holds at most 3 characters"}},
+    {"TheFieldNameComesBeforeTheLabel",
+     "~S~earch",
+     "search text",
+     "",
+     TypedAll("abcde"),
+     "abc",
+     {"The search text holds at most 3 characters", "The search text holds at most 3 characters"}},
+    {"WithoutALabel",
+     nullptr,
+     nullptr,
+     "",
+     TypedAll("abcd"),
+     "abc",
+     {"This field holds at most 3 characters"}},
+    {"ALabelsColonAndBlanksAreNoPartOfTheName",
+     " ~F~ile(s): ",
+     nullptr,
+     "abc",
+     Then({Key(kbEnd)}, TypedAll("d")),
+     "abc",
+     {"The File(s) field holds at most 3 characters"}},
+    {"ACharacterOfTwoBytesThatDoesNotFit",
+     nullptr,
+     nullptr,
+     "ab",
+     Then({Key(kbEnd)}, TypedAll("\xc3\xa9")),
+     "ab",
+     {"This field holds at most 3 characters"}},
+    {"ReplacingTheSelectionIsNoRefusal", "~S~earch", nullptr, "abc", TypedAll("x"), "x", {}},
+    {"OverwritingAtTheLimitIsNone",
+     "~S~earch",
+     nullptr,
+     "abc",
+     Then({Key(kbHome), Key(kbIns)}, TypedAll("xyz")),
+     "xyz",
+     {}},
+    {"EditingKeysAtTheLimitAreNone",
+     "~S~earch",
+     nullptr,
+     "abc",
+     {Key(kbEnd), Key(kbLeft), Key(kbBack), Key(kbHome)},
+     "ac",
+     {}},
+};
+
+class InputLineLimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(InputLineLimitTest, ARefusedKeySendsANotice) {
+  const LimitCase& c = GetParam();
+  TGroup top(TRect(0, 0, 40, 10));
+  auto* dialog = new TGroup(TRect(0, 0, 40, 5));
+  auto* line = new TInputLine(TRect(10, 1, 30, 2), 3);
+  auto* listener = new TNoticeListener;
+  top.Insert(listener);
+  top.Insert(dialog);
+  dialog->Insert(line);
+  if (c.Label != nullptr) {
+    dialog->Insert(new TLabel(TRect(1, 1, 10, 2), c.Label, line));
+  }
+  if (c.FieldName != nullptr) {
+    line->FieldName = c.FieldName;
+  }
+  line->SetText(c.Initial);
+  line->SetState(sfSelected, true);
+  for (TEvent e : c.Keys) {
+    line->HandleEvent(e);
+    EXPECT_EQ(e.What, evNothing) << "a refused key is still the line's";
+  }
+  EXPECT_EQ(line->Data, c.Text);
+  EXPECT_EQ(listener->Notices, c.Notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limit, InputLineLimitTest, testing::ValuesIn(kLimitCases),
                          [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(InputLineKeysTest, UnhandledKeysPassOnToTheDialog) {

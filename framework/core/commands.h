@@ -49,6 +49,8 @@ enum : uint16_t {
   cmRecordHistory = 60,
   cmGrabDefault = 61,
   cmReleaseDefault = 62,
+  // A short notice for the status line to show for a moment; InfoPtr is a const std::string*.
+  cmStatusNotice = 63,
   // Standard dialogs.
   cmFileFocused = 102,
   cmFileDoubleClicked = 103,

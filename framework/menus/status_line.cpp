@@ -4,6 +4,7 @@
 #include "framework/core/commands.h"
 #include "framework/core/draw_buffer.h"
 #include "framework/core/text.h"
+#include "framework/views/group.h"
 
 namespace {
 
@@ -53,6 +54,18 @@ void TStatusLine::Update() {
   }
 }
 
+void TStatusLine::ShowNotice(std::string text) {
+  NoticeText = std::move(text);
+  DrawView();
+}
+
+void TStatusLine::ClearNotice() {
+  if (!NoticeText.empty()) {
+    NoticeText.clear();
+    DrawView();
+  }
+}
+
 void TStatusLine::Draw() {
   TDrawBuffer b(Size.X);
   uint16_t cNormal = GetColor(0x0301);
@@ -75,7 +88,12 @@ void TStatusLine::Draw() {
     }
     i += l + 2;
   }
-  if (i < Size.X - 2) {
+  if (!NoticeText.empty()) {
+    // The notice covers the items for its moment, from the left, where it has the most room
+    // (views may lie over the line's right end); their keys still work.
+    b.MoveChar(0, U' ', static_cast<uint8_t>(cNormal), Size.X);
+    b.MoveStr(1, NoticeText, static_cast<uint8_t>(cNormal), Size.X - 1);
+  } else if (i < Size.X - 2) {
     std::string hint = Hint(HelpCtx);
     if (!hint.empty()) {
       b.MoveStr(i, kHintSeparator, static_cast<uint8_t>(cNormal));
@@ -128,6 +146,7 @@ void TStatusLine::HandleEvent(TEvent& event) {
       break;
     }
     case evKeyDown:
+      ClearNotice();
       for (TStatusItem* t = Items; t != nullptr; t = t->Next) {
         if (t->KeyCode != 0 && event.KeyDown.KeyCode == t->KeyCode && CommandEnabled(t->Command)) {
           // The key becomes the command and goes on its way to the focused view.
@@ -142,9 +161,22 @@ void TStatusLine::HandleEvent(TEvent& event) {
     case evBroadcast:
       if (event.Message.Command == cmCommandSetChanged) {
         DrawView();
+      } else if (event.Message.Command == cmStatusNotice && event.Message.InfoPtr != nullptr) {
+        ShowNotice(*static_cast<const std::string*>(event.Message.InfoPtr));
       }
       break;
     default:
       break;
+  }
+}
+
+void RouteToStatusLineFirst(TGroup& root, TStatusLine* line, TEvent& event) {
+  if (line == nullptr) {
+    return;
+  }
+  if ((event.What & evKeyDown) != 0 ||
+      ((event.What & evMouseDown) != 0 &&
+       root.FirstThat([&](TView* p) { return p->ContainsMouse(event); }) == line)) {
+    line->HandleEvent(event);
   }
 }

@@ -4,6 +4,8 @@
 // command is disabled dimmed, followed by Hint(helpCtx) behind a vertical line when that is not
 // empty. It sees keys before the focused view and turns an item's key into its command, also for
 // items without text, which only bind a key. The application calls Update on every idle pass.
+// A notice (a cmStatusNotice broadcast, or ShowNotice) covers the line until the next key or
+// ClearNotice; the program clears it after NoticeMs as well.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,12 @@ class TStatusLine : public TView {
   // Follows the help context of the top view: picks the matching definition and redraws when
   // the context changed.
   void Update();
+  void ShowNotice(std::string text);
+  void ClearNotice();
+  const std::string& Notice() const { return NoticeText; }
+
+  // How long the program leaves a notice standing when no key comes.
+  int NoticeMs = 4000;
 
   TStatusDef* Defs = nullptr;
   TStatusItem* Items = nullptr;
@@ -46,4 +54,11 @@ class TStatusLine : public TView {
   void Init();
   // The item drawn as pressed while the mouse button is held on it.
   TStatusItem* Selected = nullptr;
+  std::string NoticeText;
 };
+
+class TGroup;
+
+// The event loop's pre-routing: a key, or a press on LINE where it is ROOT's front-most view
+// under the mouse, reaches LINE before anybody else, so that its keys work in every modal state.
+void RouteToStatusLineFirst(TGroup& root, TStatusLine* line, TEvent& event);

@@ -199,4 +199,42 @@ TEST_F(StatusLineTest, OpenMenuShowsTheHintOfItsHighlightedItem) {
   EXPECT_EQ(StatusRow().find("│"), std::string::npos);
 }
 
+// A notice (as a refused key in an input line sends it) covers the line until the next key.
+TEST_F(StatusLineTest, ANoticeStandsUntilTheNextKey) {
+  struct Case {
+    uint16_t HelpCtx;
+    std::string Notice;
+    std::string Row;  // while the notice stands, up to its trailing blanks
+    std::string After;
+  } cases[] = {
+      {10000, "The Search field holds at most 40 characters",
+       " The Search field holds at most 40 characters", " F1 Help"},
+      {10015, "This field holds at most 8 characters", " This field holds at most 8 characters",
+       " F1 Help │ Show version and copyright information"},
+      {0, "The Search field holds at most 40 characters",
+       " The Search field holds at most 40 characters",
+       " F1 Help  Alt-X Exit  Alt-F3 Close  F10 Menu"},
+  };
+  auto trimmed = [this] {
+    std::string row = StatusRow();
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Notice + " at " + std::to_string(c.HelpCtx));
+    MakeRoot(c.HelpCtx);
+    std::string shown;
+    Root->PushAction([&] {
+      std::string notice = c.Notice;
+      Message(Root, evBroadcast, cmStatusNotice, &notice);
+    });
+    Root->PushAction([&] { shown = trimmed(); });
+    Root->PushKey(kbDown);
+    Root->Run();
+    EXPECT_EQ(shown, c.Row);
+    EXPECT_EQ(trimmed(), c.After);
+    EXPECT_TRUE(Root->StatusLine->Notice().empty());
+  }
+}
+
 }  // namespace

@@ -47,9 +47,27 @@ bool ValidUtf8(std::string_view s) {
 void TInputDecoder::Feed(std::string_view bytes) {
   if (Start > 0 && Start >= Buffer.size() / 2) {
     Buffer.erase(0, Start);
+    for (std::size_t& at : ReadStarts) {
+      at -= Start;
+    }
     Start = 0;
   }
+  if (bytes.empty()) {
+    return;
+  }
+  if (Start < Buffer.size()) {
+    ReadStarts.push_back(Buffer.size());
+  }
   Buffer.append(bytes);
+}
+
+bool TInputDecoder::ReadEndsAt(std::size_t offset) const {
+  for (std::size_t at : ReadStarts) {
+    if (at == Start + offset) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TInputDecoder::Next(TInputItem& item, bool flush) {
@@ -61,12 +79,14 @@ bool TInputDecoder::Next(TInputItem& item, bool flush) {
       return false;
     }
     Start += used > 0 ? used : 1;
+    std::erase_if(ReadStarts, [this](std::size_t at) { return at <= Start; });
     if (result == TParse::Item) {
       return true;
     }
   }
   Buffer.clear();
   Start = 0;
+  ReadStarts.clear();
   return false;
 }
 
@@ -126,6 +146,16 @@ TInputDecoder::TParse TInputDecoder::ParseEscape(std::string_view s, TInputItem&
     if (s.size() == 2 && !flush) {
       return TParse::Incomplete;
     }
+    used = 1;
+    item.Kind = TInputKind::Key;
+    item.KeyDown = CharKeyEvent(s.substr(0, 1));
+    return TParse::Item;
+  }
+  if (second == ']' || second == 'P' || second == '_' || second == '^') {
+    return ParseString(s, item, used, flush);
+  }
+  if (ReadEndsAt(1)) {
+    // ESC, then a key in a later read: the user pressed Esc and then that key.
     used = 1;
     item.Kind = TInputKind::Key;
     item.KeyDown = CharKeyEvent(s.substr(0, 1));

@@ -1,14 +1,18 @@
 // Terminal input bytes into keys and mouse reports, with no terminal involved: the ncursesw
 // terminal feeds it what it reads, the memory terminal what a test types, the fuzzer anything.
 // It knows the sequences of xterm and its kin (CSI and SS3 keys with modifiers, the Linux
-// console's function keys, SGR and X10 mouse reports) and turns ESC before a key into Alt.
-// A lone ESC stays pending until the caller says no more bytes came in time (Next with flush).
+// console's function keys, SGR and X10 mouse reports), reads the terminal's string replies (OSC,
+// DCS, APC, PM: up to ST or BEL) whole and drops them, and turns ESC before a key into Alt when
+// both came in one read (the way a terminal sends Alt); an ESC that ended a read is the Esc key
+// before the next read's key. A lone ESC stays pending until the caller says no more bytes came
+// in time (Next with flush).
 // Key codes come from key_table.h; mouse reports go on to the mouse tracker.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/event.h"
 #include "framework/core/point.h"
@@ -33,7 +37,7 @@ struct TInputItem {
 
 class TInputDecoder {
  public:
-  // Appends bytes read from the terminal.
+  // Appends the bytes of one read from the terminal.
   void Feed(std::string_view bytes);
 
   // Takes the next complete item. False when nothing complete is left; the bytes of an
@@ -52,9 +56,15 @@ class TInputDecoder {
   // S starts with ESC [ or ESC O; EXTRA is added to the shift state of the key.
   TParse ParseCsi(std::string_view s, TInputItem& item, std::size_t& used, uint16_t extra) const;
   TParse ParseSs3(std::string_view s, TInputItem& item, std::size_t& used, uint16_t extra) const;
+  // S starts with ESC and the introducer of a control string (] P _ ^).
+  TParse ParseString(std::string_view s, TInputItem& item, std::size_t& used, bool flush) const;
+  // True when a read ended after the first OFFSET bytes of what is left to parse.
+  bool ReadEndsAt(std::size_t offset) const;
   TParse ParseChar(std::string_view s, TInputItem& item, std::size_t& used, bool flush,
                    bool alt) const;
 
   std::string Buffer;
   std::size_t Start = 0;
+  // Where in Buffer the reads after the first began, in order.
+  std::vector<std::size_t> ReadStarts;
 };

@@ -1,5 +1,7 @@
 // Arbitrary bytes into the terminal input decoder: it must never crash, hang or keep bytes it
-// can no longer use. Input is fed in two pieces to exercise sequences split across reads.
+// can no longer use. Input is fed in three reads, each decoded before the next, to exercise
+// sequences and control strings split across reads and the Alt rule at read ends.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,15 +11,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::size_t split = size > 0 ? data[0] % (size + 1) : 0;
+  std::size_t first = size > 0 ? data[0] % (size + 1) : 0;
+  std::size_t second =
+      size > 1 ? std::max(first, static_cast<std::size_t>(data[1] % (size + 1))) : first;
   TInputDecoder decoder;
   TInputItem item;
-  decoder.Feed(bytes.substr(0, split));
   std::size_t items = 0;
+  decoder.Feed(bytes.substr(0, first));
   while (decoder.Next(item)) {
     ++items;
   }
-  decoder.Feed(bytes.substr(split));
+  decoder.Feed(bytes.substr(first, second - first));
+  while (decoder.Next(item)) {
+    ++items;
+  }
+  decoder.Feed(bytes.substr(second));
   while (decoder.Next(item, true)) {
     ++items;
   }

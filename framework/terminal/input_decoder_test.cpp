@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/core/keys.h"
+#include "framework/terminal/key_table.h"
 
 namespace {
 
@@ -185,6 +187,84 @@ TEST(InputDecoderTest, RepliesAndBrokenBytesAreNoKeys) {
   std::vector<TInputItem> items = DecodeAll("\x1b[1\x01");
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].KeyDown.KeyCode, kbCtrlA);
+}
+
+// Input that comes in several reads: each read is fed and decoded (without the flush) before
+// the next, then the rest is flushed as after the escape delay. The keys that come out, with
+// the Alt bit marked as "+alt".
+std::vector<std::string> KeysOfReads(const std::vector<std::string>& reads) {
+  TInputDecoder decoder;
+  std::vector<std::string> keys;
+  TInputItem item;
+  auto take = [&](bool flush) {
+    while (decoder.Next(item, flush)) {
+      std::string name = testing::PrintToString(item.KeyDown.KeyCode);
+      if ((item.KeyDown.ControlKeyState & kbAltShift) != 0) {
+        name += "+alt";
+      }
+      keys.push_back(name);
+    }
+  };
+  for (const std::string& read : reads) {
+    decoder.Feed(read);
+    take(false);
+  }
+  take(true);
+  EXPECT_FALSE(decoder.Pending());
+  return keys;
+}
+
+std::string Key(uint16_t code, bool alt = false) {
+  return testing::PrintToString(code) + (alt ? "+alt" : "");
+}
+
+struct TReadsCase {
+  const char* Name;
+  std::vector<std::string> Reads;
+  std::vector<std::string> Keys;
+};
+
+const TReadsCase kReads[] = {
+    {"OSC ended by BEL", {"\x1b]11;rgb:0000/0000/0000\aa"}, {Key(KeyCodeOf('a'))}},
+    {"OSC ended by ST", {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\a"}, {Key(KeyCodeOf('a'))}},
+    {"DCS", {"\x1bP1$r0;1m\x1b\\x"}, {Key(KeyCodeOf('x'))}},
+    {"APC", {"\x1b_Gi=31;OK\x1b\\x"}, {Key(KeyCodeOf('x'))}},
+    {"PM", {"\x1b^note\x1b\\x"}, {Key(KeyCodeOf('x'))}},
+    {"two replies in a row", {"\x1b]11;rgb:1/2/3\x07\x1bP>|xterm(388)\x1b\\"}, {}},
+    {"a reply split over reads",
+     {"\x1b]11;rgb:00", "00/0000/00", "00\x07", "b"},
+     {Key(KeyCodeOf('b'))}},
+    {"a reply split after its ESC", {"\x1b", "]11;rgb:0/0/0\x07", "b"}, {Key(KeyCodeOf('b'))}},
+    {"a reply split inside its ST", {"\x1bP1$r0m\x1b", "\\b"}, {Key(KeyCodeOf('b'))}},
+    {"a reply with UTF-8 in it", {"\x1b]2;\xc5\x93\xe2\x9c\x93\ac"}, {Key(KeyCodeOf('c'))}},
+    {"a long reply", {"\x1b]52;c;" + std::string(3000, 'Q') + "\ad"}, {Key(KeyCodeOf('d'))}},
+    {"a reply cut off by a key sequence", {"\x1b]11;rgb:0\x1b[A"}, {Key(kbUp)}},
+    {"a cut-off reply is dropped after the delay", {"\x1b]11;rgb:0/0"}, {}},
+    {"Alt-] alone in its read, then a key",
+     {"\x1b]", "e"},
+     {Key(CharKeyEvent("]").KeyCode, true), Key(KeyCodeOf('e'))}},
+    {"Alt-Shift-P alone in its read", {"\x1bP"}, {Key(kbAltP, true)}},
+    {"Alt-_ with nothing after it", {"\x1b_"}, {Key(CharKeyEvent("_").KeyCode, true)}},
+    {"ESC and a letter in one read are Alt", {"\x1bx"}, {Key(kbAltX, true)}},
+    {"ESC, then a letter in the next read, are Esc and the letter",
+     {"\x1b", "x"},
+     {Key(kbEsc), Key(KeyCodeOf('x'))}},
+    {"ESC ending a read of keys, then a letter",
+     {"ab\x1b", "x"},
+     {Key(KeyCodeOf('a')), Key(KeyCodeOf('b')), Key(kbEsc), Key(KeyCodeOf('x'))}},
+    {"ESC, then a UTF-8 character in the next read",
+     {"\x1b", "\xc3\xa9"},
+     {Key(kbEsc), Key(kbUnicodeChar)}},
+    {"an Alt letter after a read of keys",
+     {"a", "\x1bx"},
+     {Key(KeyCodeOf('a')), Key(kbAltX, true)}},
+    {"ESC, then a key sequence in the next read, is still that key", {"\x1b", "[A"}, {Key(kbUp)}},
+};
+
+TEST(InputDecoderTest, RepliesAndReads) {
+  for (const TReadsCase& c : kReads) {
+    EXPECT_EQ(KeysOfReads(c.Reads), c.Keys) << c.Name;
+  }
 }
 
 struct TMouseCase {

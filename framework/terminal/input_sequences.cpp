@@ -1,7 +1,9 @@
 // The escape sequences of the input decoder: CSI (ESC [) and SS3 (ESC O) keys with their
 // modifiers, the Linux console's function keys, and SGR and X10 mouse reports. Replies that
-// name no key (focus, cursor and device reports) are read whole and dropped. See
-// input_decoder.h; the key codes come from key_table.h.
+// name no key (focus, cursor and device reports, and the control strings OSC, DCS, APC and PM)
+// are read whole and dropped. See input_decoder.h; the key codes come from key_table.h.
+#include <algorithm>
+
 #include "framework/core/keys.h"
 #include "framework/terminal/input_decoder.h"
 #include "framework/terminal/key_table.h"
@@ -10,6 +12,10 @@ namespace {
 
 // A sequence longer than this is no key any terminal sends; it is dropped.
 constexpr std::size_t kLongestSequence = 48;
+// A control string longer than this is no reply to anything keldor asks; what came is dropped.
+constexpr std::size_t kLongestString = 4096;
+constexpr char kBel = '\x07';
+constexpr char kEsc = '\x1b';
 // Parameters beyond this are ignored (and numbers are capped) so that nothing overflows.
 constexpr int kMaxParameters = 4;
 constexpr int kMaxNumber = 100000;
@@ -273,4 +279,34 @@ TInputDecoder::TParse TInputDecoder::ParseSs3(std::string_view s, TInputItem& it
     return TParse::Item;
   }
   return TParse::Skip;
+}
+
+TInputDecoder::TParse TInputDecoder::ParseString(std::string_view s, TInputItem& item,
+                                                 std::size_t& used, bool flush) const {
+  // s = ESC introducer text (BEL | ESC \). The introducer alone in its read, or with nothing
+  // after it in time, is the Alt key of that character.
+  if (ReadEndsAt(2) || (s.size() == 2 && flush)) {
+    TParse alt = ParseChar(s.substr(1, 1), item, used, flush, true);
+    used += 1;
+    return alt;
+  }
+  for (std::size_t i = 2; i < s.size() && i < kLongestString; ++i) {
+    if (s[i] == kBel) {
+      used = i + 1;
+      return TParse::Skip;
+    }
+    if (s[i] == kEsc) {
+      if (i + 1 == s.size()) {
+        break;
+      }
+      // ST ends the string; any other escape means it was cut off and starts afresh.
+      used = s[i + 1] == '\\' ? i + 2 : i;
+      return TParse::Skip;
+    }
+  }
+  if (s.size() >= kLongestString || flush) {
+    used = std::min(s.size(), kLongestString);
+    return TParse::Skip;
+  }
+  return TParse::Incomplete;
 }

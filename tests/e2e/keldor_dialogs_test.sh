@@ -82,9 +82,9 @@ wait_for "begin below" || fail "the line of sub/deep.pas is missing"
 # options reads it and closes every window, so File|Open gives a new search dialog.
 keys M-o s
 wait_file "$dir/sub/keldor.dsk" || fail "Options|Save options wrote no sub/keldor.dsk"
-wait_for "Alt-X Exit" || fail "the status line did not come back after the save"
-[ "$(stat -c %s "$dir/sub/keldor.dsk")" -eq 1098 ] ||
-  fail "keldor.dsk holds $(stat -c %s "$dir/sub/keldor.dsk") bytes, not 1098"
+wait_for "F1 Help" || fail "the status line did not come back after the save"
+[ "$(stat -c %s "$dir/sub/keldor.dsk")" -eq 1099 ] ||
+  fail "keldor.dsk holds $(stat -c %s "$dir/sub/keldor.dsk") bytes, not 1099"
 keys M-o r
 wait_gone 'KELDOR.$$$' || fail "Retrieve options did not close the result window"
 wait_gone "Keldor ═" || fail "Retrieve options did not close the search dialog"

@@ -10,6 +10,10 @@
 #include <sstream>
 
 #include "app/startup.h"
+#include "framework/objects/memory_stream.h"
+#include "framework/objects/resource_file.h"
+#include "resources/keldor_resources.h"
+#include "support/message_table.h"
 #include "tests/e2e/programs.h"
 
 namespace {
@@ -193,6 +197,59 @@ TEST_F(StartupWithPipeTest, RealGrepAnswersTheDefaultsQuery) {
     const TRunResult run = RunCaptured({kKeldorProgram, grep}, world.Work());
     EXPECT_EQ(run.ExitCode, kStoppedBeforeTheScreen) << grep;
     EXPECT_EQ(run.Output, kBanner) << grep;
+  }
+}
+
+// One damaged byte in keldor.res beside a copied keldor: the start-up loads every stored object
+// and ends with the resource text and exit code 1 instead of showing a screen without menu bar
+// or status line. An undamaged copy gets as far as the screen.
+TEST_F(StartupWithPipeTest, DamagedStoredObjectEndsTheStartUp) {
+  ASSERT_TRUE(RegisterResourceTypes());
+  auto* stream = new TMemoryStream();
+  TResourceFile built(stream);
+  std::string failed;
+  ASSERT_TRUE(WriteKeldorResources(built, failed)) << failed;
+  const std::string whole(stream->Bytes().begin(), stream->Bytes().end());
+  auto offsetOf = [&](const char* key) {
+    for (const TResourceEntry& entry : KeldorResources()) {
+      if (entry.Key == std::string_view(key)) {
+        std::unique_ptr<TStreamable> object(entry.Make());
+        TMemoryStream form;
+        form.Put(object.get());
+        return whole.find(std::string(form.Bytes().begin(), form.Bytes().end()), 12);
+      }
+    }
+    return std::string::npos;
+  };
+  struct TCase {
+    const char* Key;
+    int Byte;  // from the start of the object's stored form; its type number is bytes 0 and 1
+    char Value;
+  };
+  const TCase cases[] = {
+      {"", 0, 0},           {"MenuBar", 1, '\x7F'},   {"StatusLine", 1, '\x7F'},
+      {"Hints", 1, '\x7F'}, {"GrepInput", 1, '\x7F'}, {"SaveAsDialog", 0, '\x01'},
+  };
+  for (const TCase& c : cases) {
+    TScratchWorld world;
+    std::filesystem::create_directory(world / "bin");
+    TScratchWorld::Install(kKeldorProgram, world / "bin/keldor");
+    TScratchWorld::Install(kPipeProgram, world / "bin/siphonex");
+    TScratchWorld::Install(kFixtureGrep, world / "work/GREP.COM");
+    std::string resource = whole;
+    if (c.Key[0] != '\0') {
+      const std::size_t at = offsetOf(c.Key);
+      ASSERT_NE(at, std::string::npos) << c.Key;
+      resource[at + c.Byte] = c.Value;
+    }
+    WriteTextFile(world / "bin/keldor.res", resource);
+    const TRunResult run = RunCaptured({world / "bin/keldor"}, world.Work());
+    EXPECT_EQ(run.ExitCode, c.Key[0] == '\0' ? kStoppedBeforeTheScreen : 1) << c.Key;
+    EXPECT_EQ(run.Output,
+              std::string(kBanner) +
+                  (c.Key[0] == '\0' ? std::string() : std::string(kMessageTableFailure) + "\n"))
+        << c.Key;
+    EXPECT_TRUE(DirectoryEmpty(world / "run")) << c.Key;
   }
 }
 

@@ -1,0 +1,70 @@
+// TResultSearch, what a result window knows of the search that made it: the search text and mask
+// as typed, the directory GREP ran in (file names in the result are relative to it), and the
+// options and search string as GREP itself read them from its argument vector (option arguments
+// first, then the search string, then the masks), so that highlighting and the editor's line
+// finder use exactly GREP's view. A window opened from a saved file knows only a directory.
+// result_viewer.h keeps one per window; its hint line text comes from SearchHint.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// How GREP's output looks under its options; Known is false when the options are not known (a
+// saved file opened again), and the lines are then read by what they look like.
+struct TResultFormat {
+  bool Known = false;
+  bool Unix = false;
+  bool Numbers = false;
+  bool Count = false;
+  bool Names = false;
+  bool Verbose = false;
+  bool Invert = false;
+};
+
+struct TResultSearch {
+  std::string Text;
+  std::string Mask;
+  std::string Directory;
+  // A saved file opened again: its path, which the hint shows first.
+  std::string SavedFile;
+
+  bool Known = false;
+  std::string Pattern;
+  bool Regex = true;
+  bool CountOnly = false;
+  bool Invert = false;
+  bool Recurse = false;
+  bool UnixFormat = false;
+  bool NamesOnly = false;
+  bool LineNumbers = false;
+  bool IgnoreCase = false;
+  bool Verbose = false;
+  bool WordSearch = false;
+  std::string WordSet = "[0-9A-Z_a-z]";
+
+  TResultFormat Format() const;
+  // Lines that GREP printed because they match (not -v, -c or -l) can show their matches.
+  bool ShowsMatches() const { return Known && !Invert && !CountOnly && !NamesOnly; }
+  // The options that are on, in GREP's letters and order: "-rn", "-dw[a-z]"; "" when none is.
+  std::string OptionLetters() const;
+};
+
+// The search GREP made of ARGUMENTS (its argv without argv[0]); TEXT and MASK as typed, run in
+// DIRECTORY. Options GREP takes from its stored defaults are those Keldor always spells out, so
+// GREP's factory defaults stand for the letters a command line leaves out.
+TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
+                                  const std::string& text, const std::string& mask,
+                                  const std::string& directory);
+
+// 1234567 as "1,234,567".
+std::string GroupedNumber(long long value);
+
+// "uint64_t  in *.h  -rn  /usr/include  1,234 lines in 56 files": what the hint line says while
+// the window is focused. LINES < 0 leaves the lines out (names-only results count no lines).
+std::string SearchHint(const TResultSearch& search, long long lines, long long files);
+
+struct TSearchSetup;
+
+// The search SETUP's record describes, as GREP is given it, run in the current directory.
+TResultSearch SearchOfSetup(const TSearchSetup& setup);
