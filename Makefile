@@ -11,7 +11,7 @@ RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev l
                 pkg-config
 PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev clang-format tmux mandoc dpkg-dev file
 BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3
-SCREENSHOT_PACKAGES := tmux aha chromium fonts-dejavu-core
+SCREENSHOT_PACKAGES := tmux ansilove python3
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 PREFIX ?= /usr/local

@@ -13,14 +13,12 @@
 #include "platform/directory_listing.h"
 #include "platform/file_entry.h"
 #include "support/find_subview.h"
+#include "support/help_contexts.h"
 
 const char kInvalidDirectory[] = "Invalid directory.";
 
 namespace {
 
-constexpr uint16_t kInputHelpCtx = 10120;
-constexpr uint16_t kTreeHelpCtx = 10121;
-constexpr uint16_t kRevertHelpCtx = 10123;
 constexpr int kHistoryIconWidth = 3;
 
 void AnchorProgramPath(std::string& path, const std::string& oldDirectory) {
@@ -92,9 +90,9 @@ TChangeDirDialog* TChangeDirDialog::Create(TResourceFile& resource, uint16_t his
   if (dialog == nullptr) {
     return nullptr;
   }
-  dialog->DirInput = dynamic_cast<TInputLine*>(FindSubview(dialog.get(), kInputHelpCtx));
-  dialog->DirTree = TResourceListBox::Create<TDirTreeBox>(*dialog, kTreeHelpCtx);
-  dialog->RevertButton = dynamic_cast<TButton*>(FindSubview(dialog.get(), kRevertHelpCtx));
+  dialog->DirInput = dynamic_cast<TInputLine*>(FindSubview(dialog.get(), hcDirInput));
+  dialog->DirTree = TResourceListBox::Create<TDirTreeBox>(*dialog, hcDirTree);
+  dialog->RevertButton = dynamic_cast<TButton*>(FindSubview(dialog.get(), hcRevert));
   if (dialog->DirInput == nullptr || dialog->DirTree == nullptr ||
       dialog->RevertButton == nullptr) {
     return nullptr;

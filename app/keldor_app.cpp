@@ -56,13 +56,18 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
-    : TApplication(driver), Help(std::make_unique<THelpService>(resource)), Resource(resource) {
+    : TApplication(driver),
+      Help(std::make_unique<THelpService>(resource)),
+      Resource(resource),
+      MessageTexts(TMessageTable::Load(resource)) {
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
-  // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to.
+  // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names
+  //    the mode in force.
   if (!HiResScreen) {
     DisableCommand(cmToggleLines);
   }
+  ShowLinesMode();
   // The result-window commands wait for a result window (the idle rules) or a running search.
   for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
     DisableCommand(command);
@@ -73,7 +78,7 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
   Saver = new TScreenSaver(300);
   Insert(Saver);
   // 5. The desktop file of the current directory, when there is one.
-  LoadDesktopFileIfPresent(StatusMessage);
+  LoadDesktopFileIfPresent(Messages(), StatusMessage);
   // 6. The first search dialog.
   OpenSearch();
 }
@@ -215,6 +220,21 @@ void TKeldorApp::ColorsCommand() {
   }
 }
 
-void TKeldorApp::SaveOptions() { SaveDesktopFile(StatusMessage); }
+void TKeldorApp::SaveOptions() { SaveDesktopFile(Messages(), StatusMessage); }
 
-void TKeldorApp::RetrieveOptions() { LoadDesktopFile(StatusMessage); }
+// Reading the desktop closes every window, so with result windows open it asks first.
+void TKeldorApp::RetrieveOptions() {
+  const bool resultsOpen = DeskTop != nullptr && DeskTop->FirstThat([](TView* v) {
+    return dynamic_cast<TResultWindow*>(v) != nullptr;
+  }) != nullptr;
+  if (resultsOpen &&
+      MessageBox(kRetrieveClosesWindows, mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
+    return;
+  }
+  LoadDesktopFile(Messages(), StatusMessage);
+}
+
+std::string KeldorMessage(uint16_t key) {
+  const auto* app = dynamic_cast<const TKeldorApp*>(TProgram::Application);
+  return ReadMessage(app != nullptr ? app->Messages() : nullptr, key);
+}

@@ -12,14 +12,9 @@
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/views/desktop.h"
+#include "support/help_contexts.h"
 
 namespace {
-
-// The hints of Options|Lines and Options|Heap view in their two states.
-constexpr uint16_t hcShortLines = 10214;
-constexpr uint16_t hcAllLines = 10215;
-constexpr uint16_t hcShowHeapView = 10330;
-constexpr uint16_t hcHideHeapView = 10331;
 
 TMenuItem* MenuBarItem(uint16_t command) {
   TMenuBar* bar = TProgram::MenuBar;
@@ -61,25 +56,28 @@ TMenuItem* FindMenuItem(TMenuItem* items, uint16_t command) {
 
 bool AllLinesMode() { return (TProgram::ScreenMode & smFont8x8) != 0; }
 
+void ShowLinesMode() {
+  TMenuItem* item = MenuBarItem(cmToggleLines);
+  if (item == nullptr) {
+    return;
+  }
+  if (AllLinesMode()) {
+    item->Param = "43/50";
+    item->HelpCtx = hcShortLines;
+  } else {
+    item->Param = "   25";
+    item->HelpCtx = hcAllLines;
+  }
+}
+
 void ToggleLines() {
   TProgram* app = TProgram::Application;
   if (app == nullptr) {
     return;
   }
-  TMenuItem* item = MenuBarItem(cmToggleLines);
-  if (AllLinesMode()) {
-    app->SetScreenMode(static_cast<uint16_t>(TProgram::ScreenMode & ~smFont8x8));
-    if (item != nullptr) {
-      item->Param = "   25";
-      item->HelpCtx = hcAllLines;
-    }
-  } else {
-    app->SetScreenMode(static_cast<uint16_t>(TProgram::ScreenMode | smFont8x8));
-    if (item != nullptr) {
-      item->Param = "43/50";
-      item->HelpCtx = hcShortLines;
-    }
-  }
+  const uint16_t mode = TProgram::ScreenMode;
+  app->SetScreenMode(static_cast<uint16_t>(AllLinesMode() ? mode & ~smFont8x8 : mode | smFont8x8));
+  ShowLinesMode();
   app->Redraw();
 }
 

@@ -17,6 +17,9 @@ TMenuItem* FindMenuItem(TMenuItem* items, uint16_t command);
 // True in the all-rows (43/50-line) mode.
 bool AllLinesMode();
 
+// Options|Lines names the mode in force ("   25" or "43/50") with the hint of choosing it (the
+// stored item reads "   25" whatever the mode; the program calls this once its menu bar is up).
+void ShowLinesMode();
 // Switches the screen lines of the running application and updates Options|Lines.
 void ToggleLines();
 // Hides or shows the application's heap view and updates Options|Heap view.

@@ -2,8 +2,12 @@
 // menu of its own, the heap gadget's figure, and the DOS shell's suspension of the terminal.
 #include "app/screen_settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 
@@ -55,14 +59,16 @@ TEST(FindMenuItemTest, SearchesSubMenusDepthFirstAndSkipsDisabledItems) {
   EXPECT_EQ(FindMenuItem(nullptr, 1), nullptr);
 }
 
-// A terminal of 50 rows starts in the all-rows mode; each toggle changes the rows, the item's
-// text and hint, and the heap view keeps to the bottom row, one column from the right edge.
+// A terminal of 50 rows starts in the all-rows mode, and Options|Lines says so from the start;
+// each toggle changes the rows, the item's text and hint, and the heap view keeps to the bottom
+// row, one column from the right edge.
 TEST(ScreenSettingsTest, LinesToggleBetweenTopRowsAndAllRows) {
   TKeldorAppTester t(80, 50);
   EXPECT_TRUE(TView::CommandEnabled(cmToggleLines));
   EXPECT_TRUE(AllLinesMode());
   ASSERT_NE(BarItem(cmToggleLines), nullptr);
-  EXPECT_EQ(BarItem(cmToggleLines)->Param, "   25");
+  EXPECT_EQ(BarItem(cmToggleLines)->Param, "43/50");
+  EXPECT_EQ(BarItem(cmToggleLines)->HelpCtx, 10214);
   struct TStep {
     int Rows;
     const char* Param;
@@ -157,6 +163,26 @@ TEST(ScreenSettingsTest, ColorsChangeThePaletteOnlyWhenNotCancelled) {
   EXPECT_EQ(t.Terminal.AttrAt(0, 1), palette[1]);
 }
 
+// The file that standard output is sent to while the object lives.
+class TCapturedOutput {
+ public:
+  explicit TCapturedOutput(const std::string& path) {
+    std::fflush(stdout);
+    Saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  }
+  ~TCapturedOutput() {
+    std::fflush(stdout);
+    ::dup2(Saved, STDOUT_FILENO);
+    ::close(Saved);
+  }
+
+ private:
+  int Saved = -1;
+};
+
 TEST(DosShellTest, TerminalIsGivenToTheInterpreterAndTakenBack) {
   TKeldorAppTester t;
   TScratchDirectory dir;
@@ -174,7 +200,12 @@ TEST(DosShellTest, TerminalIsGivenToTheInterpreterAndTakenBack) {
     TScopedEnvironment comspec("COMSPEC", c.Comspec);
     std::filesystem::remove(marker);
     const int flushes = t.Terminal.FlushCount();
-    t.App->RunUntilIdle([&] { Message(t.App.get(), evCommand, cmKeldorDosShell, nullptr); });
+    {
+      TCapturedOutput output(dir / "output");
+      t.App->RunUntilIdle([&] { Message(t.App.get(), evCommand, cmKeldorDosShell, nullptr); });
+    }
+    // The words a POSIX shell understands, and a line end before the shell's prompt.
+    EXPECT_EQ(ReadTextFile(dir / "output"), "Type exit to return...\n");
     EXPECT_EQ(t.Terminal.SuspendCount(), ++suspends);
     EXPECT_FALSE(t.Terminal.Suspended());
     EXPECT_EQ(PathExists(marker), c.Runs);

@@ -6,10 +6,9 @@
 #include "framework/controls/input_text.h"
 #include "framework/objects/resource_file.h"
 #include "framework/objects/string_list.h"
+#include "support/help_contexts.h"
 
 namespace {
-
-constexpr uint16_t kListHelpCtx = 10317;
 
 // The first MAXCHARS characters of TEXT, never cutting one in two.
 std::string FirstChars(std::string_view text, int maxChars) {
@@ -54,7 +53,7 @@ TVersionHistoryDialog* TVersionHistoryDialog::Create(TResourceFile& resource) {
   if (dialog == nullptr) {
     return nullptr;
   }
-  dialog->ListBox = TResourceListBox::Create<TVersionHistoryBox>(*dialog, kListHelpCtx);
+  dialog->ListBox = TResourceListBox::Create<TVersionHistoryBox>(*dialog, hcVersionList);
   if (dialog->ListBox == nullptr) {
     return nullptr;
   }

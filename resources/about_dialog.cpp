@@ -7,6 +7,7 @@
 #include "framework/views/window.h"
 #include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
+#include "support/help_contexts.h"
 
 namespace {
 
@@ -16,12 +17,13 @@ const TDialogLayout& AboutDialog() {
       .Title = "About the program ",
       .Flags = wfMove | wfClose,
       .Options = ofCentered,
-      .HelpCtx = 10000,
-      .Focus = 2,
+      .HelpCtx = hcAboutDialog,
+      .Focus = "ok",
       .Controls = {
           StaticTextRow(At(3, 9, 36, 2),
                         "\003Questions and bug reports:\n\003see README.md of the sources"),
-          ButtonRow(At(16, 12, 10, 2), "O~K~", cmOK, 105, bfDefault),
+          Named("ok",
+                ButtonRow(At(16, 12, 10, 2), "O~K~", cmOK, hcAboutOK - hcAboutDialog, bfDefault)),
           StaticTextRow(At(1, 4, 40, 1), "\003Version 1.00"),
           StaticTextRow(At(1, 2, 40, 1), "\003The Keldor"),
           StaticTextRow(At(1, 6, 40, 3),

@@ -9,6 +9,7 @@
 #include "framework/views/window.h"
 #include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
+#include "support/help_contexts.h"
 
 namespace {
 
@@ -19,17 +20,17 @@ const TDialogLayout& ChDirDialog() {
       .Flags = wfMove | wfClose,
       .Options = ofCentered,
       .HelpCtx = 0,
-      .Focus = 9,
+      .Focus = "dirInput",
       .Controls = {
-          LabelRow(At(2, 2, 15, 1), "Directory ~n~ame", 9),
-          ButtonRow(At(34, 12, 10, 2), "~H~elp", 0, 10124, bfNormal),
-          ButtonRow(At(34, 10, 10, 2), "~R~evert", cmRevert, 10123, bfNormal),
-          ButtonRow(At(34, 8, 10, 2), "~C~hdir", cmChangeDir, 10122, bfNormal),
-          ButtonRow(At(34, 6, 10, 2), "O~K~", cmOK, 10101, bfDefault),
-          LabelRow(At(2, 5, 15, 1), "Directory ~t~ree", 8),
-          ScrollBarRow(At(31, 6, 1, 9)),
-          ListViewerRow(At(3, 6, 28, 9), 1, 7, 10121),
-          InputLineRow(At(3, 3, 25, 1), PATH_MAX, 10120),
+          LabelRow(At(2, 2, 15, 1), "Directory ~n~ame", "dirInput"),
+          ButtonRow(At(34, 12, 10, 2), "~H~elp", 0, hcDialogHelp, bfNormal),
+          ButtonRow(At(34, 10, 10, 2), "~R~evert", cmRevert, hcRevert, bfNormal),
+          ButtonRow(At(34, 8, 10, 2), "~C~hdir", cmChangeDir, hcChDirButton, bfNormal),
+          ButtonRow(At(34, 6, 10, 2), "O~K~", cmOK, hcOK, bfDefault),
+          LabelRow(At(2, 5, 15, 1), "Directory ~t~ree", "dirTree"),
+          Named("treeBar", ScrollBarRow(At(31, 6, 1, 9))),
+          Named("dirTree", ListViewerRow(At(3, 6, 28, 9), 1, "treeBar", hcDirTree)),
+          Named("dirInput", InputLineRow(At(3, 3, 25, 1), PATH_MAX, hcDirInput)),
           FrameRow(At(0, 0, 48, 17)),
       }};
   return layout;

@@ -34,7 +34,7 @@ TControlRow ButtonRow(const TRect& bounds, std::string_view title, uint16_t comm
   return c;
 }
 
-TControlRow LabelRow(const TRect& bounds, std::string_view text, int link) {
+TControlRow LabelRow(const TRect& bounds, std::string_view text, std::string_view link) {
   TControlRow c;
   c.Kind = TControlKind::Label;
   c.Bounds = bounds;
@@ -77,7 +77,8 @@ TControlRow ScrollBarRow(const TRect& bounds) {
   return c;
 }
 
-TControlRow ListViewerRow(const TRect& bounds, int columns, int scrollBar, uint16_t helpCtx) {
+TControlRow ListViewerRow(const TRect& bounds, int columns, std::string_view scrollBar,
+                          uint16_t helpCtx) {
   TControlRow c;
   c.Kind = TControlKind::ListViewer;
   c.Bounds = bounds;
@@ -87,7 +88,41 @@ TControlRow ListViewerRow(const TRect& bounds, int columns, int scrollBar, uint1
   return c;
 }
 
+TControlRow Named(std::string_view name, TControlRow row) {
+  row.Name = name;
+  return row;
+}
+
+int RowNamed(const TDialogLayout& layout, std::string_view name) {
+  if (name.empty()) {
+    return -1;
+  }
+  const auto& rows = layout.Controls;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Name == name) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+TView* ControlNamed(TDialog& dialog, const TDialogLayout& layout, std::string_view name) {
+  const int row = RowNamed(layout, name);
+  return row >= 0 ? dialog.At(row) : nullptr;
+}
+
 namespace {
+
+// Every row's name differs from every other's.
+bool NamesUnique(const TDialogLayout& layout) {
+  const auto& rows = layout.Controls;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].Name.empty() && RowNamed(layout, rows[i].Name) != static_cast<int>(i)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 TView* MakeControl(const TControlRow& c, TView* link, TTesterMaker makeTester) {
   switch (c.Kind) {
@@ -112,7 +147,7 @@ TView* MakeControl(const TControlRow& c, TView* link, TTesterMaker makeTester) {
     }
     case TControlKind::ListViewer: {
       auto* bar = dynamic_cast<TScrollBar*>(link);
-      if (c.Link != 0 && bar == nullptr) {
+      if (!c.Link.empty() && bar == nullptr) {
         return nullptr;
       }
       // A one-row bar below the list scrolls it sideways, a one-column bar beside it downwards.
@@ -134,7 +169,7 @@ bool BuildDialogInto(TDialog& dialog, const TDialogLayout& layout, TTesterMaker 
   // The frame is the dialog's own, made by the window: it must be the back row and cover the
   // whole dialog, or the table does not describe a dialog.
   if (n == 0 || rows.back().Kind != TControlKind::Frame ||
-      rows.back().Bounds != dialog.GetExtent() || dialog.Frame == nullptr) {
+      rows.back().Bounds != dialog.GetExtent() || dialog.Frame == nullptr || !NamesUnique(layout)) {
     return false;
   }
   // Each sweep makes the rows whose linked row is made already, until every row is made; a
@@ -147,11 +182,12 @@ bool BuildDialogInto(TDialog& dialog, const TDialogLayout& layout, TTesterMaker 
       if (made[i] != nullptr) {
         continue;
       }
-      if (c.Link < 0 || c.Link >= n || c.Link == i + 1) {
+      const int linked = RowNamed(layout, c.Link);
+      if (!c.Link.empty() && (linked < 0 || linked == i || linked == n - 1)) {
         return false;
       }
-      TView* link = c.Link != 0 ? made[c.Link - 1].get() : nullptr;
-      if (c.Link != 0 && link == nullptr) {
+      TView* link = linked >= 0 ? made[linked].get() : nullptr;
+      if (linked >= 0 && link == nullptr) {
         continue;
       }
       made[i].reset(MakeControl(c, link, makeTester));
@@ -172,8 +208,9 @@ bool BuildDialogInto(TDialog& dialog, const TDialogLayout& layout, TTesterMaker 
   for (int i = n - 2; i >= 0; --i) {
     dialog.Insert(made[i].release());
   }
-  if (layout.Focus != 0) {
-    TView* focus = layout.Focus > 0 && layout.Focus < n ? dialog.At(layout.Focus - 1) : nullptr;
+  if (!layout.Focus.empty()) {
+    const int row = RowNamed(layout, layout.Focus);
+    TView* focus = row >= 0 && row < n - 1 ? dialog.At(row) : nullptr;
     if (focus == nullptr || (focus->Options & ofSelectable) == 0) {
       return false;
     }

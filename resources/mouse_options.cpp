@@ -11,6 +11,7 @@
 #include "framework/views/window.h"
 #include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
+#include "support/help_contexts.h"
 #include "support/mouse_options.h"
 
 namespace {
@@ -29,9 +30,6 @@ TControlRow DelayBarRow(const TRect& bounds, uint16_t helpCtx) {
   return c;
 }
 
-constexpr int kDelayBarRow = 6;
-constexpr int kReverseBoxRow = 3;
-
 const TDialogLayout& MouseOptions() {
   static const TDialogLayout layout{
       .Bounds = At(0, 0, 34, 12),
@@ -39,14 +37,15 @@ const TDialogLayout& MouseOptions() {
       .Flags = wfMove | wfClose,
       .Options = ofCentered,
       .HelpCtx = 0,
-      .Focus = kDelayBarRow,
+      .Focus = "delayBar",
       .Controls = {
-          ButtonRow(At(21, 9, 10, 2), "Cancel", cmCancel, 10102, bfNormal),
-          ButtonRow(At(9, 9, 10, 2), "O~K~", cmOK, 10101, bfDefault),
-          CheckBoxesRow(At(3, 6, 27, 1), {"~R~everse mouse buttons"}, 10240),
+          ButtonRow(At(21, 9, 10, 2), "Cancel", cmCancel, hcCancel, bfNormal),
+          ButtonRow(At(9, 9, 10, 2), "O~K~", cmOK, hcOK, bfDefault),
+          Named("reverseBox",
+                CheckBoxesRow(At(3, 6, 27, 1), {"~R~everse mouse buttons"}, hcReverseMouse)),
           TesterRow(At(3, 3, 27, 1), "Fast       Medium      Slow"),
-          LabelRow(At(2, 2, 19, 1), "~M~ouse double click", kDelayBarRow),
-          DelayBarRow(At(3, 4, 27, 1), 10241),
+          LabelRow(At(2, 2, 19, 1), "~M~ouse double click", "delayBar"),
+          Named("delayBar", DelayBarRow(At(3, 4, 27, 1), hcDoubleClickSpeed)),
           FrameRow(At(0, 0, 34, 12)),
       }};
   return layout;
@@ -64,8 +63,8 @@ TStreamable* MakeMouseOptions() {
   if (!BuildDialogInto(*dialog, layout, &MakeTester)) {
     return nullptr;
   }
-  dialog->DelayScrollBar = dynamic_cast<TScrollBar*>(dialog->At(kDelayBarRow - 1));
-  dialog->ReverseBox = dynamic_cast<TCheckBoxes*>(dialog->At(kReverseBoxRow - 1));
+  dialog->DelayScrollBar = dynamic_cast<TScrollBar*>(ControlNamed(*dialog, layout, "delayBar"));
+  dialog->ReverseBox = dynamic_cast<TCheckBoxes*>(ControlNamed(*dialog, layout, "reverseBox"));
   if (dialog->DelayScrollBar == nullptr || dialog->ReverseBox == nullptr) {
     return nullptr;
   }

@@ -6,6 +6,7 @@
 #include "framework/views/window.h"
 #include "resources/dialog_layout.h"
 #include "resources/keldor_resources.h"
+#include "support/help_contexts.h"
 #include "support/stored_commands.h"
 
 namespace {
@@ -17,15 +18,16 @@ const TDialogLayout& WindowList() {
       .Flags = wfMove | wfClose,
       .Options = ofCentered,
       .HelpCtx = 0,
-      .Focus = 7,
+      .Focus = "windows",
       .Controls = {
-          ButtonRow(At(37, 12, 11, 2), "Help", cmOK, 10272, bfNormal),
-          ButtonRow(At(37, 9, 11, 2), "Cancel", cmCancel, 10102, bfNormal),
-          ButtonRow(At(37, 6, 11, 2), "~D~elete", cmDeleteWindowEntry, 10271, bfNormal),
-          ButtonRow(At(37, 3, 11, 2), "O~K~", cmOK, 10101, bfDefault),
-          LabelRow(At(2, 2, 8, 1), "~W~indows", 7),
-          ScrollBarRow(At(35, 3, 1, 11)),
-          ListViewerRow(At(3, 3, 32, 11), 1, 6, 10270),
+          ButtonRow(At(37, 12, 11, 2), "Help", cmOK, hcWindowListHelp, bfNormal),
+          ButtonRow(At(37, 9, 11, 2), "Cancel", cmCancel, hcCancel, bfNormal),
+          ButtonRow(At(37, 6, 11, 2), "~D~elete", cmDeleteWindowEntry, hcDeleteWindowEntry,
+                    bfNormal),
+          ButtonRow(At(37, 3, 11, 2), "O~K~", cmOK, hcOK, bfDefault),
+          LabelRow(At(2, 2, 8, 1), "~W~indows", "windows"),
+          Named("windowsBar", ScrollBarRow(At(35, 3, 1, 11))),
+          Named("windows", ListViewerRow(At(3, 3, 32, 11), 1, "windowsBar", hcWindowListBox)),
           FrameRow(At(0, 0, 51, 16)),
       }};
   return layout;
