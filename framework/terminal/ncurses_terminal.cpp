@@ -426,7 +426,7 @@ TDriverInput TNcursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
       return TDriverInput::Nothing;
     }
     looked = true;
-    // A deadline that passed while this call ran means no wait at all, never one without end.
+    // A deadline that passed while this pass ran is no wait at all, never a negative (endless) one.
     long wait = deadline >= 0 ? std::max(0L, deadline - current) : -1;
     auto shorten = [&wait](long limit) {
       if (limit < 0) {
