@@ -7,7 +7,6 @@
 
 #include "app/keldor_app.h"
 #include "framework/terminal/ncurses_terminal.h"
-#include "support/program_resource.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ TStepResult RunApplication(TStartupState& state) {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return Fail(state, "standard input and standard output must be a terminal");
   }
-  if (ProgramResource == nullptr) {
+  if (state.Resource == nullptr) {
     return Fail(state, "the program's resource is not open");
   }
   std::unique_ptr<TNcursesTerminal> terminal = TNcursesTerminal::Create();
@@ -32,7 +31,7 @@ TStepResult RunApplication(TStartupState& state) {
   }
   bool gone = false;
   {
-    TKeldorApp app(*terminal, *ProgramResource);
+    TKeldorApp app(*terminal, *state.Resource);
     app.Run();
     gone = app.TerminalGone();
   }

@@ -36,16 +36,16 @@ constexpr uint16_t kOpenFailure = 28;
 
 constexpr uint16_t kErrorBox = mfError | mfOKButton;
 
-std::string StoredMessage(uint16_t key) {
-  return MessageTable != nullptr ? MessageTable->Get(key) : std::string();
+std::string StoredMessage(const TMessageTable* messages, uint16_t key) {
+  return messages != nullptr ? messages->Get(key) : std::string();
 }
 
-void ShowStatusMessage(TView*& statusMessage, uint16_t key) {
+void ShowStatusMessage(const TMessageTable* messages, TView*& statusMessage, uint16_t key) {
   TProgram* app = TProgram::Application;
   if (app == nullptr) {
     return;
   }
-  statusMessage = new TStatusMessage(FormatStr(StoredMessage(key), {std::string()}));
+  statusMessage = new TStatusMessage(FormatStr(StoredMessage(messages, key), {std::string()}));
   app->Insert(statusMessage);
   // The work that follows does not return to the event loop, so the message is shown now.
   app->Render();
@@ -124,9 +124,9 @@ bool RestoreDesktop(TStream& s) {
   return historySound;
 }
 
-void SaveDesktopFile(TView*& statusMessage) {
+void SaveDesktopFile(const TMessageTable* messages, TView*& statusMessage) {
   const std::string name = DesktopFileName();
-  const std::string failure = FormatStr(StoredMessage(kCreateFailure), {name});
+  const std::string failure = FormatStr(StoredMessage(messages, kCreateFailure), {name});
   TReplacementFile file(name);
   if (!file.Ok()) {
     MessageBox(failure, kErrorBox);
@@ -140,7 +140,7 @@ void SaveDesktopFile(TView*& statusMessage) {
       return;
     }
     if (s.Status == stOk) {
-      ShowStatusMessage(statusMessage, kWritingMessage);
+      ShowStatusMessage(messages, statusMessage, kWritingMessage);
       StoreDesktop(s);
       HideStatusMessage(statusMessage);
       written = s.Status == stOk;
@@ -159,7 +159,7 @@ namespace {
 
 // Reads the desktop file into memory first: it is opened without blocking and taken only when it
 // is a regular file, under the link rule of platform/named_file.h.
-void LoadDesktop(TView*& statusMessage, bool quietWhenAbsent) {
+void LoadDesktop(const TMessageTable* messages, TView*& statusMessage, bool quietWhenAbsent) {
   TProgram* app = TProgram::Application;
   std::string bytes;
   const TOpenOutcome outcome = ReadRegularFile(DesktopFileName(), bytes);
@@ -174,19 +174,19 @@ void LoadDesktop(TView*& statusMessage, bool quietWhenAbsent) {
   }
   if (outcome == TOpenOutcome::NotRegularFile ||
       (outcome == TOpenOutcome::Failed && (errno == EFBIG || errno == EIO))) {
-    MessageBox(StoredMessage(kReadFailure), kErrorBox);
+    MessageBox(StoredMessage(messages, kReadFailure), kErrorBox);
     return;
   }
   if (outcome != TOpenOutcome::Opened) {
-    MessageBox(StoredMessage(kOpenFailure), kErrorBox);
+    MessageBox(StoredMessage(messages, kOpenFailure), kErrorBox);
     return;
   }
   TMemoryStream s(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  ShowStatusMessage(statusMessage, kReadingMessage);
+  ShowStatusMessage(messages, statusMessage, kReadingMessage);
   const bool sound = RestoreDesktop(s);
   HideStatusMessage(statusMessage);
   if (s.Status != stOk || !sound) {
-    MessageBox(StoredMessage(kReadFailure), kErrorBox);
+    MessageBox(StoredMessage(messages, kReadFailure), kErrorBox);
   }
   if (app != nullptr) {
     app->Redraw();
@@ -195,6 +195,10 @@ void LoadDesktop(TView*& statusMessage, bool quietWhenAbsent) {
 
 }  // namespace
 
-void LoadDesktopFile(TView*& statusMessage) { LoadDesktop(statusMessage, false); }
+void LoadDesktopFile(const TMessageTable* messages, TView*& statusMessage) {
+  LoadDesktop(messages, statusMessage, false);
+}
 
-void LoadDesktopFileIfPresent(TView*& statusMessage) { LoadDesktop(statusMessage, true); }
+void LoadDesktopFileIfPresent(const TMessageTable* messages, TView*& statusMessage) {
+  LoadDesktop(messages, statusMessage, true);
+}

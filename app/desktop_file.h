@@ -7,13 +7,15 @@
 // Options|Save options writes it through a temporary file beside it that is renamed into place,
 // so a failed save leaves an old file whole; Options|Retrieve options and the start-up read it.
 // While a file is written or read, a status message (support/hint_status_line.h) covers the
-// status line. The texts come from the message table (support/message_table.h).
+// status line. The texts come from the application's message table (support/message_table.h),
+// passed in; without one they are empty.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 class TGroup;
+class TMessageTable;
 class TStream;
 class TView;
 
@@ -32,9 +34,9 @@ void StoreDesktop(TStream& s);
 bool RestoreDesktop(TStream& s);
 
 // Options|Save options. STATUSMESSAGE is the application's slot for the status message.
-void SaveDesktopFile(TView*& statusMessage);
+void SaveDesktopFile(const TMessageTable* messages, TView*& statusMessage);
 // Options|Retrieve options. The file is opened without blocking, and only a regular file is read
 // (anything else: "Error reading desktop file !"); another user's link counts as no file.
-void LoadDesktopFile(TView*& statusMessage);
+void LoadDesktopFile(const TMessageTable* messages, TView*& statusMessage);
 // The start-up's reading: the same, but no file at all is no error.
-void LoadDesktopFileIfPresent(TView*& statusMessage);
+void LoadDesktopFileIfPresent(const TMessageTable* messages, TView*& statusMessage);

@@ -54,7 +54,7 @@ struct TFixture {
       Resource.Put(object.get(), entry.Key);
     }
     Resource.Flush();
-    Check(LoadMessageTable(Resource), "the message table could not be read");
+    Check(TMessageTable::Load(Resource) != nullptr, "the message table could not be read");
     SearchOptions = &Record;
     App = std::make_unique<TKeldorApp>(Terminal, Resource);
     App->RunUntilIdle();

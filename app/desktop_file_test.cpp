@@ -42,7 +42,7 @@ std::string StoredForm(TStreamable* object) {
 
 class DesktopFileTest : public ::testing::Test {
  public:
-  DesktopFileTest() : Cwd(Dir.Path()) { LoadMessageTable(*T.Resource); }
+  DesktopFileTest() : Cwd(Dir.Path()) {}
   ~DesktopFileTest() override { MouseSettings() = TMouseSettings(); }
 
   void Command(uint16_t command) {

@@ -56,7 +56,10 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
-    : TApplication(driver), Help(std::make_unique<THelpService>(resource)), Resource(resource) {
+    : TApplication(driver),
+      Help(std::make_unique<THelpService>(resource)),
+      Resource(resource),
+      MessageTexts(TMessageTable::Load(resource)) {
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
   // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names
@@ -75,7 +78,7 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
   Saver = new TScreenSaver(300);
   Insert(Saver);
   // 5. The desktop file of the current directory, when there is one.
-  LoadDesktopFileIfPresent(StatusMessage);
+  LoadDesktopFileIfPresent(Messages(), StatusMessage);
   // 6. The first search dialog.
   OpenSearch();
 }
@@ -217,6 +220,11 @@ void TKeldorApp::ColorsCommand() {
   }
 }
 
-void TKeldorApp::SaveOptions() { SaveDesktopFile(StatusMessage); }
+void TKeldorApp::SaveOptions() { SaveDesktopFile(Messages(), StatusMessage); }
 
-void TKeldorApp::RetrieveOptions() { LoadDesktopFile(StatusMessage); }
+void TKeldorApp::RetrieveOptions() { LoadDesktopFile(Messages(), StatusMessage); }
+
+std::string KeldorMessage(uint16_t key) {
+  const auto* app = dynamic_cast<const TKeldorApp*>(TProgram::Application);
+  return ReadMessage(app != nullptr ? app->Messages() : nullptr, key);
+}

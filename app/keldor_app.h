@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "framework/app/program.h"
 
+class TMessageTable;
 class THelpService;
 class TResourceFile;
 class TScreenSaver;
@@ -33,6 +35,9 @@ class TKeldorApp : public TApplication {
   void ExecDialog(TView* dialog);
   // ExecDialog with the object stored under NAME.
   void ExecResourceDialog(std::string_view name);
+  // The stored messages of the resource, read when the application starts; null when there are
+  // none.
+  const TMessageTable* Messages() const { return MessageTexts.get(); }
 
   // The message laid over the status line while the desktop file is written or read.
   TView* StatusMessage = nullptr;
@@ -68,4 +73,9 @@ class TKeldorApp : public TApplication {
   static const TDispatch kDispatch[];
 
   TResourceFile& Resource;
+  std::unique_ptr<TMessageTable> MessageTexts;
 };
+
+// The stored message KEY of the running Keldor application (TProgram::Application), or
+// "cannot read string" while there is none or it has no messages.
+std::string KeldorMessage(uint16_t key);

@@ -265,4 +265,22 @@ TEST_F(KeldorAppTest, CheckBoxesGiveTheOptionText) {
   }
 }
 
+// The application reads its own stored messages; a result window opened on a missing file takes
+// its text from them, and without an application there is only the fixed text.
+TEST(KeldorAppMessagesTest, StoredMessagesComeFromTheApplication) {
+  {
+    TKeldorAppTester T;
+    ASSERT_NE(T.App->Messages(), nullptr);
+    EXPECT_EQ(KeldorMessage(420), "Could not open the result file");
+    TScratchDirectory dir;
+    T.Terminal.Forget();
+    T.App->RunUntilIdle(
+        [&] { T.App->InsertWindow(new TResultWindow(dir / "missing", "KELDOR.$$$")); });
+    // The box wraps the text before the name.
+    EXPECT_TRUE(T.Terminal.Showed("Could not open the result file"));
+    EXPECT_TRUE(T.Terminal.Showed("KELDOR.$$$."));
+  }
+  EXPECT_EQ(KeldorMessage(420), "cannot read string");
+}
+
 }  // namespace

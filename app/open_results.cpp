@@ -33,7 +33,7 @@ TResultWindow* OpenResultFile(const std::string& path) {
   if (app == nullptr) {
     return nullptr;
   }
-  auto* window = new TResultWindow(path, NameOf(path));
+  auto* window = new TResultWindow(path, NameOfPath(path));
   TResultSearch saved;
   saved.SavedFile = path;
   saved.Directory = DirOf(path);

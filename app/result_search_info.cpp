@@ -87,6 +87,9 @@ TResultFormat TResultSearch::Format() const {
 
 std::string TResultSearch::OptionLetters() const {
   std::string letters;
+  if (!Known) {
+    return letters;
+  }
   for (const TLetter& entry : kLetters) {
     if (entry.Field != nullptr && this->*(entry.Field)) {
       letters += entry.Letter;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/edit_line.h"
+#include "app/keldor_app.h"
 #include "app/result_find.h"
 #include "app/result_highlight.h"
 #include "framework/app/low_memory.h"
@@ -13,7 +14,6 @@
 #include "framework/core/keys.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/views/scroll_bar.h"
-#include "support/message_table.h"
 #include "support/stored_commands.h"
 
 TLowMemoryTest TResultViewer::LowMemoryTest = [] { return LowMemory(); };
@@ -60,7 +60,7 @@ void TResultViewer::LoadFile(const std::string& fileName, const std::string& sho
     case TReadEnd::Complete:
       break;
     case TReadEnd::NotOpened:
-      MessageBox(ReadMessage(kCannotOpenKey) + " " + shownName + ".", mfError | mfOKButton);
+      MessageBox(KeldorMessage(kCannotOpenKey) + " " + shownName + ".", mfError | mfOKButton);
       IsValid = false;
       LongestLine = 0;
       break;

@@ -107,13 +107,13 @@ TStepResult StartModules(TStartupState& state) {
   for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
     InstallCleanupSignalHandler(crash);
   }
-  if (!OpenProgramResource(
-          OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : nullptr))) {
+  state.Resource =
+      OpenProgramResource(OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : nullptr));
+  if (state.Resource == nullptr) {
     PrintLine(kProgramResourceFailure);
     state.ExitCode = 1;
     return TStepResult::End;
   }
-  MessageSource = nullptr;
   // No locale at all: end at once, writing nothing.
   if (!InitUpCase()) {
     state.ExitCode = 1;
@@ -201,13 +201,12 @@ TStepResult RegisterStreamTypes(TStartupState& state) {
 }
 
 TStepResult ReadMessageTable(TStartupState& state) {
-  if (ProgramResource == nullptr || !LoadMessageTable(*ProgramResource)) {
+  // The application reads its own table; here it is only made sure that there is one.
+  if (state.Resource == nullptr || TMessageTable::Load(*state.Resource) == nullptr) {
     PrintLine(kMessageTableFailure);
     state.ExitCode = 1;
     return TStepResult::End;
   }
-  // The result window's message for a file it cannot open is looked up through ReadMessage.
-  TieMessageSource(*ProgramResource);
   return TStepResult::Continue;
 }
 
@@ -230,7 +229,7 @@ std::string FirstUnloadableObject(TResourceFile& resource) {
 }
 
 TStepResult LoadStoredObjects(TStartupState& state) {
-  if (ProgramResource == nullptr || !FirstUnloadableObject(*ProgramResource).empty()) {
+  if (state.Resource == nullptr || !FirstUnloadableObject(*state.Resource).empty()) {
     PrintLine(kMessageTableFailure);
     state.ExitCode = 1;
     return TStepResult::End;

@@ -18,6 +18,8 @@
 struct TStartupState {
   int ArgumentCount = 0;
   char** Arguments = nullptr;
+  // The program's resource (support/program_resource.h), handed to the application.
+  std::unique_ptr<TResourceFile> Resource;
   std::unique_ptr<TPrivateDirectory> PrivateDirectory;
   std::unique_ptr<TSharedRecordMemory> RecordMemory;
   int ExitCode = 0;
@@ -39,8 +41,8 @@ TStepResult ReadGrepDefaults(TStartupState& state);
 // Every stream type of the program, in its fixed order (support/keldor_types.h). A refused
 // registration is a build fault; it is named on standard output and ends the start-up.
 TStepResult RegisterStreamTypes(TStartupState& state);
-// MessageTable from "StringTable" of ProgramResource, else "Can not open the Resource files
-// correctly !" by line output.
+// That a message table can be read from "StringTable" of the resource, else "Can not open the
+// Resource files correctly !" by line output.
 TStepResult ReadMessageTable(TStartupState& state);
 // Loads every stored object the program uses once, as the type it is used as, so that a damaged
 // resource ends the start-up ("Can not open the Resource files correctly !", exit code 1) rather

@@ -1,15 +1,63 @@
 // TWindowListDialog and its list box: building the list from the desktop, Delete and OK.
 #include "app/window_list_dialog.h"
 
+#include <algorithm>
+
 #include "app/keldor_commands.h"
+#include "app/result_viewer.h"
+#include "app/result_window.h"
 #include "framework/app/program.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
+#include "framework/core/text.h"
 #include "framework/views/desktop.h"
+#include "framework/views/frame.h"
 #include "framework/views/window.h"
 #include "support/help_contexts.h"
 
-namespace {}  // namespace
+namespace {
+
+// Between a result window's title and its search text.
+constexpr char kSearchGap[] = "  ";
+
+// Widens DIALOG by EXTRA columns: the list and the frame grow, what stands right of the list (its
+// scroll bar, the buttons) moves along.
+void Widen(TWindowListDialog& dialog, int extra) {
+  const int listRight = dialog.ListBox->Origin.X + dialog.ListBox->Size.X;
+  TRect own = dialog.GetBounds();
+  own.B.X += extra;
+  // The dialog's own size first (a subview may not outgrow it), without the group's resizing,
+  // which would move the subviews by their grow modes.
+  dialog.TView::ChangeBounds(own);
+  dialog.ForEach([&](TView* view) {
+    TRect bounds = view->GetBounds();
+    if (view == dialog.ListBox || dynamic_cast<TFrame*>(view) != nullptr) {
+      bounds.B.X += extra;
+    } else if (bounds.A.X >= listRight) {
+      bounds.Move(extra, 0);
+    } else {
+      return;
+    }
+    view->Locate(bounds);
+  });
+}
+
+// Makes DIALOG wide enough for its longest entry, as far as the desktop allows.
+void FitToEntries(TWindowListDialog& dialog) {
+  TWindowListBox& list = *dialog.ListBox;
+  int widest = 0;
+  for (int i = 0; i < list.Range; ++i) {
+    widest = std::max(widest, TextWidth(list.GetText(i, 255)));
+  }
+  const int room = TProgram::DeskTop != nullptr ? TProgram::DeskTop->Size.X - dialog.Size.X : 0;
+  // One blank column stands before each entry and one after it.
+  const int extra = std::min(widest + 2 - list.Size.X, room);
+  if (extra > 0) {
+    Widen(dialog, extra);
+  }
+}
+
+}  // namespace
 
 TWindowListBox::~TWindowListBox() {
   delete List;
@@ -34,6 +82,12 @@ std::string TWindowListBox::GetText(int item, int) {
   auto* window = entry != nullptr ? dynamic_cast<TWindow*>(entry->Window) : nullptr;
   if (window == nullptr) {
     return std::string();
+  }
+  // Result windows share their title; the search text tells them apart.
+  auto* result = dynamic_cast<TResultWindow*>(window);
+  if (result != nullptr && result->Interior != nullptr &&
+      !result->Interior->Search().Text.empty()) {
+    return window->Title + kSearchGap + result->Interior->Search().Text;
   }
   return window->Title;
 }
@@ -79,6 +133,7 @@ TWindowListDialog* TWindowListDialog::Create(TResourceFile& resource) {
     return nullptr;
   }
   dialog->ListBox->RefreshList();
+  FitToEntries(*dialog);
   dialog->ListBox->FocusItemNum(dialog->ListBox->Range > 1 ? 1 : 0);
   return dialog;
 }

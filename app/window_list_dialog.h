@@ -28,8 +28,9 @@ class TWindowListBox : public TResourceListBox {
   ~TWindowListBox() override;
 
   void HandleEvent(TEvent& event) override;
-  // The window's title, preceded by its number when it has one (equal titles, as every result
-  // window carries, are told apart that way); "" for a window without a title.
+  // The window's title, and for a result window its search text after two blanks (every result
+  // window carries the same title); "" for a window without a title. The dialog is made wide
+  // enough for the longest entry, as far as the desktop allows.
   std::string GetText(int item, int maxLen) override;
   // As TListBox's, but the highlight stays where it is (clamped to the new range).
   void NewList(TCollection* aList) override;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/keldor_commands.h"
+#include "app/result_viewer.h"
 #include "app/result_window.h"
 #include "app/search_dialog.h"
 #include "app/testing/keldor_app_tester.h"
@@ -66,6 +67,36 @@ TEST_F(WindowListTest, ListsTheDesktopWindowsFrontMostFirstAndHighlightsTheSecon
   EXPECT_EQ(list.GetText(1, 255), SearchDialog()->Title);
   EXPECT_EQ(list.Focused, 1);
   EXPECT_EQ(dialog->Current, &list);
+}
+
+TEST_F(WindowListTest, ResultWindowsShowTheirSearchTextAndTheDialogWidensForIt) {
+  TResultSearch search;
+  search.Known = true;
+  search.Text = "uint64_t";
+  AddResultWindow()->Interior->SetSearch(search);
+  std::unique_ptr<TWindowListDialog> dialog(TWindowListDialog::Create(*T.Resource));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->ListBox->GetText(0, 255), "KELDOR.$$$  uint64_t");
+  // Short entries keep the stored size.
+  EXPECT_EQ(dialog->Size.X, 51);
+  EXPECT_EQ(dialog->ListBox->Size.X, 32);
+  dialog.reset();
+
+  search.Text = std::string(40, 'x');
+  AddResultWindow()->Interior->SetSearch(search);
+  dialog.reset(TWindowListDialog::Create(*T.Resource));
+  ASSERT_NE(dialog, nullptr);
+  TWindowListBox& list = *dialog->ListBox;
+  // "KELDOR.$$$  " and 40 characters, a blank on each side.
+  EXPECT_EQ(list.Size.X, 12 + 40 + 2);
+  EXPECT_EQ(dialog->Size.X, 51 + 54 - 32 > 80 ? 80 : 51 + 54 - 32);
+  // The buttons and the scroll bar moved along; nothing sticks out of the dialog.
+  dialog->ForEach([&](TView* v) {
+    EXPECT_LE(v->Origin.X + v->Size.X, dialog->Size.X);
+    if (v != &list && v->Origin.Y >= 3 && v->Origin.X > 3) {
+      EXPECT_GE(v->Origin.X, list.Origin.X + list.Size.X);
+    }
+  });
 }
 
 TEST_F(WindowListTest, EnterOkHelpAndDoubleClickBringTheHighlightedWindowForward) {

@@ -1,31 +1,33 @@
-// The program's stored messages: MessageTable, the "StringTable" string list of the resource
-// (program_resource.h), read at start-up and kept until the program ends, and ReadMessage, the
-// lookup over a second list, MessageSource, with a fixed text while that list is not set.
+// The program's stored messages: a TMessageTable holds the "StringTable" string list of the
+// program's resource (program_resource.h). The application reads its own when it starts and the
+// start-up checks that one can be read; nothing of it is program-wide. ReadMessage is the lookup
+// that gives a fixed text while there is no table.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/objects/resource_file.h"
 #include "framework/objects/string_list.h"
 
-// Owned by this module; null until LoadMessageTable succeeded.
-extern TStringList* MessageTable;
-// The list ReadMessage looks in; null unless the program ties one to it (it owns it then).
-extern TStringList* MessageSource;
+class TMessageTable {
+ public:
+  // The "StringTable" of RESOURCE; null when nothing (or something other than a string list) is
+  // stored under that key.
+  static std::unique_ptr<TMessageTable> Load(TResourceFile& Resource);
+  explicit TMessageTable(std::unique_ptr<TStringList> List) : List(std::move(List)) {}
 
-// Reads "StringTable" from RESOURCE into MessageTable (disposing of an earlier one). False when
-// nothing (or something other than a string list) is stored under that key.
-bool LoadMessageTable(TResourceFile& Resource);
+  // The text for KEY; "" when the table holds no such key.
+  std::string Get(uint16_t Key) const { return List->Get(Key); }
 
-// Ties MessageSource to a list of its own read from "StringTable" of RESOURCE (disposing of an
-// earlier one), so that ReadMessage finds the stored texts. False, leaving MessageSource as it
-// was, when nothing (or something other than a string list) is stored under that key.
-bool TieMessageSource(TResourceFile& Resource);
+ private:
+  std::unique_ptr<TStringList> List;
+};
 
-// The MessageSource text for KEY ("" when it holds no such key), or "cannot read string" while
-// MessageSource is null.
-std::string ReadMessage(uint16_t Key);
+// TABLE's text for KEY ("" when it holds no such key), or "cannot read string" while TABLE is
+// null.
+std::string ReadMessage(const TMessageTable* Table, uint16_t Key);
 
 // What the start-up writes, with a line end, when there is no message table.
 inline constexpr const char* kMessageTableFailure = "Can not open the Resource files correctly !";

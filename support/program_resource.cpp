@@ -1,16 +1,14 @@
-// Opening and closing the program's resource. The resource is only read, so nothing needs to be
-// written back on any way out; closing at exit releases the XMS block and the file.
+// Opening the program's resource. The resource is only read, so nothing needs to be written back
+// on any way out; its owner's end releases the XMS block and the file.
 #include "support/program_resource.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "framework/objects/file_stream.h"
 #include "platform/file_entry.h"
+#include "platform/named_file.h"
 #include "support/path_utils.h"
 #include "support/xms_stream.h"
-
-TResourceFile* ProgramResource = nullptr;
 
 namespace {
 
@@ -45,25 +43,14 @@ TStream* OpenResourceStream(const std::string& FileName) {
 
 std::string ResourceFileName(std::string_view OwnPath) {
   const std::string candidate = PathWithoutExt(OwnPath) + ".res";
-  return FileExists(candidate) ? candidate : std::string(OwnPath);
+  // Somebody else's link in the program's directory does not stand in for its resource.
+  return FileExists(candidate) && LinkMayBeFollowed(candidate) ? candidate : std::string(OwnPath);
 }
 
-void CloseProgramResource() {
-  delete ProgramResource;
-  ProgramResource = nullptr;
-}
-
-bool OpenProgramResource(std::string_view OwnPath) {
-  static bool closeAtExit = false;
-  CloseProgramResource();
-  auto* resource = new TResourceFile(OpenResourceStream(ResourceFileName(OwnPath)));
+std::unique_ptr<TResourceFile> OpenProgramResource(std::string_view OwnPath) {
+  auto resource = std::make_unique<TResourceFile>(OpenResourceStream(ResourceFileName(OwnPath)));
   if (resource->Stream == nullptr || resource->Stream->Status != stOk) {
-    delete resource;
-    return false;
+    return nullptr;
   }
-  ProgramResource = resource;
-  if (!closeAtExit) {
-    closeAtExit = std::atexit(CloseProgramResource) == 0;
-  }
-  return true;
+  return resource;
 }

@@ -1,19 +1,18 @@
-// The program's resource: ProgramResource, the one resource file every stored dialog, menu and
-// string list is read from by key, opened once at start-up and closed when the program ends.
+// The program's resource: the one resource file every stored dialog, menu and string list is read
+// from by key, opened once by the start-up, which owns it (app/startup.h) and hands it to the
+// application; it is closed when the start-up state goes.
 // The resource is keldor.res beside the program when that exists, else the block appended to
 // the program file itself. OpenResourceStream copies the file into an XMS memory stream
 // (xms_stream.h) when one can be had, so that lookups read memory; else lookups read the open
 // file. There is no EMS on this system, so the EMS stream is never a candidate.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "framework/objects/resource_file.h"
 #include "framework/objects/stream.h"
-
-// Null until OpenProgramResource succeeded.
-extern TResourceFile* ProgramResource;
 
 // A stream over FILENAME positioned at 0: an XMS copy of the whole file when possible (a copy
 // that failed to read the file whole carries the error), else the buffered file stream itself
@@ -21,16 +20,13 @@ extern TResourceFile* ProgramResource;
 TStream* OpenResourceStream(const std::string& FileName);
 
 // The file the resource is read from for the program at OWNPATH: OWNPATH without its
-// extension + ".res" when that is an existing file (not a directory), else OWNPATH.
+// extension + ".res" when that is an existing file (not a directory, and not another user's
+// link: platform/named_file.h), else OWNPATH.
 std::string ResourceFileName(std::string_view OwnPath);
 
-// Opens ProgramResource from ResourceFileName(OWNPATH), replacing one already open. False
-// when the resource has no stream or its stream reports an error; ProgramResource is then
-// null. The first successful open arranges for the resource to be closed at exit.
-bool OpenProgramResource(std::string_view OwnPath);
-
-// Closes ProgramResource (disposing of its stream); harmless when none is open.
-void CloseProgramResource();
+// The resource read from ResourceFileName(OWNPATH); null when it has no stream or its stream
+// reports an error.
+std::unique_ptr<TResourceFile> OpenProgramResource(std::string_view OwnPath);
 
 // What the start-up writes, with a line end, before it ends with exit code 1.
 inline constexpr std::string_view kProgramResourceFailure =

@@ -133,8 +133,10 @@ TEST(ProgramResourceEndToEndTest, TheBuiltResourceHoldsTheProgramsOwnTypes) {
     GTEST_SKIP() << "keldor.res not built";
   }
   ASSERT_TRUE(RegisterKeldorTypes());
-  ASSERT_TRUE(OpenProgramResource(kResourceFile.substr(0, kResourceFile.size() - 4)));
-  std::unique_ptr<TStreamable> mouse(ProgramResource->Get("MouseOptions"));
+  const std::unique_ptr<TResourceFile> resource =
+      OpenProgramResource(kResourceFile.substr(0, kResourceFile.size() - 4));
+  ASSERT_NE(resource, nullptr);
+  std::unique_ptr<TStreamable> mouse(resource->Get("MouseOptions"));
   auto* dialog = dynamic_cast<TMouseOptionsDialog*>(mouse.get());
   ASSERT_NE(dialog, nullptr);
   ASSERT_NE(dialog->DelayScrollBar, nullptr);
@@ -143,13 +145,13 @@ TEST(ProgramResourceEndToEndTest, TheBuiltResourceHoldsTheProgramsOwnTypes) {
   ASSERT_NE(dialog->ReverseBox, nullptr);
   EXPECT_EQ(dialog->ReverseBox->HelpCtx, 10240);
 
-  std::unique_ptr<TStreamable> status(ProgramResource->Get("StatusLine"));
+  std::unique_ptr<TStreamable> status(resource->Get("StatusLine"));
   auto* line = dynamic_cast<THintStatusLine*>(status.get());
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->HintList, nullptr);
-  ASSERT_TRUE(LoadMessageTable(*ProgramResource));
-  EXPECT_EQ(MessageTable->Get(24), "Writing desk top file");
-  CloseProgramResource();
+  const std::unique_ptr<TMessageTable> messages = TMessageTable::Load(*resource);
+  ASSERT_NE(messages, nullptr);
+  EXPECT_EQ(messages->Get(24), "Writing desk top file");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class ProgramResourceTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(RegisterKeldorTypes()); }
   void SetUp() override { TXmsStream::ForgetDriver(); }
   void TearDown() override {
-    CloseProgramResource();
+    Resource.reset();
     SetXmsTestSetting({});
     TXmsStream::ForgetDriver();
   }
@@ -43,14 +43,15 @@ class ProgramResourceTest : public ::testing::Test {
     return path;
   }
 
-  static std::string Text24() {
-    std::unique_ptr<TStreamable> object(ProgramResource->Get("StringTable"));
+  std::string Text24() {
+    std::unique_ptr<TStreamable> object(Resource->Get("StringTable"));
     auto* list = dynamic_cast<TStringList*>(object.get());
     return list != nullptr ? list->Get(24) : "(none)";
   }
 
   TScratchDirectory Scratch;
   std::vector<uint8_t> Bytes;
+  std::unique_ptr<TResourceFile> Resource;
 };
 
 TEST_F(ProgramResourceTest, TheResFileBesideTheProgramWinsWhenItIsAFile) {
@@ -63,6 +64,12 @@ TEST_F(ProgramResourceTest, TheResFileBesideTheProgramWinsWhenItIsAFile) {
   WriteTextFile(Scratch / "keldor.res", "");
   EXPECT_EQ(ResourceFileName(program), Scratch / "keldor.res");
   EXPECT_EQ(ResourceFileName(Scratch / "keldor"), Scratch / "keldor.res");
+  // Another user's link in its place is passed over.
+  std::filesystem::remove(Scratch / "keldor.res");
+  WriteTextFile(Scratch / "planted", "");
+  if (PlantForeignLink(Scratch / "planted", Scratch / "keldor.res")) {
+    EXPECT_EQ(ResourceFileName(program), program);
+  }
 }
 
 TEST_F(ProgramResourceTest, ReadsFromAnXmsCopyOrElseFromTheFile) {
@@ -73,7 +80,8 @@ TEST_F(ProgramResourceTest, ReadsFromAnXmsCopyOrElseFromTheFile) {
   EXPECT_EQ(stream->GetSize(), static_cast<int64_t>(Bytes.size()));
   EXPECT_EQ(stream->GetPos(), 0);
 
-  ASSERT_TRUE(OpenProgramResource(program));
+  Resource = OpenProgramResource(program);
+  ASSERT_NE(Resource, nullptr);
   EXPECT_EQ(Text24(), "from the program");
 
   WriteResource("keldor.res", "from keldor.res");
@@ -81,7 +89,8 @@ TEST_F(ProgramResourceTest, ReadsFromAnXmsCopyOrElseFromTheFile) {
   SetXmsTestSetting({.Absent = true});
   stream.reset(OpenResourceStream(program));
   EXPECT_NE(dynamic_cast<TBufStream*>(stream.get()), nullptr);
-  ASSERT_TRUE(OpenProgramResource(program));
+  Resource = OpenProgramResource(program);
+  ASSERT_NE(Resource, nullptr);
   EXPECT_EQ(Text24(), "from keldor.res");
 }
 
@@ -108,13 +117,12 @@ TEST_F(ProgramResourceTest, DamagedOrMissingResourcesDoNotOpen) {
       SetXmsTestSetting({.Absent = !xms});
       const std::string program = Scratch / "damaged";
       WriteTextFile(program + ".res", c.Content);
-      EXPECT_FALSE(OpenProgramResource(program)) << c.What << " xms " << xms;
-      EXPECT_EQ(ProgramResource, nullptr);
+      EXPECT_EQ(OpenProgramResource(program), nullptr) << c.What << " xms " << xms;
     }
-    EXPECT_FALSE(OpenProgramResource(Scratch / "missing")) << xms;
+    EXPECT_EQ(OpenProgramResource(Scratch / "missing"), nullptr) << xms;
   }
   SetXmsTestSetting({});
-  EXPECT_TRUE(OpenProgramResource(good.substr(0, good.size() - 4)));
+  EXPECT_NE(OpenProgramResource(good.substr(0, good.size() - 4)), nullptr);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 //    public:
 //     explicit TAboutDialog(TStream& s) : TResourceDialog(s) {}
 //   };
-//   TAboutDialog* about = TResourceDialog::Create<TAboutDialog>("AboutDialog");
+//   TAboutDialog* about = TResourceDialog::Create<TAboutDialog>(resource, "AboutDialog");
 #pragma once
 
 #include <cstdint>
@@ -21,13 +21,12 @@
 #include "framework/dialogs/dialog.h"
 #include "framework/objects/resource_file.h"
 #include "support/block_streams.h"
-#include "support/program_resource.h"
 
 class TResourceDialog : public TDialog {
  public:
   explicit TResourceDialog(TStream& s) : TDialog(s) {}
 
-  // The dialog stored under KEY in RESOURCE (ProgramResource by default) rebuilt as a T; null
+  // The dialog stored under KEY in RESOURCE rebuilt as a T; null
   // when the key is missing, the object there is not exactly a plain TDialog, no memory block
   // can be had, or the form does not load back whole.
   template <class T>
@@ -41,10 +40,6 @@ class TResourceDialog : public TDialog {
       return nullptr;
     }
     return dialog.release();
-  }
-  template <class T>
-  static T* Create(std::string_view Key) {
-    return ProgramResource != nullptr ? Create<T>(*ProgramResource, Key) : nullptr;
   }
 
   // While dragged, the dragging context; otherwise HelpCtx plus that of the focused control

@@ -26,8 +26,10 @@ int TProgram::AppPalette = apColor;
 uint16_t TProgram::ScreenMode = smCO80;
 bool TProgram::HiResScreen = false;
 
-TProgram::TProgram(TScreenDriver& driver) : TGroup(TRect(0, 0, 0, 0)), ScreenDriver(driver) {
+TProgram::TProgram(TScreenDriver& driver)
+    : TGroup(TRect(0, 0, 0, 0)), ScreenDriver(driver), Queue(&driver) {
   Application = this;
+  HookQueue();
   MessageBoxOwner() = this;
   TPoint size = driver.GetSize();
   HiResScreen = size.Y > ShortScreenRows;

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "framework/core/screen_buffer.h"
-#include "framework/terminal/event_sources.h"
+#include "framework/terminal/event_queue.h"
 #include "framework/views/group.h"
 
 class TDeskTop;
@@ -86,14 +86,16 @@ class TProgram : public TGroup {
   // between events and may change views and add or remove sources; the loop blocks in poll()
   // on the terminal and these descriptors with the nearest timer's deadline as its timeout.
   TSourceHandle WatchDescriptor(int fd, std::function<void()> onReady) {
-    return Sources.WatchDescriptor(fd, std::move(onReady));
+    return Queue.Sources().WatchDescriptor(fd, std::move(onReady));
   }
-  void UnwatchDescriptor(TSourceHandle h) { Sources.UnwatchDescriptor(h); }
+  void UnwatchDescriptor(TSourceHandle h) { Queue.Sources().UnwatchDescriptor(h); }
   TSourceHandle StartTimer(int milliseconds, std::function<void()> onDue) {
-    return Sources.StartTimer(milliseconds, std::move(onDue));
+    return Queue.Sources().StartTimer(milliseconds, std::move(onDue));
   }
-  void StopTimer(TSourceHandle h) { Sources.StopTimer(h); }
-  TEventSources& EventSources() { return Sources; }
+  void StopTimer(TSourceHandle h) { Queue.Sources().StopTimer(h); }
+  TEventSources& EventSources() { return Queue.Sources(); }
+  // The program's one event queue (event_queue.h).
+  TEventQueue& Events() { return Queue; }
 
   // The terminal hung up; Run ended for it.
   bool TerminalGone() const { return Gone; }
@@ -117,29 +119,21 @@ class TProgram : public TGroup {
   TRect ScreenBounds() const;
   void FollowTerminalSize();
   void PlaceCursor(TPoint& where, bool& visible, bool& block);
-  bool FetchEvent(TEvent& event);
+  // Connects the queue to the render pass, the idle step, resizes and a lost terminal.
+  void HookQueue();
 
   // Runs the loop's steps until cmQuit; a lost terminal ends it early (Gone).
   void RunLoop(const std::function<void()>& loop);
 
   TScreenDriver& ScreenDriver;
   TScreenBuffer FrameBuffer;
-  TEventSources Sources;
-  // Idle ran since the last event or source: the next fetch with nothing there may block.
-  bool IdleRan = false;
+  TEventQueue Queue;
   bool Gone = false;
   // Takes the status line's notice down when no key came in its time (0: none running).
   TSourceHandle NoticeTimer = 0;
   // Loops started through RunLoop that are running now.
   int LoopDepth = 0;
-  std::deque<TEvent> Pending;
   bool Initialized = false;
-  bool Draining = false;
-  bool TopLevelFetch = false;
-  bool InputDry = false;
-  bool MouseHeld = false;
-  TPoint LastMouse;
-  int Synthesized = 0;
 };
 
 // TApplication, the program most applications derive from: TProgram with the safety pool set

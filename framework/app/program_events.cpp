@@ -18,108 +18,18 @@
 
 namespace {
 
-// Consecutive made-up events after which a drained test loop is taken to be stuck.
-constexpr int kMaxSynthesized = 1000;
-
 // Thrown by GetEvent when the terminal is gone, caught where the loop was started.
 struct TTerminalLost {};
 
 }  // namespace
 
-void TProgram::PutEvent(const TEvent& event) { Pending.push_back(event); }
-
-bool TProgram::FetchEvent(TEvent& event) {
-  if (!Pending.empty()) {
-    event = Pending.front();
-    Pending.pop_front();
-    return true;
-  }
-  if (TakeRenderRequest()) {
-    Render();
-  }
-  event = TEvent();
-  switch (ScreenDriver.GetEvent(event, 0)) {
-    case TDriverInput::Event:
-      return true;
-    case TDriverInput::Gone:
-      Gone = true;
-      if (LoopDepth > 0) {
-        throw TTerminalLost{};
-      }
-      // A loop run outside Run (a box before the program started) ends as Esc ends it.
-      event = TEvent::Key(kbEsc);
-      return true;
-    case TDriverInput::Resized:
-    case TDriverInput::Resumed:
-      event = TEvent();
-      FollowTerminalSize();
-      return true;
-    case TDriverInput::Nothing:
-      break;
-  }
-  event = TEvent();
-  return false;
-}
+void TProgram::PutEvent(const TEvent& event) { Queue.Put(event); }
 
 void TProgram::GetEvent(TEvent& event) {
   Initialize();
-  bool topLevel = TopLevelFetch;
-  TopLevelFetch = false;
-  bool fetched = FetchEvent(event);
-  while (!fetched && !Draining && IdleRan) {
-    // Nothing left to do: sleep until the terminal or another source has something.
-    if (TakeRenderRequest()) {
-      Render();
-    }
-    Sources.Wait(ScreenDriver.InputDescriptors(), ScreenDriver.MsUntilDue());
-    IdleRan = false;
-    fetched = FetchEvent(event);
-  }
-  if (Draining && !fetched) {
-    // Tests: ready descriptors and due timers have their turn before the input counts as dry.
-    Sources.Wait({}, 0);
-    fetched = FetchEvent(event);
-  }
-  if (fetched) {
-    Synthesized = 0;
-    IdleRan = false;
-  } else if (Draining && !topLevel) {
-    // A loop inside a handler ran out of test input: let it reach its idle look first (the
-    // status line follows it there), then end it the way a user would.
-    Idle();
-    if (TakeRenderRequest()) {
-      Render();
-    }
-    if (++Synthesized > kMaxSynthesized) {
-      std::fprintf(stderr, "RunUntilIdle: a nested event loop does not end\n");
-      std::abort();
-    }
-    if (MouseHeld) {
-      event.What = evMouseUp;
-      event.Mouse.Where = LastMouse;
-    } else {
-      event = TEvent::Key(kbEsc);
-    }
-  } else {
-    InputDry = true;
-    IdleRan = true;
-    Idle();
-  }
-  if ((event.What & evMouse) != 0) {
-    LastMouse = event.Mouse.Where;
-    if (event.What == evMouseDown) {
-      MouseHeld = true;
-    } else if (event.What == evMouseUp) {
-      MouseHeld = false;
-    }
-  }
+  Queue.Next(event);
   if (StatusLine != nullptr) {
-    TView* line = StatusLine;
-    if ((event.What & evKeyDown) != 0 ||
-        ((event.What & evMouseDown) != 0 &&
-         FirstThat([&](TView* p) { return p->ContainsMouse(event); }) == line)) {
-      line->HandleEvent(event);
-    }
+    RouteToStatusLineFirst(*this, StatusLine, event);
   }
 }
 
@@ -134,6 +44,24 @@ void TProgram::Idle() {
   if (SafetyPoolReleased()) {
     RestoreSafetyPool();
   }
+}
+
+void TProgram::HookQueue() {
+  TEventQueue::THooks hooks;
+  hooks.Render = [this] {
+    if (TakeRenderRequest()) {
+      Render();
+    }
+  };
+  hooks.Idle = [this] { Idle(); };
+  hooks.Resized = [this] { FollowTerminalSize(); };
+  hooks.Gone = [this] {
+    Gone = true;
+    if (LoopDepth > 0) {
+      throw TTerminalLost{};
+    }
+  };
+  Queue.SetHooks(std::move(hooks));
 }
 
 void TProgram::RunLoop(const std::function<void()>& loop) {
@@ -178,29 +106,28 @@ bool TProgram::RunUntil(const std::function<bool()>& done, int timeoutMs) {
 
 void TProgram::RunUntilIdle(const std::function<void()>& action) {
   Initialize();
-  bool saveDraining = Draining;
-  Draining = true;
+  bool saveDraining = Queue.IsDraining();
+  Queue.SetDraining(true);
   RunLoop([&] {
     if (action) {
       action();
     }
-    InputDry = false;
+    Queue.InputDry = false;
     while (EndState == 0) {
       TEvent event;
-      TopLevelFetch = true;
+      Queue.MarkTopLevel();
       GetEvent(event);
       if (event.What != evNothing) {
         HandleEvent(event);
         if (event.What != evNothing) {
           EventError(event);
         }
-      } else if (InputDry) {
+      } else if (Queue.InputDry) {
         break;
       }
     }
   });
-  Draining = saveDraining;
-  TopLevelFetch = false;
+  Queue.SetDraining(saveDraining);
   if (TakeRenderRequest()) {
     Render();
   }

@@ -11,6 +11,7 @@
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "framework/menus/testing/menu_test_root.h"
+#include "framework/views/testing/command_set_guard.h"
 
 namespace {
 
@@ -49,16 +50,11 @@ TStatusLine* NewLine() {
 class MenuBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Saved = TView::CurCommandSet;
-    TView::CurCommandSet.EnableAll();
     Root = new TMenuTestRoot(NewBar(), NewLine());
     // Save as is off, as with no result window; the bar learns it on the next idle pass.
     TView::DisableCommand(cmSaveResultsAs);
   }
-  void TearDown() override {
-    delete Root;
-    TView::CurCommandSet = Saved;
-  }
+  void TearDown() override { delete Root; }
   // Rows 1..N of the screen while a menu is open, taken before the next scripted event.
   void Snapshot(std::vector<std::string>& rows, int count = 8) {
     Root->PushAction([this, &rows, count] {
@@ -67,7 +63,8 @@ class MenuBarTest : public ::testing::Test {
       }
     });
   }
-  TCommandSet Saved;
+  // Every command enabled for the test, the program-wide set put back after it.
+  TCommandSetGuard Commands{true};
   TMenuTestRoot* Root = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "framework/core/keys.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/testing/menu_test_root.h"
+#include "framework/views/testing/command_set_guard.h"
 
 namespace {
 
@@ -63,8 +64,6 @@ void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.Name; }
 class MenuFocusTest : public testing::TestWithParam<MenuCase> {
  protected:
   void SetUp() override {
-    Saved = TView::CurCommandSet;
-    TView::CurCommandSet.EnableAll();
     Root = new TMenuTestRoot(NewBar(), nullptr);
     Desktop = new TGroup(TRect(0, 1, 80, 24));
     Boxes = new TCheckBoxes(TRect(2, 5, 30, 6), {"match ~c~ount only"});
@@ -72,14 +71,12 @@ class MenuFocusTest : public testing::TestWithParam<MenuCase> {
     Root->Insert(Desktop);
     Desktop->Select();
   }
-  void TearDown() override {
-    delete Root;
-    TView::CurCommandSet = Saved;
-  }
+  void TearDown() override { delete Root; }
   // A click on the check box (row 6 of the screen).
   void ClickBox() { Root->PushClick(TPoint{4, 6}); }
 
-  TCommandSet Saved;
+  // Every command enabled for the test, the program-wide set put back after it.
+  TCommandSetGuard Commands{true};
   TMenuTestRoot* Root = nullptr;
   TGroup* Desktop = nullptr;
   TCheckBoxes* Boxes = nullptr;

@@ -13,6 +13,7 @@
 #include "framework/menus/register_menus.h"
 #include "framework/menus/status_line.h"
 #include "framework/objects/memory_stream.h"
+#include "framework/views/testing/command_set_guard.h"
 
 namespace {
 
@@ -91,13 +92,9 @@ std::unique_ptr<TStreamable> Loaded(std::vector<uint8_t> bytes, int* status = nu
 
 class MenuStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Saved = TView::CurCommandSet;
-    TView::CurCommandSet.EnableAll();
-    ASSERT_TRUE(RegisterMenus());
-  }
-  void TearDown() override { TView::CurCommandSet = Saved; }
-  TCommandSet Saved;
+  void SetUp() override { ASSERT_TRUE(RegisterMenus()); }
+  // Every command enabled for the test, the program-wide set put back after it.
+  TCommandSetGuard Commands{true};
 };
 
 TEST_F(MenuStreamTest, RoundTripKeepsEverything) {

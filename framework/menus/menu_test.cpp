@@ -10,6 +10,7 @@
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "framework/menus/menu_bar.h"
+#include "framework/views/testing/command_set_guard.h"
 #include "framework/views/view.h"
 
 namespace {
@@ -31,12 +32,8 @@ std::string Outline(const TMenu* menu) {
 
 class MenuDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Saved = TView::CurCommandSet;
-    TView::CurCommandSet.EnableAll();
-  }
-  void TearDown() override { TView::CurCommandSet = Saved; }
-  TCommandSet Saved;
+  // Every command enabled for the test, the program-wide set put back after it.
+  TCommandSetGuard Commands{true};
 };
 
 TEST_F(MenuDataTest, BuildersMakeTheTreeTheyReadLike) {

@@ -4,6 +4,7 @@
 #include "framework/core/commands.h"
 #include "framework/core/draw_buffer.h"
 #include "framework/core/text.h"
+#include "framework/views/group.h"
 
 namespace {
 
@@ -166,5 +167,16 @@ void TStatusLine::HandleEvent(TEvent& event) {
       break;
     default:
       break;
+  }
+}
+
+void RouteToStatusLineFirst(TGroup& root, TStatusLine* line, TEvent& event) {
+  if (line == nullptr) {
+    return;
+  }
+  if ((event.What & evKeyDown) != 0 ||
+      ((event.What & evMouseDown) != 0 &&
+       root.FirstThat([&](TView* p) { return p->ContainsMouse(event); }) == line)) {
+    line->HandleEvent(event);
   }
 }

@@ -56,3 +56,9 @@ class TStatusLine : public TView {
   TStatusItem* Selected = nullptr;
   std::string NoticeText;
 };
+
+class TGroup;
+
+// The event loop's pre-routing: a key, or a press on LINE where it is ROOT's front-most view
+// under the mouse, reaches LINE before anybody else, so that its keys work in every modal state.
+void RouteToStatusLineFirst(TGroup& root, TStatusLine* line, TEvent& event);

@@ -12,6 +12,7 @@
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "framework/menus/testing/menu_test_root.h"
+#include "framework/views/testing/command_set_guard.h"
 
 namespace {
 
@@ -48,21 +49,15 @@ THintLine* NewKeldorLine() {
 
 class StatusLineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Saved = TView::CurCommandSet;
-    TView::CurCommandSet.EnableAll();
-  }
-  void TearDown() override {
-    delete Root;
-    TView::CurCommandSet = Saved;
-  }
+  void TearDown() override { delete Root; }
   void MakeRoot(uint16_t helpCtx, TMenuBar* bar = nullptr) {
     delete Root;
     Root = new TMenuTestRoot(bar, NewKeldorLine());
     Root->Focused->HelpCtx = helpCtx;
   }
   std::string StatusRow() const { return Root->RowText(24); }
-  TCommandSet Saved;
+  // Every command enabled for the test, the program-wide set put back after it.
+  TCommandSetGuard Commands{true};
   TMenuTestRoot* Root = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "framework/views/frame.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/core/commands.h"
 #include "framework/core/text.h"
@@ -75,11 +76,15 @@ void TFrame::Draw() {
   if ((flags & (wfClose | wfZoom)) != 0) {
     room -= 6;
   }
-  if (w != nullptr && w->Number != wnNoNumber && w->Number > 0 && w->Number < 10) {
-    room -= 4;
-    int at = (flags & wfZoom) != 0 ? 7 : 3;
+  // Numbers up to 99 are shown, ending where a one-digit number stands; Alt with a digit
+  // reaches only 1 to 9, the window list the others.
+  if (w != nullptr && w->Number != wnNoNumber && w->Number > 0 && w->Number < 100) {
+    const std::string digits = std::to_string(w->Number);
+    const int count = static_cast<int>(digits.size());
+    room -= 3 + count;
+    int at = ((flags & wfZoom) != 0 ? 7 : 3) + count - 1;
     if (width - at >= 0) {
-      b.PutChar(width - at, static_cast<char32_t>(U'0' + w->Number));
+      b.MoveStr(width - at, digits, frameAttr, count);
     }
   }
   if (w != nullptr && room > 0) {

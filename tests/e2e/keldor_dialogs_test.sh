@@ -52,14 +52,14 @@ keys "begin" Enter
 wait_for "begin top" || fail "no result window"
 keys M-0
 wait_for "Window List" || fail "Alt-0 did not open the window list"
-[ "$(list_entries | tr '\n' '|')" = 'KELDOR.$$$|Keldor|' ] ||
+[ "$(list_entries | tr '\n' '|')" = 'KELDOR.$$$  begin|Keldor|' ] ||
   fail "window list entries: $(list_entries | tr '\n' '|')"
 keys Enter
 wait_gone "Window List" || fail "Enter did not close the window list"
 wait_for "$active_search_dialog" || fail "Enter did not bring the search dialog to the front"
 keys M-0
 wait_for "Window List" || fail "Alt-0 did not open the window list again"
-[ "$(list_entries | tr '\n' '|')" = 'Keldor|KELDOR.$$$|' ] ||
+[ "$(list_entries | tr '\n' '|')" = 'Keldor|KELDOR.$$$  begin|' ] ||
   fail "window list after the switch: $(list_entries | tr '\n' '|')"
 keys DC
 for _ in $(seq 400); do [ "$(list_entries | tr '\n' '|')" = 'Keldor|' ] && break; sleep 0.05; done
