@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/search_runs.h"
 #include "app/testing/keldor_app_tester.h"
@@ -208,6 +209,25 @@ TEST_F(ChangeDirTest, ProgramPathsGivenRelativeStayFoundInTheNewDirectory) {
   EXPECT_EQ(GrepPath, Current + "/bin/GREP.COM");
   GrepPath = grep;
   PipePath = pipe;
+}
+
+// The subdirectories follow the path in byte order of their names, whatever order the file
+// system keeps them in.
+TEST_F(ChangeDirTest, SubdirectoriesAreListedByName) {
+  for (const char* name : {"file", "c++", "gtest", "GLES3", "elfutils"}) {
+    std::filesystem::create_directory(Dir / ("sub/" + std::string(name)));
+  }
+  std::unique_ptr<TChangeDirDialog> dialog(
+      TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId));
+  ASSERT_NE(dialog, nullptr);
+  TDirTreeBox& tree = *dialog->DirTree;
+  std::vector<std::string> names;
+  for (int i = tree.MarkedIndex + 1; i < tree.Range; ++i) {
+    const std::string line = Line(*dialog, i);
+    names.push_back(line.substr(line.rfind("─") + std::string("─").size()));
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"GLES3", "c++", "elfutils", "file", "gtest", "inner"}));
 }
 
 TEST_F(ChangeDirTest, NamesFromDiskShowNoControlBytes) {

@@ -222,7 +222,17 @@ void TKeldorApp::ColorsCommand() {
 
 void TKeldorApp::SaveOptions() { SaveDesktopFile(Messages(), StatusMessage); }
 
-void TKeldorApp::RetrieveOptions() { LoadDesktopFile(Messages(), StatusMessage); }
+// Reading the desktop closes every window, so with result windows open it asks first.
+void TKeldorApp::RetrieveOptions() {
+  const bool resultsOpen = DeskTop != nullptr && DeskTop->FirstThat([](TView* v) {
+    return dynamic_cast<TResultWindow*>(v) != nullptr;
+  }) != nullptr;
+  if (resultsOpen &&
+      MessageBox(kRetrieveClosesWindows, mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
+    return;
+  }
+  LoadDesktopFile(Messages(), StatusMessage);
+}
 
 std::string KeldorMessage(uint16_t key) {
   const auto* app = dynamic_cast<const TKeldorApp*>(TProgram::Application);

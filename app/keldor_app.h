@@ -11,6 +11,9 @@
 
 #include "framework/app/program.h"
 
+// The question Retrieve options asks while result windows are open (Yes reads the desktop file).
+inline constexpr char kRetrieveClosesWindows[] = "Retrieve options closes all windows. Continue ?";
+
 class TMessageTable;
 class THelpService;
 class TResourceFile;

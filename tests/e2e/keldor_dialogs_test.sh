@@ -79,13 +79,21 @@ wait_for "File deep.pas:" || fail "the search after the directory change did not
 wait_for "begin below" || fail "the line of sub/deep.pas is missing"
 
 # Save options writes keldor.dsk in the new current directory, with a window open; Retrieve
-# options reads it and closes every window, so File|Open gives a new search dialog.
+# options asks first while a result window is open (No keeps it), then reads the file and closes
+# every window, so File|Open gives a new search dialog.
 keys M-o s
 wait_file "$dir/sub/keldor.dsk" || fail "Options|Save options wrote no sub/keldor.dsk"
 wait_for "F1 Help" || fail "the status line did not come back after the save"
 [ "$(stat -c %s "$dir/sub/keldor.dsk")" -eq 1099 ] ||
   fail "keldor.dsk holds $(stat -c %s "$dir/sub/keldor.dsk") bytes, not 1099"
 keys M-o r
+wait_for "windows. Continue ?" || fail "Retrieve options did not ask before closing the windows"
+keys n
+wait_gone "windows. Continue ?" || fail "No did not close the question"
+screen | grep -qF 'KELDOR.$$$' || fail "No closed the result window"
+keys M-o r
+wait_for "windows. Continue ?" || fail "Retrieve options did not ask again"
+keys y
 wait_gone 'KELDOR.$$$' || fail "Retrieve options did not close the result window"
 wait_gone "Keldor ═" || fail "Retrieve options did not close the search dialog"
 screen | grep -qF "Error" && fail "Retrieve options reported an error"
@@ -113,7 +121,7 @@ wait_for "$active_search_dialog" || fail "File|Open gave no search dialog after 
 
 # DOS shell and back: the terminal has the same modes in the shell as before keldor.
 keys M-f d
-wait_for "Type EXIT to return..." || fail "File|DOS shell did not reach the shell"
+wait_for "Type exit to return..." || fail "File|DOS shell did not reach the shell"
 keys "stty -g >$dir/inshell; exit" Enter
 wait_for "$active_search_dialog" || fail "exit did not bring keldor back"
 wait_for "Alt-X Exit" || fail "the status line is missing after the shell"
