@@ -426,7 +426,8 @@ TDriverInput TNcursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
       return TDriverInput::Nothing;
     }
     looked = true;
-    long wait = deadline >= 0 ? deadline - current : -1;
+    // A deadline that passed while this pass ran is no wait at all, never a negative (endless) one.
+    long wait = deadline >= 0 ? std::max(0L, deadline - current) : -1;
     auto shorten = [&wait](long limit) {
       if (limit < 0) {
         limit = 0;
