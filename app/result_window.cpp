@@ -144,14 +144,22 @@ void TResultWindow::StopSearchNow() {
 }
 
 void TResultWindow::LinesCame() {
-  const TLineCollection& lines = *Interior->Lines;
-  // Following the end while the user has not scrolled away from it.
-  const int shown_end = Interior->Delta.Y + Interior->Size.Y;
-  const bool at_end = shown_end >= Interior->Limit.Y;
-  Interior->LinesGrew(Running->Longest());
-  if (at_end && lines.Count() > Interior->Size.Y) {
-    Interior->ScrollTo(Interior->Delta.X, lines.Count() - Interior->Size.Y);
+  const int before = Interior->Limit.Y;
+  // The user moved the focus line since the window last followed the end: it follows on only
+  // from the last line. The user scrolled: it follows on only when the view is at the end.
+  // (Scrolling keeps the focus line in view, so the follow itself moves it along.)
+  if (Interior->FocusLine != FollowedFocus) {
+    Following = before > 0 && Interior->FocusLine == before - 1;
+  } else if (Interior->Delta.Y != FollowedTop) {
+    Following = Interior->Delta.Y + Interior->Size.Y >= before;
   }
+  Interior->LinesGrew(Running->Longest());
+  const int count = Interior->Lines->Count();
+  if (Following && count > Interior->Size.Y) {
+    Interior->ScrollTo(Interior->Delta.X, count - Interior->Size.Y);
+  }
+  FollowedTop = Interior->Delta.Y;
+  FollowedFocus = Interior->FocusLine;
   const auto now = std::chrono::steady_clock::now();
   if (now - LastProgress >= kProgressEvery) {
     ShowProgress();

@@ -67,6 +67,10 @@ class TResultWindow : public TWindow {
 
   std::unique_ptr<TLiveSearch> Running;
   TResultLineCount* Count = nullptr;
+  // The view follows the end of a filling result until the user moves the view or the focus.
+  bool Following = true;
+  int FollowedTop = 0;
+  int FollowedFocus = 0;
   // The count the line shows while the search runs, renewed at most ten times a second.
   std::string ShownCount;
   TSourceHandle ProgressTimer = 0;
