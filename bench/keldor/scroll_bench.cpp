@@ -25,7 +25,7 @@ int Scroll(const std::string& file, const char* text) {
   app.Initialize();
   TResultWindow* w = nullptr;
   app.RunUntilIdle([&] {
-    auto* window = new TResultWindow(file, "KELDOR.$$$");
+    auto* window = new TResultWindow(file, "KELDOR.$$$", 1);
     (void)text;
     w = static_cast<TResultWindow*>(app.InsertWindow(window));
   });
