@@ -27,7 +27,7 @@ int Scroll(const std::string& file, const char* text) {
   app.Initialize();
   TResultWindow* w = nullptr;
   app.RunUntilIdle([&] {
-    auto* window = new TResultWindow(file, "KELDOR.$$$");
+    auto* window = new TResultWindow(file, "KELDOR.$$$", 1);
     if (text != nullptr) {
       TResultSearch search;
       search.Known = true;
