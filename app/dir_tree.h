@@ -49,7 +49,8 @@ struct TDirRoot {
 struct TDirTreeSource {
   std::function<std::vector<TDirRoot>()> Roots;
   std::function<bool(const std::string&)> Available;
-  // The subdirectory names of a directory, in the order the directory gives them.
+  // The subdirectory names of a directory, in the order they are listed (the program passes
+  // platform/directory_listing.h's, which sorts them by name).
   std::function<std::vector<std::string>(const std::string&)> Subdirectories;
   std::string CurrentDirectory;
 };

@@ -10,7 +10,6 @@
 
 void DosShell(TProgram& app) {
   app.Suspend();
-  // One write, so that the interpreter's prompt follows it.
   const ssize_t written = ::write(STDOUT_FILENO, kShellPrompt, std::strlen(kShellPrompt));
   (void)written;
   RunInteractiveProgram(InteractiveShellPath());

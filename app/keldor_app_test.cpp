@@ -29,7 +29,8 @@ class KeldorAppTest : public ::testing::Test {
     WriteTextFile(path, text);
     TResultWindow* w = nullptr;
     T.App->RunUntilIdle([&] {
-      w = static_cast<TResultWindow*>(T.App->InsertWindow(new TResultWindow(path, "KELDOR.$$$")));
+      w = static_cast<TResultWindow*>(
+          T.App->InsertWindow(new TResultWindow(path, "KELDOR.$$$", T.Search.NextResultNumber++)));
     });
     return w;
   }
@@ -212,7 +213,7 @@ TEST_F(KeldorAppTest, NewDialogKeepsOptionsButNotTextOrMask) {
   SetCountedString(T.Record.WordSet, "[a-z]");
   SetCountedString(T.Record.SearchText, "old");
   SetCountedString(T.Record.FileMask, "*.TXT");
-  TSearchDialog* dialog = TSearchDialog::Create(*T.Resource);
+  TSearchDialog* dialog = TSearchDialog::Create(*T.Resource, T.Search);
   ASSERT_NE(dialog, nullptr);
   TSearchOptions shown{};
   dialog->GetData(&shown);
@@ -265,6 +266,39 @@ TEST_F(KeldorAppTest, CheckBoxesGiveTheOptionText) {
   }
 }
 
+// Retrieve options closes every window: with result windows open it asks first, and No keeps
+// them; with none open it reads the file at once.
+TEST_F(KeldorAppTest, RetrieveOptionsAsksBeforeClosingResultWindows) {
+  TScopedCurrentDirectory cwd(Dir.Path());
+  auto resultWindows = [] {
+    int n = 0;
+    TProgram::DeskTop->ForEach([&](TView* v) { n += dynamic_cast<TResultWindow*>(v) != nullptr; });
+    return n;
+  };
+  auto retrieve = [&] {
+    T.Terminal.Forget();
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmRetrieveOptions, nullptr); });
+  };
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmSaveOptions, nullptr); });
+  AddResultWindow();
+  AddResultWindow();
+  struct TCase {
+    const char* Answer;
+    int WindowsLeft;
+  };
+  for (const TCase& c : {TCase{"n", 2}, TCase{"y", 0}}) {
+    T.Type(c.Answer);
+    retrieve();
+    EXPECT_TRUE(T.Terminal.Showed("Retrieve options closes all")) << c.Answer;
+    EXPECT_TRUE(T.Terminal.Showed("windows. Continue ?")) << c.Answer;
+    EXPECT_EQ(T.Terminal.Showed("Reading desk top file"), c.WindowsLeft == 0) << c.Answer;
+    EXPECT_EQ(resultWindows(), c.WindowsLeft) << c.Answer;
+  }
+  retrieve();
+  EXPECT_FALSE(T.Terminal.Showed("Retrieve options closes all"));
+  EXPECT_TRUE(T.Terminal.Showed("Reading desk top file"));
+}
+
 // The application reads its own stored messages; a result window opened on a missing file takes
 // its text from them, and without an application there is only the fixed text.
 TEST(KeldorAppMessagesTest, StoredMessagesComeFromTheApplication) {
@@ -274,8 +308,10 @@ TEST(KeldorAppMessagesTest, StoredMessagesComeFromTheApplication) {
     EXPECT_EQ(KeldorMessage(420), "Could not open the result file");
     TScratchDirectory dir;
     T.Terminal.Forget();
-    T.App->RunUntilIdle(
-        [&] { T.App->InsertWindow(new TResultWindow(dir / "missing", "KELDOR.$$$")); });
+    T.App->RunUntilIdle([&] {
+      T.App->InsertWindow(
+          new TResultWindow(dir / "missing", "KELDOR.$$$", T.Search.NextResultNumber++));
+    });
     // The box wraps the text before the name.
     EXPECT_TRUE(T.Terminal.Showed("Could not open the result file"));
     EXPECT_TRUE(T.Terminal.Showed("KELDOR.$$$."));

@@ -2,8 +2,12 @@
 // menu of its own, the heap gadget's figure, and the DOS shell's suspension of the terminal.
 #include "app/screen_settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 
@@ -159,6 +163,26 @@ TEST(ScreenSettingsTest, ColorsChangeThePaletteOnlyWhenNotCancelled) {
   EXPECT_EQ(t.Terminal.AttrAt(0, 1), palette[1]);
 }
 
+// The file that standard output is sent to while the object lives.
+class TCapturedOutput {
+ public:
+  explicit TCapturedOutput(const std::string& path) {
+    std::fflush(stdout);
+    Saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  }
+  ~TCapturedOutput() {
+    std::fflush(stdout);
+    ::dup2(Saved, STDOUT_FILENO);
+    ::close(Saved);
+  }
+
+ private:
+  int Saved = -1;
+};
+
 TEST(DosShellTest, TerminalIsGivenToTheInterpreterAndTakenBack) {
   TKeldorAppTester t;
   TScratchDirectory dir;
@@ -176,7 +200,12 @@ TEST(DosShellTest, TerminalIsGivenToTheInterpreterAndTakenBack) {
     TScopedEnvironment comspec("COMSPEC", c.Comspec);
     std::filesystem::remove(marker);
     const int flushes = t.Terminal.FlushCount();
-    t.App->RunUntilIdle([&] { Message(t.App.get(), evCommand, cmKeldorDosShell, nullptr); });
+    {
+      TCapturedOutput output(dir / "output");
+      t.App->RunUntilIdle([&] { Message(t.App.get(), evCommand, cmKeldorDosShell, nullptr); });
+    }
+    // The words a POSIX shell understands, and a line end before the shell's prompt.
+    EXPECT_EQ(ReadTextFile(dir / "output"), "Type exit to return...\n");
     EXPECT_EQ(t.Terminal.SuspendCount(), ++suspends);
     EXPECT_FALSE(t.Terminal.Suspended());
     EXPECT_EQ(PathExists(marker), c.Runs);

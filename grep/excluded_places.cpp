@@ -59,6 +59,15 @@ bool ExcludedPlaces::IsFile(dev_t device, ino_t inode) const {
   return false;
 }
 
+bool ExcludedPlaces::MayBeFile(ino_t inode) const {
+  for (const auto& file : files_) {
+    if (file.second == inode) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ExcludedPlaces::HoldsPath(const std::string& path) const {
   if (!has_directory_) {
     return false;

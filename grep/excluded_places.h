@@ -23,6 +23,9 @@ class ExcludedPlaces {
   bool Empty() const { return !has_directory_; }
   bool IsDirectory(dev_t device, ino_t inode) const;
   bool IsFile(dev_t device, ino_t inode) const;
+  // False when no excluded file has this inode number, on any device: a listing asks for a
+  // file's device only then.
+  bool MayBeFile(ino_t inode) const;
   // True when the file `path` lies directly in the excluded directory.
   bool HoldsPath(const std::string& path) const;
 

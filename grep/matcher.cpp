@@ -5,8 +5,10 @@
 
 #include <hs.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <mutex>
 #include <optional>
 
 #include "grep/case_fold.h"
@@ -28,11 +30,14 @@ struct ScratchDeleter {
 };
 using Scratch = std::unique_ptr<hs_scratch_t, ScratchDeleter>;
 
-Database Compile(const std::string& expression, std::string& error) {
+Database Compile(const std::string& expression, std::string& error, unsigned mode = HS_MODE_BLOCK) {
   hs_database_t* database = nullptr;
   hs_compile_error_t* compile_error = nullptr;
   unsigned flags = HS_FLAG_MULTILINE | HS_FLAG_ALLOWEMPTY;
-  if (hs_compile(expression.c_str(), flags, HS_MODE_BLOCK, nullptr, &database, &compile_error) !=
+  if (mode == HS_MODE_STREAM) {
+    flags |= HS_FLAG_SINGLEMATCH;
+  }
+  if (hs_compile(expression.c_str(), flags, mode, nullptr, &database, &compile_error) !=
       HS_SUCCESS) {
     error = "cannot compile the search string: ";
     error += compile_error != nullptr ? compile_error->message : "unknown engine error";
@@ -42,10 +47,73 @@ Database Compile(const std::string& expression, std::string& error) {
   return Database(database);
 }
 
+class EveryLineStream : public LineStream {
+ public:
+  bool Feed(const char*, size_t) override { return true; }
+  bool Finish() override {
+    Matched = true;
+    return true;
+  }
+};
+
 class EveryLineScanner : public Scanner {
  public:
   bool Scan(const char*, size_t, MatchSink&) override { return true; }
   bool MatchesEveryLine() const override { return true; }
+  std::unique_ptr<LineStream> StartLine(bool) override {
+    return std::make_unique<EveryLineStream>();
+  }
+};
+
+// The databases for long lines, compiled when the first one is met: streaming mode, with the
+// whole search (word boundaries included) in the pattern.
+struct StreamDatabases {
+  std::string Utf8Expression;
+  std::string ByteExpression;
+  std::once_flag Once;
+  Database Utf8;
+  Database Bytes;
+};
+
+class VectorscanLineStream : public LineStream {
+ public:
+  VectorscanLineStream(hs_stream_t* stream, hs_scratch_t* scratch)
+      : stream_(stream), scratch_(scratch) {}
+  ~VectorscanLineStream() override {
+    if (stream_ != nullptr) {
+      hs_close_stream(stream_, scratch_, nullptr, nullptr);
+    }
+  }
+  bool Feed(const char* data, size_t length) override {
+    while (length > 0 && !Matched) {
+      unsigned piece = static_cast<unsigned>(std::min<size_t>(length, 1u << 30));
+      hs_error_t result = hs_scan_stream(stream_, data, piece, 0, scratch_, &OnMatch, this);
+      if (result != HS_SUCCESS && result != HS_SCAN_TERMINATED) {
+        return false;
+      }
+      data += piece;
+      length -= piece;
+    }
+    return true;
+  }
+  bool Finish() override {
+    // The line end lets "$" and a word's closing boundary match at the line's end.
+    static const char kLineEnd = '\n';
+    if (!Feed(&kLineEnd, 1)) {
+      return false;
+    }
+    hs_error_t result = hs_close_stream(stream_, scratch_, &OnMatch, this);
+    stream_ = nullptr;
+    return result == HS_SUCCESS || result == HS_SCAN_TERMINATED;
+  }
+
+ private:
+  static int OnMatch(unsigned, unsigned long long, unsigned long long, unsigned, void* context) {
+    static_cast<VectorscanLineStream*>(context)->Matched = true;
+    return 1;
+  }
+  hs_stream_t* stream_;
+  hs_scratch_t* scratch_;
 };
 
 // Word search for a search string of one fixed length over an ASCII word set: the engine looks
@@ -83,8 +151,31 @@ class WordBoundarySink : public MatchSink {
 class VectorscanScanner : public Scanner {
  public:
   VectorscanScanner(const hs_database_t* utf8, const hs_database_t* bytes, Scratch scratch,
-                    const std::optional<WordCheck>& word)
-      : utf8_(utf8), bytes_(bytes), scratch_(std::move(scratch)), word_(word) {}
+                    const std::optional<WordCheck>& word, StreamDatabases& streams)
+      : utf8_(utf8), bytes_(bytes), scratch_(std::move(scratch)), word_(word), streams_(streams) {}
+
+  std::unique_ptr<LineStream> StartLine(bool utf8) override {
+    std::call_once(streams_.Once, [this] {
+      std::string error;
+      streams_.Utf8 = Compile(streams_.Utf8Expression, error, HS_MODE_STREAM);
+      if (streams_.ByteExpression != streams_.Utf8Expression) {
+        streams_.Bytes = Compile(streams_.ByteExpression, error, HS_MODE_STREAM);
+      }
+    });
+    const hs_database_t* database =
+        !utf8 && streams_.Bytes ? streams_.Bytes.get() : streams_.Utf8.get();
+    if (database == nullptr) {
+      return nullptr;
+    }
+    hs_scratch_t* scratch = scratch_.release();
+    hs_error_t grown = hs_alloc_scratch(database, &scratch);
+    scratch_.reset(scratch);
+    hs_stream_t* stream = nullptr;
+    if (grown != HS_SUCCESS || hs_open_stream(database, 0, &stream) != HS_SUCCESS) {
+      return nullptr;
+    }
+    return std::make_unique<VectorscanLineStream>(stream, scratch_.get());
+  }
 
   bool Scan(const char* data, size_t length, MatchSink& sink) override {
     const hs_database_t* database = utf8_;
@@ -114,6 +205,7 @@ class VectorscanScanner : public Scanner {
   const hs_database_t* bytes_;
   Scratch scratch_;
   const std::optional<WordCheck>& word_;
+  StreamDatabases& streams_;
 };
 
 class VectorscanMatcher : public Matcher {
@@ -135,8 +227,11 @@ class VectorscanMatcher : public Matcher {
       hs_free_scratch(scratch);
       return nullptr;
     }
-    return std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(), Scratch(scratch), word_);
+    return std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(), Scratch(scratch), word_,
+                                               *streams_);
   }
+
+  std::unique_ptr<StreamDatabases> streams_ = std::make_unique<StreamDatabases>();
 
  private:
   Database utf8_;
@@ -225,6 +320,11 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
   if (MatchesEveryLine(pattern, emit)) {
     return std::make_unique<VectorscanMatcher>(nullptr, nullptr, true);
   }
+  auto streams = std::make_unique<StreamDatabases>();
+  emit.Utf8 = true;
+  streams->Utf8Expression = EmitPattern(pattern, emit);
+  emit.Utf8 = false;
+  streams->ByteExpression = EmitPattern(pattern, emit);
   std::optional<WordCheck> word = MakeWordCheck(pattern, emit);
   if (word) {
     emit.Word = false;  // the scanner checks the neighbours itself
@@ -244,8 +344,10 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
       return nullptr;
     }
   }
-  return std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false,
-                                             std::move(word));
+  auto matcher = std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false,
+                                                     std::move(word));
+  matcher->streams_ = std::move(streams);
+  return matcher;
 }
 
 }  // namespace grepcom

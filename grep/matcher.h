@@ -19,6 +19,16 @@ class MatchSink {
   virtual bool OnMatch(size_t end) = 0;
 };
 
+// One line too long to hold, scanned piece by piece; Matched tells, once Finish has been
+// called, whether the line matches.
+class LineStream {
+ public:
+  virtual ~LineStream() = default;
+  virtual bool Feed(const char* data, size_t length) = 0;  // false on an engine failure
+  virtual bool Finish() = 0;
+  bool Matched = false;
+};
+
 class Scanner {
  public:
   virtual ~Scanner() = default;
@@ -26,6 +36,8 @@ class Scanner {
   virtual bool Scan(const char* data, size_t length, MatchSink& sink) = 0;
   // True when every line matches, so the scan can be skipped.
   virtual bool MatchesEveryLine() const { return false; }
+  // Starts a long line, in the UTF-8 text mode or the byte mode; null on an engine failure.
+  virtual std::unique_ptr<LineStream> StartLine(bool utf8) = 0;
 };
 
 // Shared, read-only compiled search; each thread makes its own scanner.

@@ -2,8 +2,10 @@
 // line ends to make them absolute, so slices can be searched in any order.
 #include "grep/printer.h"
 
+#include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace grepcom {
@@ -102,28 +104,138 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
     out += ":\n";
   }
   uint64_t base = 1;
-  char number[32];
   for (const UnitResult& unit : file.Units) {
-    for (const LineRecord& line : unit.Lines) {
-      if (options_.UnixFormat) {
-        AppendText(out, file.Name);
-        out += ':';
-        if (options_.LineNumbers) {
-          std::snprintf(number, sizeof number,
-                        "%llu:", static_cast<unsigned long long>(base + line.Line));
-          out += number;
-        }
-      } else if (options_.LineNumbers) {
-        std::snprintf(number, sizeof number, "%5llu  ",
-                      static_cast<unsigned long long>(base + line.Line));
-        out += number;
-      }
-      AppendText(out, std::string_view(unit.Text).substr(line.Offset, line.Length));
-      out += '\n';
-    }
+    AppendLines(out, file.Name, unit, base);
     base += unit.Newlines;
   }
   return selected;
+}
+
+void Printer::AppendLines(std::string& out, std::string_view name, const UnitResult& unit,
+                          uint64_t base) const {
+  if (!options_.UnixFormat && !options_.LineNumbers && !terminal_safe_ && unit.LongLines.empty()) {
+    out.append(unit.Text);  // the lines as they stand
+    return;
+  }
+  std::string prefix;  // "NAME:" of the UNIX format, escaped once for all the lines
+  if (options_.UnixFormat) {
+    AppendText(prefix, name);
+    prefix += ':';
+  }
+  std::string_view text(unit.Text);
+  auto long_line = unit.LongLines.begin();
+  for (size_t k = 0; k <= unit.Lines.size(); ++k) {
+    // Long lines go between the kept ones, by their numbers.
+    while (long_line != unit.LongLines.end() &&
+           (k == unit.Lines.size() || long_line->Line < unit.Lines[k].Line)) {
+      out += prefix;
+      if (options_.LineNumbers) {
+        AppendNumber(out, base + long_line->Line, options_.UnixFormat);
+      }
+      AppendLongLine(out, *unit.Source, *long_line);
+      ++long_line;
+    }
+    if (k == unit.Lines.size()) {
+      break;
+    }
+    const LineRecord& line = unit.Lines[k];
+    out += prefix;
+    if (options_.LineNumbers) {
+      AppendNumber(out, base + line.Line, options_.UnixFormat);
+    }
+    if (terminal_safe_) {
+      AppendEscaped(out, text.substr(line.Offset, line.Length));
+      out += '\n';
+    } else {
+      out.append(text.substr(line.Offset, line.Length + 1));  // with its "\n"
+    }
+  }
+}
+
+// Reads the line back in pieces, handing the output on between them, so that it is never held
+// whole. What can no longer be read (the file shrank) is left out.
+void Printer::AppendLongLine(std::string& out, const LineSource& source,
+                             const LongLineRecord& line) const {
+  constexpr size_t kChunk = 64 * 1024;
+  std::string chunk(kChunk + 1, '\0');
+  uint64_t done = 0;
+  size_t carried = 0;  // a byte that may start a C1 control, kept for the next piece
+  while (done < line.Length) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, line.Length - done));
+    ssize_t got =
+        pread(source.Fd, chunk.data() + carried, want, static_cast<off_t>(line.Offset + done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      break;
+    }
+    done += static_cast<uint64_t>(got);
+    size_t have = carried + static_cast<size_t>(got);
+    carried = 0;
+    if (terminal_safe_) {
+      if (done < line.Length && static_cast<unsigned char>(chunk[have - 1]) == 0xC2) {
+        carried = 1;
+      }
+      AppendEscaped(out, std::string_view(chunk.data(), have - carried));
+      if (carried) {
+        chunk[0] = static_cast<char>(0xC2);
+      }
+    } else {
+      out.append(chunk.data(), have);
+    }
+    if (drain_) {
+      drain_();
+    }
+  }
+  out += '\n';
+}
+
+// "N:" in the UNIX format, else N right-aligned in 5 columns and two blanks.
+void Printer::AppendNumber(std::string& out, uint64_t number, bool unix_format) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  if (unix_format) {
+    out.append(at, end);
+    out += ':';
+    return;
+  }
+  for (ptrdiff_t width = end - at; width < 5; ++width) {
+    out += ' ';
+  }
+  out.append(at, end);
+  out += "  ";
+}
+
+void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& stream,
+                         std::string& out) const {
+  stream.Selected += unit.Selected;
+  stream.Binary = stream.Binary || unit.Binary;
+  if (stream.Binary) {
+    stream.BinarySelected += unit.Selected;
+  } else if (!unit.Lines.empty()) {
+    if (!stream.HeaderDone && !options_.UnixFormat) {
+      out += "File ";
+      AppendText(out, name);
+      out += ":\n";
+    }
+    stream.HeaderDone = true;
+    AppendLines(out, name, unit, stream.Base);
+  }
+  stream.Base += unit.Newlines;
+}
+
+void Printer::FinishStream(std::string_view name, const Stream& stream, std::string& out) const {
+  if (stream.BinarySelected > 0) {
+    out += "Binary file ";
+    AppendText(out, name);
+    out += " matches\n";
+  }
 }
 
 void Printer::PrintNoFiles(std::string_view mask, std::string& out) const {

@@ -4,6 +4,7 @@
 #ifndef GREP_PRINTER_H_
 #define GREP_PRINTER_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,17 +32,39 @@ class Printer {
   // bytes never act on the terminal.
   Printer(const Options& options, bool terminal_safe);
 
+  // Called while a long line is printed piece by piece, to write out what has gathered.
+  void SetDrain(std::function<void()> drain) { drain_ = std::move(drain); }
+
   // Appends the file's output to `out`; returns the number of lines it selected.
   uint64_t Print(const FileResult& file, std::string& out) const;
 
   void PrintNoFiles(std::string_view mask, std::string& out) const;
 
+  // A file printed slice by slice, in lines mode: the header comes with the first line shown;
+  // from a slice that holds a NUL on, the file counts as binary and only the closing
+  // "Binary file" line tells of its further matches.
+  struct Stream {
+    uint64_t Base = 1;  // the number of the slice's first line
+    uint64_t Selected = 0;
+    bool HeaderDone = false;
+    bool Binary = false;
+    uint64_t BinarySelected = 0;
+  };
+  void PrintSlice(std::string_view name, const UnitResult& unit, Stream& stream,
+                  std::string& out) const;
+  void FinishStream(std::string_view name, const Stream& stream, std::string& out) const;
+
  private:
   void AppendText(std::string& out, std::string_view text) const;
   void AppendCountLine(std::string& out, const FileResult& file, uint64_t count) const;
+  void AppendLines(std::string& out, std::string_view name, const UnitResult& unit,
+                   uint64_t base) const;
+  static void AppendNumber(std::string& out, uint64_t number, bool unix_format);
+  void AppendLongLine(std::string& out, const LineSource& source, const LongLineRecord& line) const;
 
   Options options_;
   bool terminal_safe_;
+  std::function<void()> drain_;
 };
 
 }  // namespace grepcom

@@ -11,7 +11,7 @@ UnitResult Unit(std::vector<std::pair<uint64_t, std::string>> lines, uint64_t ne
   UnitResult unit;
   for (auto& [line, text] : lines) {
     unit.Lines.push_back({line, unit.Text.size(), text.size()});
-    unit.Text += text;
+    unit.Text += text + "\n";
   }
   unit.Selected = unit.Lines.size();
   unit.Newlines = newlines;

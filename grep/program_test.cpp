@@ -489,4 +489,37 @@ TEST_F(ProgramTest, SizelessFilesAndEscapedMessages) {
   }
 }
 
+// GREP.COM's peak resident size in KB, from GNU time started in its place (the test process's
+// own pages would count in a forked child's figure).
+long PeakKb(const Outcome& run) {
+  size_t at = run.Err.rfind("PEAK=");
+  return at == std::string::npos ? -1 : std::stol(run.Err.substr(at + 5));
+}
+
+// A line far longer than GREP.COM holds is searched in pieces and printed whole, read back from
+// the file or, from a pipe, from a copy; memory stays bounded, also on an endless /dev/zero.
+TEST_F(ProgramTest, LongLinesPrintWholeInBoundedMemory) {
+  std::string line = std::string(48 << 20, 'x') + " needle";
+  Put("huge.txt", "a needle\n" + line + "\r\nlast\n");
+  std::string expected = "huge.txt:1:a needle\nhuge.txt:2:" + line + "\n";
+  wrapper_ = {"/usr/bin/time", "-f", "PEAK=%M"};
+  Outcome named = Grep({"-on", "needle", "huge.txt"});
+  EXPECT_EQ(named.Status, 0) << named.Err;
+  EXPECT_TRUE(named.Out == expected) << named.Out.size() << " bytes out";
+  EXPECT_GT(PeakKb(named), 0);
+  EXPECT_LT(PeakKb(named), 40 << 10);
+  Outcome piped = Grep({"-n", "needle"}, "a needle\n" + line + "\nlast\n");
+  EXPECT_EQ(piped.Status, 0) << piped.Err;
+  EXPECT_TRUE(piped.Out == "File (standard input):\n    1  a needle\n    2  " + line + "\n")
+      << piped.Out.size() << " bytes out";
+  EXPECT_LT(PeakKb(piped), 40 << 10);
+  EXPECT_EQ(Grep({"-vc", "needle", "huge.txt"}).Out, "File huge.txt: 1 lines match\n");
+
+  wrapper_ = {"timeout", "-s", "INT", "3", "/usr/bin/time", "-f", "PEAK=%M"};
+  Outcome zero = Grep({"-c", "x", "/dev/zero"});
+  EXPECT_NE(zero.Status, 0);  // still reading when stopped
+  EXPECT_GT(PeakKb(zero), 0) << zero.Err;
+  EXPECT_LT(PeakKb(zero), 40 << 10);
+}
+
 }  // namespace

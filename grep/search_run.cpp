@@ -25,35 +25,17 @@ namespace grepcom {
 
 namespace {
 
-// Readiness is announced without touching the node after the store: once a node is ready the
-// printer may free it. The printer names the node it sleeps on, and only that node's worker wakes
-// it; by then the nodes behind it are mostly done too, so one wake-up prints many.
-std::mutex printer_mutex;
-std::condition_variable printer_wakeup;
-std::atomic<const WalkNode*> printer_waits_for{nullptr};
-
-void MarkReady(WalkNode& node) {
-  node.Ready.store(1, std::memory_order_seq_cst);
-  if (printer_waits_for.load(std::memory_order_seq_cst) == &node) {
-    { std::lock_guard<std::mutex> lock(printer_mutex); }
-    printer_wakeup.notify_one();
-  }
-}
-
-void WaitReady(const WalkNode& node) {
-  std::unique_lock<std::mutex> lock(printer_mutex);
-  printer_waits_for.store(&node, std::memory_order_seq_cst);
-  while (node.Ready.load(std::memory_order_seq_cst) == 0) {
-    printer_wakeup.wait(lock);
-  }
-  printer_waits_for.store(nullptr, std::memory_order_relaxed);
-}
+class OrderedPrinter;
 
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue,
-         const ExcludedPlaces& excluded)
-      : options_(options), queue_(queue), excluded_(excluded), scanner_(matcher.NewScanner()) {
+         const ExcludedPlaces& excluded, OrderedPrinter& printer)
+      : options_(options),
+        queue_(queue),
+        excluded_(excluded),
+        printer_(printer),
+        scanner_(matcher.NewScanner()) {
     // Made here, on the starting thread, so that every scratch space comes from one allocator
     // arena: made on the workers' threads they cost an arena each.
     if (scanner_) {
@@ -62,6 +44,10 @@ class Worker {
   }
 
   bool Usable() const { return searcher_ != nullptr; }
+
+  // Announce a finished node or slice; defined below the printer, which they may set printing.
+  void MarkReady(WalkNode& node);
+  void SliceReady(WalkNode& node, uint32_t slice);
 
   void Run() {
     std::vector<Task> tasks;
@@ -102,6 +88,29 @@ class Worker {
   void Open(WalkNode& node) {
     // Non-blocking, so that a FIFO put in a regular file's place cannot stall the thread.
     int fd = node.Open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    size_t preloaded = 0;
+    if (fd >= 0 && !node.Explicit && searcher_) {
+      // A listed file is regular, and most are smaller than one piece: a short first read
+      // says so without asking for the size.
+      ssize_t got = searcher_->ReadFirstPiece(fd);
+      if (got < 0) {
+        node.Error = "cannot read " + node.Name + ": " + std::strerror(errno);
+        close(fd);
+        MarkReady(node);
+        return;
+      }
+      preloaded = static_cast<size_t>(got);
+      if (preloaded < Searcher::kPiece) {
+        node.Result.Units.resize(1);
+        UnitRange range;
+        range.FileSize = preloaded;
+        Search(fd, range, node.Result.Units[0], node, preloaded);
+        close(fd);
+        TrimResult(node);
+        MarkReady(node);
+        return;
+      }
+    }
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0) {
       node.Error = "cannot read " + node.Name + ": " + std::strerror(errno);
@@ -111,9 +120,10 @@ class Worker {
       MarkReady(node);
       return;
     }
-    // The capture of this search's own output, or a link to it, is passed over in silence.
-    if (excluded_.IsFile(info.st_dev, info.st_ino) ||
-        (node.Explicit && excluded_.HoldsPath(node.Name))) {
+    // The capture of this search's own output, or a link to it, is passed over in silence
+    // (the listing already left it out of a directory).
+    if (node.Explicit &&
+        (excluded_.IsFile(info.st_dev, info.st_ino) || excluded_.HoldsPath(node.Name))) {
       close(fd);
       MarkReady(node);
       return;
@@ -134,30 +144,60 @@ class Worker {
       return;
     }
     uint64_t size = static_cast<uint64_t>(info.st_size);
-    uint64_t slices =
-        size <= Searcher::kSliceSize ? 1 : (size + Searcher::kSliceSize - 1) / Searcher::kSliceSize;
+    // Lines to print stream out slice by slice; counts and names need every slice at once,
+    // and hold no text.
+    node.Streaming = size > Searcher::kSliceSize &&
+                     ModeFor(options_).What == SearchMode::Collect::kLines && !options_.Verbose;
+    node.SliceSize = node.Streaming ? Searcher::kStreamSliceSize : Searcher::kSliceSize;
+    uint64_t slices = size <= node.SliceSize ? 1 : (size + node.SliceSize - 1) / node.SliceSize;
     node.Fd = fd;
     node.Size = size;
     node.Result.Units.resize(slices);
     node.Pending.store(static_cast<int>(slices), std::memory_order_relaxed);
+    uint64_t queued = slices;
+    if (node.Streaming) {
+      node.SliceDone = std::make_unique<std::atomic<int>[]>(slices);
+      queued = std::min<uint64_t>(slices, 1 + queue_.SliceWindow());
+      node.SlicesQueued = static_cast<uint32_t>(queued);
+    }
     std::vector<Task> others;
-    for (uint64_t k = 1; k < slices; ++k) {
+    for (uint64_t k = 1; k < queued; ++k) {
       others.push_back({&node, static_cast<uint32_t>(k)});
     }
     if (!others.empty()) {
       queue_.PushSlices(others);
     }
-    SearchSlice(node, 0);
+    SearchSlice(node, 0, preloaded);
   }
 
-  void SearchSlice(WalkNode& node, uint32_t slice) {
+  void SearchSlice(WalkNode& node, uint32_t slice, size_t preloaded = 0) {
     uint64_t slices = node.Result.Units.size();
     UnitRange range;
     range.FileSize = node.Size;
-    range.Start = slice * Searcher::kSliceSize;
-    range.End = slice + 1 == slices ? UINT64_MAX : range.Start + Searcher::kSliceSize;
+    range.Start = slice * node.SliceSize;
+    range.End = slice + 1 == slices ? UINT64_MAX : range.Start + node.SliceSize;
+    if (node.Streaming) {
+      // Room for every line of the slice, taken from the system only as it is filled, so
+      // that a slice of many matching lines is not copied over and over as it grows.
+      node.Result.Units[slice].Text.reserve(node.SliceSize + node.SliceSize / 8);
+      node.Result.Units[slice].Lines.reserve(node.SliceSize / 32);
+    }
     if (!node.Stop.load(std::memory_order_relaxed)) {
-      Search(node.Fd, range, node.Result.Units[slice], node);
+      Search(node.Fd, range, node.Result.Units[slice], node, preloaded);
+    }
+    if (node.Streaming) {
+      // Once a slice is announced the printer may finish the file and free the node, so the
+      // node is let go of first.
+      if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        close(node.Fd);
+      }
+      if (slice == 0) {
+        node.SliceDone[0].store(1, std::memory_order_seq_cst);
+        MarkReady(node);
+      } else {
+        SliceReady(node, slice);
+      }
+      return;
     }
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       CompleteLineCounts(node);
@@ -201,14 +241,15 @@ class Worker {
     }
   }
 
-  void Search(int fd, const UnitRange& range, UnitResult& unit, WalkNode& node) {
+  void Search(int fd, const UnitRange& range, UnitResult& unit, WalkNode& node,
+              size_t preloaded = 0) {
     if (!searcher_) {
       unit.Error = "cannot set up the search engine";
       return;
     }
     // A file named on the command line is likely one big file: count its slices' lines as they
     // are searched, on all threads at once.
-    searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit);
+    searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit || node.Streaming, preloaded);
     if (unit.Stopped) {
       node.Stop.store(true, std::memory_order_relaxed);
     }
@@ -217,74 +258,194 @@ class Worker {
   const Options& options_;
   WorkQueue& queue_;
   const ExcludedPlaces& excluded_;
+  OrderedPrinter& printer_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;
 };
 
+// Prints the walk's tree in order from whichever thread makes the next node ready: that thread
+// prints every node that is ready from there on and stops at the first that is not, naming it.
+// The worker that finishes the named node takes over. Nobody sleeps waiting for a node, so a
+// search makes no wake-up per file; only an idle worker waits, in the work queue.
 class OrderedPrinter {
  public:
-  // With `helper`, no worker thread runs: the printer does the work itself while it waits.
   OrderedPrinter(const Options& options, Output& out, bool terminal_safe, RunOutcome& outcome,
-                 WorkQueue& queue, Worker* helper)
+                 WorkQueue& queue, std::vector<std::unique_ptr<WalkNode>>& roots)
       : printer_(options, terminal_safe),
         out_(out),
         outcome_(outcome),
         queue_(queue),
-        helper_(helper) {}
+        roots_(roots) {
+    stack_.push_back({nullptr, 0});
+    printer_.SetDrain([this] { out_.FlushIfLarge(); });
+  }
 
-  // Prints `node` and everything below it; false once output has failed.
-  bool Visit(WalkNode& node) {
-    if (node.Ready.load(std::memory_order_acquire) == 0) {
-      out_.Flush();  // show what is done while waiting
-      if (node.Type == WalkNode::Kind::kDirectory) {
-        queue_.Want(&node);
-      }
-      std::vector<Task> tasks;
-      while (helper_ != nullptr && node.Ready.load(std::memory_order_acquire) == 0 &&
-             queue_.TryPop(tasks)) {
-        helper_->RunTasks(tasks);
-      }
-      WaitReady(node);
+  // Called once `node` is ready. Readiness is stored before the printer's mark is looked at,
+  // and the printer stores its mark before it looks at readiness again, so one of the two sees
+  // the other; a stale mark only costs a look.
+  void NodeReady(WalkNode& node) {
+    node.Ready.store(1, std::memory_order_seq_cst);
+    if (blocked_on_.load(std::memory_order_seq_cst) == &node) {
+      Pump();
     }
-    switch (node.Type) {
-      case WalkNode::Kind::kMaskEnd:
-        if (files_seen_ == 0) {
-          printer_.PrintNoFiles(node.Name, out_.Buffer());
-        }
-        files_seen_ = 0;
-        break;
-      case WalkNode::Kind::kDirectory:
-        ReportError(node);
-        for (auto& child : node.Dir->Children) {
-          if (!Visit(*child)) {
-            return false;
-          }
-          child.reset();
-        }
-        break;
-      case WalkNode::Kind::kFile:
-        ++files_seen_;
-        ReportError(node);
-        for (const UnitResult& unit : node.Result.Units) {
-          if (!unit.Error.empty()) {
-            node.Error = "cannot read " + node.Name + ": " + unit.Error;
-            ReportError(node);
-            break;
-          }
-        }
-        if (printer_.Print(node.Result, out_.Buffer()) > 0) {
-          outcome_.AnySelected = true;
-        }
-        node.Result.Units.clear();
-        node.Result.Units.shrink_to_fit();
-        queue_.FilePrinted();
-        break;
+  }
+
+  void SliceReady(WalkNode& node, uint32_t slice) {
+    node.SliceDone[slice].store(1, std::memory_order_seq_cst);
+    if (blocked_on_.load(std::memory_order_seq_cst) == &node) {
+      Pump();
     }
-    out_.FlushIfLarge();
-    return !out_.Failed();
+  }
+
+  // Prints what is ready, unless another thread is printing, which then sees the news itself.
+  void Pump() {
+    pending_.store(true, std::memory_order_seq_cst);
+    while (pending_.load(std::memory_order_seq_cst)) {
+      std::unique_lock<std::mutex> lock(print_mutex_, std::try_to_lock);
+      if (!lock.owns_lock()) {
+        return;
+      }
+      pending_.store(false, std::memory_order_seq_cst);
+      if (!done_ && Advance()) {
+        std::lock_guard<std::mutex> guard(done_mutex_);
+        done_ = true;
+        finished_.notify_all();
+      }
+    }
+  }
+
+  bool Done() {
+    std::lock_guard<std::mutex> guard(done_mutex_);
+    return done_;
+  }
+  void WaitDone() {
+    std::unique_lock<std::mutex> lock(done_mutex_);
+    finished_.wait(lock, [this] { return done_; });
   }
 
  private:
+  struct Frame {
+    WalkNode* Directory;  // null for the roots
+    size_t Next;
+  };
+
+  // Prints ready nodes in order; true once all are printed or output has failed.
+  bool Advance() {
+    while (!stack_.empty()) {
+      Frame& top = stack_.back();
+      auto& list = top.Directory ? top.Directory->Dir->Children : roots_;
+      if (top.Next == list.size()) {
+        stack_.pop_back();
+        if (!stack_.empty()) {
+          Frame& parent = stack_.back();
+          auto& siblings = parent.Directory ? parent.Directory->Dir->Children : roots_;
+          siblings[parent.Next++].reset();
+        }
+        continue;
+      }
+      WalkNode& node = *list[top.Next];
+      if (node.Ready.load(std::memory_order_acquire) == 0) {
+        blocked_on_.store(&node, std::memory_order_seq_cst);
+        if (node.Ready.load(std::memory_order_seq_cst) == 0) {
+          if (node.Type == WalkNode::Kind::kDirectory) {
+            queue_.Want(&node);
+          }
+          out_.Flush();  // show what is done while the rest is searched
+          return out_.Failed();
+        }
+      }
+      switch (node.Type) {
+        case WalkNode::Kind::kMaskEnd:
+          if (files_seen_ == 0) {
+            printer_.PrintNoFiles(node.Name, out_.Buffer());
+          }
+          files_seen_ = 0;
+          ++top.Next;
+          break;
+        case WalkNode::Kind::kDirectory:
+          ReportError(node);
+          stack_.push_back({&node, 0});
+          break;
+        case WalkNode::Kind::kFile:
+          if (node.Streaming) {
+            if (!StreamFile(node)) {
+              return out_.Failed();
+            }
+          } else {
+            PrintFile(node);
+          }
+          list[top.Next++].reset();
+          break;
+      }
+      out_.FlushIfLarge();
+      if (out_.Failed()) {
+        return true;
+      }
+    }
+    blocked_on_.store(nullptr, std::memory_order_seq_cst);
+    out_.Flush();
+    return true;
+  }
+
+  void PrintFile(WalkNode& node) {
+    ++files_seen_;
+    ReportError(node);
+    for (const UnitResult& unit : node.Result.Units) {
+      if (!unit.Error.empty()) {
+        node.Error = "cannot read " + node.Name + ": " + unit.Error;
+        ReportError(node);
+        break;
+      }
+    }
+    if (printer_.Print(node.Result, out_.Buffer()) > 0) {
+      outcome_.AnySelected = true;
+    }
+    queue_.FilePrinted();
+  }
+
+  // Prints the slices of a streaming file that are done; false when it waits for one.
+  bool StreamFile(WalkNode& node) {
+    std::vector<UnitResult>& units = node.Result.Units;
+    if (node.SlicesPrinted == 0 && !stream_started_) {
+      ++files_seen_;
+      ReportError(node);
+      stream_ = Printer::Stream{};
+      stream_started_ = true;
+    }
+    while (node.SlicesPrinted < units.size()) {
+      uint32_t k = node.SlicesPrinted;
+      if (node.SliceDone[k].load(std::memory_order_acquire) == 0) {
+        blocked_on_.store(&node, std::memory_order_seq_cst);
+        if (node.SliceDone[k].load(std::memory_order_seq_cst) == 0) {
+          out_.Flush();
+          return false;
+        }
+      }
+      UnitResult& unit = units[k];
+      if (!unit.Error.empty() && !stream_failed_) {
+        node.Error = "cannot read " + node.Name + ": " + unit.Error;
+        ReportError(node);
+        stream_failed_ = true;
+      }
+      printer_.PrintSlice(node.Result.Name, unit, stream_, out_.Buffer());
+      UnitResult done = std::move(unit);  // moved out, its text is freed here
+      unit = UnitResult{};
+      ++node.SlicesPrinted;
+      if (node.SlicesQueued < units.size()) {
+        queue_.PushSlices({{&node, node.SlicesQueued++}});
+      }
+      out_.FlushIfLarge();
+    }
+    printer_.FinishStream(node.Result.Name, stream_, out_.Buffer());
+    if (stream_.Selected > 0) {
+      outcome_.AnySelected = true;
+    }
+    stream_started_ = false;
+    stream_failed_ = false;
+    queue_.FilePrinted();
+    return true;
+  }
+
   void ReportError(WalkNode& node) {
     if (node.Error.empty()) {
       return;
@@ -299,9 +460,22 @@ class OrderedPrinter {
   Output& out_;
   RunOutcome& outcome_;
   WorkQueue& queue_;
-  Worker* helper_;
+  std::vector<std::unique_ptr<WalkNode>>& roots_;
+  std::vector<Frame> stack_;
   uint64_t files_seen_ = 0;
+  Printer::Stream stream_;  // the streaming file being printed
+  bool stream_started_ = false;
+  bool stream_failed_ = false;
+  std::mutex print_mutex_;
+  std::atomic<bool> pending_{false};
+  std::atomic<const WalkNode*> blocked_on_{nullptr};
+  std::mutex done_mutex_;
+  std::condition_variable finished_;
+  bool done_ = false;
 };
+
+void Worker::MarkReady(WalkNode& node) { printer_.NodeReady(node); }
+void Worker::SliceReady(WalkNode& node, uint32_t slice) { printer_.SliceReady(node, slice); }
 
 RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, Output& out,
                                bool terminal_safe) {
@@ -323,6 +497,7 @@ RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, O
     outcome.AnyError = true;
   }
   Printer printer(options, terminal_safe);
+  printer.SetDrain([&out] { out.FlushIfLarge(); });
   outcome.AnySelected = printer.Print(file, out.Buffer()) > 0;
   out.Flush();
   return outcome;
@@ -348,6 +523,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   ExcludedPlaces excluded = ExcludedPlaces::FromEnvironment();
   std::vector<std::unique_ptr<WalkNode>> roots = ResolveMasks(masks, options.Recurse);
   WorkQueue queue;
+  queue.SetSliceWindow(std::max(2u, threads));
   std::vector<Task> directories;
   for (size_t k = 0; k < roots.size(); ++k) {
     auto& root = roots[k];
@@ -361,11 +537,13 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   queue.PushDirectories(directories);
   // Each worker needs its engine scratch space and a thread; when the system refuses either
   // (a memory or process limit), the search goes on with the workers it has, and with none the
-  // printing thread does the work itself.
+  // calling thread does the work itself.
+  RunOutcome outcome;
+  OrderedPrinter printer(options, out, terminal_safe, outcome, queue, roots);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
-    auto worker = std::make_unique<Worker>(options, matcher, queue, excluded);
+    auto worker = std::make_unique<Worker>(options, matcher, queue, excluded, printer);
     if (!worker->Usable() && k > 0) {
       break;
     }
@@ -378,13 +556,20 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
       break;
     }
   }
-  RunOutcome outcome;
-  OrderedPrinter printer(options, out, terminal_safe, outcome, queue,
-                         pool.empty() ? workers[0].get() : nullptr);
-  for (auto& root : roots) {
-    if (!printer.Visit(*root)) {
-      break;
+  printer.Pump();
+  if (pool.empty()) {
+    std::vector<Task> tasks;
+    while (!printer.Done()) {
+      if (!queue.TryPop(tasks)) {
+        printer.Pump();
+        if (!queue.TryPop(tasks)) {
+          break;
+        }
+      }
+      workers[0]->RunTasks(tasks);
     }
+  } else {
+    printer.WaitDone();
   }
   out.Flush();
   queue.Close();

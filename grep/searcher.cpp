@@ -6,6 +6,8 @@
 #include "grep/searcher.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 
 #include "grep/line_count.h"
 #include "grep/out_of_memory.h"
+#include "grep/utf8.h"
 
 namespace grepcom {
 
@@ -114,6 +117,7 @@ void Searcher::Select(const char* data, size_t length, uint64_t line, size_t sta
   }
   result.Lines.push_back({line, result.Text.size(), end - start});
   result.Text.append(data + start, end - start);
+  result.Text += '\n';
 }
 
 void Searcher::SelectGap(const char* data, size_t length, uint64_t& line, size_t start, size_t end,
@@ -219,9 +223,166 @@ uint64_t Searcher::CountLineEnds(int fd, uint64_t from, uint64_t to, std::string
   return count;
 }
 
+LineSource::~LineSource() { close(Fd); }
+
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t length, uint64_t offset) {
+  while (length > 0) {
+    ssize_t written = pwrite(fd, data, length, static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return false;
+    }
+    data += written;
+    length -= static_cast<size_t>(written);
+    offset += static_cast<uint64_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The buffer holds the start of the line at `begin`, with no line end yet. Reads on, piece by
+// piece into the start of the buffer, until the line ends; leaves the buffer holding what
+// follows the line end at `begin`. The text mode is chosen by the line's first piece.
+bool Searcher::SearchLongLine(int fd, const UnitRange& range, uint64_t& position, size_t& begin,
+                              size_t& length, bool& at_end, UnitResult& result) {
+  uint64_t line_start = position + begin;
+  bool utf8 = IsValidUtf8(buffer_ + begin, std::min(length - begin, kPiece));
+  std::unique_ptr<LineStream> stream = scanner_.StartLine(utf8);
+  if (!stream) {
+    result.Error = "the search engine failed";
+    return false;
+  }
+  bool keep = mode_.What == SearchMode::Collect::kLines;
+  if (keep && !range.Seekable && !result.Source) {
+    const char* directory = getenv("TMPDIR");
+    int spill =
+        open(directory && *directory ? directory : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spill < 0) {
+      result.Error = std::string("cannot keep a long line: ") + std::strerror(errno);
+      return false;
+    }
+    result.Source = std::make_shared<LineSource>(spill);
+  }
+  uint64_t spill_start = keep && !range.Seekable ? result.Source->Size : 0;
+  uint64_t line_length = 0;
+  char last_byte = 0;
+  bool failed = false;
+  auto take = [&](const char* data, size_t count) {
+    if (count == 0 || failed) {
+      return;
+    }
+    if (mode_.CheckBinary && !result.Binary && std::memchr(data, 0, count) != nullptr) {
+      result.Binary = true;
+    }
+    if (!stream->Matched && !stream->Feed(data, count)) {
+      result.Error = "the search engine failed";
+      failed = true;
+    }
+    if (keep && !range.Seekable && !result.Binary) {
+      if (!WriteAll(result.Source->Fd, data, count, result.Source->Size)) {
+        result.Error = std::string("cannot keep a long line: ") + std::strerror(errno);
+        failed = true;
+      }
+      result.Source->Size += count;
+    }
+    line_length += count;
+    last_byte = data[count - 1];
+  };
+  take(buffer_ + begin, length - begin);
+  bool ended = false;
+  begin = length;
+  while (!at_end && !failed) {
+    position += length;
+    length = 0;
+    begin = 0;
+    size_t want = capacity_;
+    if (range.Seekable) {
+      uint64_t remaining = range.FileSize > position ? range.FileSize - position : 0;
+      want = static_cast<size_t>(std::min<uint64_t>(want, remaining));
+    }
+    ssize_t got = 0;
+    if (want > 0) {
+      got = range.Seekable ? pread(fd, buffer_, want, static_cast<off_t>(position))
+                           : read(fd, buffer_, want);
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      result.Error = std::strerror(errno);
+      return false;
+    }
+    length = static_cast<size_t>(got);
+    at_end = got == 0 || (range.Seekable && position + length >= range.FileSize);
+    const void* newline = std::memchr(buffer_, '\n', length);
+    if (newline != nullptr) {
+      size_t end = static_cast<const char*>(newline) - buffer_;
+      take(buffer_, end);
+      begin = end + 1;
+      ended = true;
+      break;
+    }
+    take(buffer_, length);
+    begin = length;
+  }
+  if (failed || !stream->Finish()) {
+    if (result.Error.empty()) {
+      result.Error = "the search engine failed";
+    }
+    return false;
+  }
+  uint64_t line = result.Newlines;
+  result.Newlines += ended;
+  if (stream->Matched == mode_.Invert) {
+    if (keep && !range.Seekable) {
+      result.Source->Size = spill_start;  // its copy is not needed
+      if (ftruncate(result.Source->Fd, static_cast<off_t>(spill_start)) != 0) {
+        result.Error = std::string("cannot keep a long line: ") + std::strerror(errno);
+        return false;
+      }
+    }
+    return true;
+  }
+  ++result.Selected;
+  if (mode_.What == SearchMode::Collect::kFirst) {
+    result.Stopped = true;
+  } else if (keep && !result.Binary) {
+    uint64_t text_length = line_length - (ended && last_byte == '\r');
+    if (range.Seekable) {
+      if (!result.Source) {
+        int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) {
+          result.Error = std::strerror(errno);
+          return false;
+        }
+        result.Source = std::make_shared<LineSource>(copy);
+      }
+      result.LongLines.push_back({line, line_start, text_length});
+    } else {
+      result.LongLines.push_back({line, spill_start, text_length});
+    }
+  }
+  return true;
+}
+
+ssize_t Searcher::ReadFirstPiece(int fd) {
+  Reserve(kPiece);
+  while (true) {
+    ssize_t got = pread(fd, buffer_, kPiece, 0);
+    if (got >= 0 || errno != EINTR) {
+      return got;
+    }
+  }
+}
+
 void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
-                          const std::atomic<bool>* stop, bool count_slice_lines) {
-  size_t length = 0;                // bytes in the buffer
+                          const std::atomic<bool>* stop, bool count_slice_lines, size_t preloaded) {
+  size_t length = preloaded;        // bytes in the buffer
   uint64_t position = range.Start;  // file offset of buffer_[0]
   size_t begin = 0;                 // where the slice's own text starts in the buffer
   bool skipping = false;
@@ -234,8 +395,9 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     if (!at_end) {
       // The buffer grows only when what is carried over (a long line) leaves less than half a
       // piece to read into, so it stays at one piece for ordinary text.
+      // Never more than a long line and a piece: a longer line is searched in pieces.
       Reserve(length + kPiece / 2);
-      size_t want = capacity_ - length;
+      size_t want = std::min(capacity_, std::max(kLongLine + kPiece, length + kPiece / 2)) - length;
       if (range.Seekable) {
         uint64_t read_to = position + length;
         uint64_t remaining = range.FileSize > read_to ? range.FileSize - read_to : 0;
@@ -280,6 +442,17 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     size_t region_end = length;
     if (!at_end) {
       const void* last = memrchr(buffer_ + begin, '\n', length - begin);
+      if (last == nullptr && length - begin >= kLongLine) {
+        if (!SearchLongLine(fd, range, position, begin, length, at_end, result) || result.Stopped ||
+            (stop != nullptr && stop->load(std::memory_order_relaxed))) {
+          return;
+        }
+        result.OwnedEnd = position + begin;
+        if (position + begin >= range.End) {
+          return;
+        }
+        continue;
+      }
       if (last == nullptr) {
         // A line longer than the buffer: keep all of it and read on.
         std::memmove(buffer_, buffer_ + begin, length - begin);

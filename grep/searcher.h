@@ -5,9 +5,11 @@
 #ifndef GREP_SEARCHER_H_
 #define GREP_SEARCHER_H_
 
+#include <sys/types.h>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,13 +22,31 @@ namespace grepcom {
 struct LineRecord {
   uint64_t Line;    // 0-based, counted from the slice's first line
   uint64_t Offset;  // into UnitResult::Text
+  uint64_t Length;  // without the "\n" that follows each line in Text
+};
+
+// A line too long to keep, printed by reading it again from its source: the file itself, or for
+// input that cannot be read twice, a temporary file it was copied to as it was searched.
+struct LongLineRecord {
+  uint64_t Line;    // as LineRecord::Line
+  uint64_t Offset;  // in the source
   uint64_t Length;
+};
+struct LineSource {
+  explicit LineSource(int fd) : Fd(fd) {}
+  ~LineSource();
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
+  int Fd;
+  uint64_t Size = 0;  // bytes copied so far, for a temporary file
 };
 
 // What one slice of a file yielded.
 struct UnitResult {
   std::vector<LineRecord> Lines;
-  std::string Text;
+  std::vector<LongLineRecord> LongLines;
+  std::shared_ptr<LineSource> Source;  // set when LongLines is not empty
+  std::string Text;       // the kept lines, each followed by "\n", so they print as they stand
   uint64_t Selected = 0;  // lines selected (matching, or not matching with v)
   uint64_t Newlines = 0;  // line ends in the slice, counted when line numbers are shown
   bool Binary = false;
@@ -61,8 +81,14 @@ struct UnitRange {
 class Searcher {
  public:
   // The piece read at a time, and the slice size that a big file is cut into.
-  static constexpr size_t kPiece = 128 * 1024;
+  static constexpr size_t kPiece = 64 * 1024;
   static constexpr uint64_t kSliceSize = 8 * 1024 * 1024;
+  // Slices of a big file whose lines are printed as they come are smaller, as the slices
+  // searched ahead of the printing hold their lines.
+  static constexpr uint64_t kStreamSliceSize = 2 * 1024 * 1024;
+  // A line longer than this is searched piece by piece through the engine's streaming mode
+  // instead of being held whole, so the buffer stays bounded whatever the input.
+  static constexpr size_t kLongLine = 4 * 1024 * 1024;
 
   Searcher(Scanner& scanner, SearchMode mode);
   ~Searcher();
@@ -77,14 +103,22 @@ class Searcher {
   // Searches the slice `range` of the open file `fd`. `stop`, when set by another slice, ends
   // the search early. With `count_slice_lines` off, a slice that is not the file's last leaves
   // its line ends behind the last match uncounted.
+  // `preloaded` bytes of a range that starts at 0 are in the buffer already (ReadFirstPiece).
   void SearchFile(int fd, const UnitRange& range, UnitResult& result,
-                  const std::atomic<bool>* stop = nullptr, bool count_slice_lines = true);
+                  const std::atomic<bool>* stop = nullptr, bool count_slice_lines = true,
+                  size_t preloaded = 0);
+
+  // Reads the first piece of the file into the buffer; returns the bytes read, fewer than
+  // kPiece only when that is the whole file, or -1 with errno set.
+  ssize_t ReadFirstPiece(int fd);
 
   // The number of line ends in the file's bytes [from, to).
   uint64_t CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error);
 
  private:
   void Reserve(size_t size);
+  bool SearchLongLine(int fd, const UnitRange& range, uint64_t& position, size_t& begin,
+                      size_t& length, bool& at_end, UnitResult& result);
   void Select(const char* data, size_t length, uint64_t line, size_t start, size_t end,
               UnitResult& result);
   void SelectGap(const char* data, size_t length, uint64_t& line, size_t start, size_t end,

@@ -7,14 +7,38 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace grepcom {
 namespace {
 
+// A long line is searched with what the last piece left over, so a needle across two pieces
+// is found.
+class SubstringStream : public LineStream {
+ public:
+  explicit SubstringStream(std::string needle) : needle_(std::move(needle)) {}
+  bool Feed(const char* data, size_t length) override {
+    tail_.append(data, length);
+    Matched = Matched || tail_.find(needle_) != std::string::npos;
+    if (tail_.size() >= needle_.size()) {
+      tail_.erase(0, tail_.size() - (needle_.size() - 1));
+    }
+    return true;
+  }
+  bool Finish() override { return true; }
+
+ private:
+  std::string needle_;
+  std::string tail_;
+};
+
 class SubstringScanner : public Scanner {
  public:
   explicit SubstringScanner(std::string needle) : needle_(std::move(needle)) {}
+  std::unique_ptr<LineStream> StartLine(bool) override {
+    return std::make_unique<SubstringStream>(needle_);
+  }
   bool Scan(const char* data, size_t length, MatchSink& sink) override {
     std::string_view text(data, length);
     for (size_t at = text.find(needle_); at != std::string_view::npos;
@@ -36,9 +60,17 @@ std::string Describe(const std::vector<UnitResult>& units) {
   uint64_t base = 1;
   uint64_t selected = 0;
   for (const UnitResult& unit : units) {
+    std::vector<std::pair<uint64_t, std::string>> lines;
     for (const LineRecord& line : unit.Lines) {
-      out +=
-          std::to_string(base + line.Line) + ":" + unit.Text.substr(line.Offset, line.Length) + "|";
+      lines.emplace_back(line.Line, unit.Text.substr(line.Offset, line.Length));
+    }
+    for (const LongLineRecord& line : unit.LongLines) {  // named by where it is
+      lines.emplace_back(line.Line,
+                         "@" + std::to_string(line.Offset) + "+" + std::to_string(line.Length));
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const auto& [number, text] : lines) {
+      out += std::to_string(base + number) + ":" + text + "|";
     }
     base += unit.Newlines;
     selected += unit.Selected;
@@ -153,24 +185,48 @@ TEST_F(SearcherFileTest, SlicesJoinUpToTheWholeFile) {
   }
 }
 
-TEST_F(SearcherFileTest, LongLineAndSequentialRead) {
+// A line longer than the searcher holds is searched in pieces and kept as a place to read it
+// back from: the file itself, or a copy when the input cannot be read twice. Shorter lines
+// around it are kept as usual, and the line numbers run on.
+TEST_F(SearcherFileTest, LongLinesAreSearchedInPiecesAndReadBack) {
   std::string line(8 * 1024 * 1024, 'x');
-  line += "ab\nab\n";
-  Write(line);
+  std::string text = "ab first\n" + line + "ab\r\n" + line + "\nab\n";
+  Write(text);
+  uint64_t second = 9;                // where the long matching line starts
+  uint64_t length = line.size() + 2;  // its text, less the "\r" before its end
+  for (bool seekable : {true, false}) {
+    SCOPED_TRACE(seekable ? "file" : "pipe");
+    SubstringScanner scanner("ab");
+    Searcher searcher(scanner, Mode("n"));
+    int fd = open(path_.c_str(), O_RDONLY);
+    UnitRange range;
+    range.Seekable = seekable;
+    range.FileSize = size_;
+    UnitResult result;
+    searcher.SearchFile(fd, range, result);
+    close(fd);
+    EXPECT_EQ(result.Error, "");
+    EXPECT_EQ(result.Selected, 3u);
+    ASSERT_EQ(result.Lines.size(), 2u);
+    EXPECT_EQ(result.Lines[0].Line, 0u);
+    EXPECT_EQ(result.Lines[1].Line, 3u);
+    ASSERT_EQ(result.LongLines.size(), 1u);
+    EXPECT_EQ(result.LongLines[0].Line, 1u);
+    EXPECT_EQ(result.LongLines[0].Length, length);
+    ASSERT_TRUE(result.Source);
+    std::string back(length, '\0');
+    ASSERT_EQ(pread(result.Source->Fd, back.data(), length, result.LongLines[0].Offset),
+              static_cast<ssize_t>(length));
+    EXPECT_EQ(back, text.substr(second, length));
+  }
+  // Cut into slices, the long lines belong to the slices they start in.
   SubstringScanner scanner("ab");
   Searcher searcher(scanner, Mode("n"));
-  std::vector<UnitResult> units = SearchInSlices(searcher, size_);
-  ASSERT_EQ(units[0].Lines.size(), 2u);
-  EXPECT_EQ(units[0].Lines[0].Length, 8u * 1024 * 1024 + 2);
-
-  int fd = open(path_.c_str(), O_RDONLY);
-  UnitRange sequential;
-  sequential.Seekable = false;
-  UnitResult result;
-  searcher.SearchFile(fd, sequential, result);
-  close(fd);
-  EXPECT_EQ(result.Selected, 2u);
-  EXPECT_EQ(result.Lines[1].Line, 1u);
+  std::string whole = Describe(SearchInSlices(searcher, size_));
+  EXPECT_EQ(whole, "1:ab first|2:@9+8388610|4:ab|#3");
+  for (uint64_t slice : {1024ull * 1024, 8ull * 1024 * 1024 + 7}) {
+    EXPECT_EQ(Describe(SearchInSlices(searcher, slice)), whole) << slice;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Mask resolution and directory listing. Entry types come from readdir, so most entries cost no
-// stat; only links and file systems that give no type are asked with fstatat. A directory that
-// vanished or a mask whose directory does not exist is no error, it simply matches no file.
+// Mask resolution and directory listing. Entry types come from the directory entries, so most
+// entries cost no stat; only links and file systems that give no type are asked with fstatat. A
+// directory that vanished or a mask whose directory does not exist is no error, it simply matches
+// no file.
 #include "grep/walker.h"
 
 #include <dirent.h>
@@ -104,79 +105,81 @@ int WalkNode::Open(int flags) {
 DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const ExcludedPlaces& excluded) {
   std::string path = directory.OpenPath();
   int fd = directory.Open(O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  struct stat own;
-  if (fd >= 0 && !excluded.Empty() && fstat(fd, &own) == 0 &&
-      excluded.IsDirectory(own.st_dev, own.st_ino)) {
-    close(fd);
-    return nullptr;
-  }
-  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
-  if (dir == nullptr) {
+  if (fd < 0) {
     if (errno != ENOENT && errno != ENOTDIR) {
       directory.Error = "cannot read directory " + path + ": " + std::strerror(errno);
     }
-    if (fd >= 0) {
-      close(fd);
-    }
+    return nullptr;
+  }
+  struct stat own;
+  if (!excluded.Empty() && fstat(fd, &own) == 0 && excluded.IsDirectory(own.st_dev, own.st_ino)) {
+    close(fd);
     return nullptr;
   }
   std::vector<std::string> files;
   std::vector<std::string> subdirectories;
   bool dot_names = AllowsDotNames(directory.Dir->Pattern);
+  // The entries are read with getdents64 straight into a buffer: no directory stream to set
+  // up, and the descriptor stays the one the children are opened from.
+  alignas(8) static thread_local char entries[32 * 1024];
   while (true) {
-    errno = 0;
-    struct dirent* entry = readdir(dir);
-    if (entry == nullptr) {
-      if (errno != 0) {
+    ssize_t got = getdents64(fd, entries, sizeof entries);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      if (got < 0) {
         directory.Error = "cannot read directory " + path + ": " + std::strerror(errno);
       }
       break;
     }
-    const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
-      continue;
-    }
-    unsigned char type = entry->d_type;
-    struct stat info;
-    if (type == DT_UNKNOWN) {
-      if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    for (ssize_t at = 0; at < got;) {
+      const struct dirent64* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
         continue;
       }
-      type = S_ISREG(info.st_mode)   ? DT_REG
-             : S_ISDIR(info.st_mode) ? DT_DIR
-             : S_ISLNK(info.st_mode) ? DT_LNK
-                                     : DT_UNKNOWN;
-    }
-    if (type == DT_LNK) {
-      // Links to files are followed; links to directories never are, which also keeps link
-      // loops out of the walk.
-      if (fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-        continue;
+      unsigned char type = entry->d_type;
+      struct stat info;
+      bool stated = false;
+      if (type == DT_UNKNOWN || (type == DT_REG && excluded.MayBeFile(entry->d_ino))) {
+        if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+          continue;
+        }
+        stated = true;
+        type = S_ISREG(info.st_mode)   ? DT_REG
+               : S_ISDIR(info.st_mode) ? DT_DIR
+               : S_ISLNK(info.st_mode) ? DT_LNK
+                                       : DT_UNKNOWN;
       }
-      type = DT_REG;
-    }
-    if (type == DT_REG) {
-      if (MaskMatches(directory.Dir->Pattern, name)) {
-        files.emplace_back(name);
+      if (type == DT_LNK) {
+        // Links to files are followed; links to directories never are, which also keeps link
+        // loops out of the walk.
+        if (fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+          continue;
+        }
+        stated = true;
+        type = DT_REG;
       }
-    } else if (type == DT_DIR && recurse && (name[0] != '.' || dot_names)) {
-      subdirectories.emplace_back(name);
+      if (type == DT_REG) {
+        if (stated && excluded.IsFile(info.st_dev, info.st_ino)) {
+          continue;  // the capture of this search's output, or a link to it
+        }
+        if (MaskMatches(directory.Dir->Pattern, name)) {
+          files.emplace_back(name);
+        }
+      } else if (type == DT_DIR && recurse && (name[0] != '.' || dot_names)) {
+        subdirectories.emplace_back(name);
+      }
     }
   }
   std::sort(files.begin(), files.end());
   std::sort(subdirectories.begin(), subdirectories.end());
   directory.Dir->Children.reserve(files.size() + subdirectories.size());
-  // The listing's descriptor stays open for the children, through a duplicate, as closing the
-  // listing closes its own.
   auto* handle = new DirectoryHandle;
-  handle->Fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  closedir(dir);
-  if (handle->Fd < 0) {
-    delete handle;
-    handle = nullptr;
-  } else {
-    handle->Users.store(static_cast<int>(files.size() + subdirectories.size()) + 1);
-  }
+  handle->Fd = fd;
+  handle->Users.store(static_cast<int>(files.size() + subdirectories.size()) + 1);
   uint32_t leaf_start = static_cast<uint32_t>(directory.Name.size());
   for (const std::string& name : files) {
     directory.Dir->Children.push_back(NewFile(directory.Name + name));

@@ -56,6 +56,14 @@ struct WalkNode {
   uint64_t Size = 0;
   std::atomic<int> Pending{0};
   std::atomic<bool> Stop{false};
+  // A big file whose lines are printed slice by slice as the slices are done, so that only a
+  // window of slices is held: the node is ready once its first slice is, SliceDone tells the
+  // others, and the printer queues the next slice as it prints one.
+  bool Streaming = false;
+  uint64_t SliceSize = 0;
+  std::unique_ptr<std::atomic<int>[]> SliceDone;
+  uint32_t SlicesQueued = 0;
+  uint32_t SlicesPrinted = 0;
 
   std::string OpenPath() const { return Name.empty() ? std::string(".") : Name; }
   // Opens the node (relative to its parent when it has one) and lets go of the parent.

@@ -100,6 +100,9 @@ class WorkQueue {
     }
     ready_.notify_all();
   }
+  // Slices of one big file searched ahead of its printing.
+  void SetSliceWindow(uint32_t slices) { slice_window_ = slices; }
+  uint32_t SliceWindow() const { return slice_window_; }
   void FilesFound(int64_t count) { unprinted_.fetch_add(count, std::memory_order_relaxed); }
   void FilePrinted() {
     if (unprinted_.fetch_sub(1, std::memory_order_relaxed) == kMaxUnprinted) {
@@ -168,6 +171,7 @@ class WorkQueue {
 
   bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
 
+  uint32_t slice_window_ = 4;
   std::atomic<int64_t> unprinted_{0};
   std::optional<std::vector<uint32_t>> wanted_;
   std::deque<Task> slices_;
