@@ -15,6 +15,10 @@ scripts="$dir/scripts"
 mkdir -p "$scripts" "$dir/work"
 cp "$fixture" "$dir/GREP.COM"
 export XDG_CONFIG_HOME="$dir/config"
+# The private directories too, so a keldor killed by SIGKILL leaves nothing outside $dir.
+mkdir -p "$dir/tmp"
+export TMPDIR="$dir/tmp"
+unset XDG_RUNTIME_DIR
 
 # True while a process of group $1 is alive (a zombie waiting for its reaper counts as gone).
 group_alive() { ps -eo pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'; }
