@@ -179,7 +179,7 @@ class EditorStartTest : public ::testing::Test {
     WriteTextFile(Dir / "result", bytes);
     TResultWindow* shown = nullptr;
     App.RunUntilIdle([&] {
-      auto* window = new TResultWindow(Dir / "result", "KELDOR.$$$");
+      auto* window = new TResultWindow(Dir / "result", "KELDOR.$$$", 1);
       window->Interior->SetSearch(search);
       shown = static_cast<TResultWindow*>(App.InsertWindow(window));
     });

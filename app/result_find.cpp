@@ -24,15 +24,36 @@ namespace {
 constexpr int kFindTextLength = 80;
 constexpr int kNoteMilliseconds = 2000;
 
-TStatusMessage* Note = nullptr;
-TSourceHandle NoteTimer = 0;
+// The note on the status line; it forgets itself when it goes, also with its application.
+class TStatusNote : public TStatusMessage {
+ public:
+  explicit TStatusNote(const std::string& text) : TStatusMessage(text) {}
+  ~TStatusNote() override;
+};
 
-void RemoveNote() {
-  if (Note != nullptr && TProgram::Application != nullptr) {
-    TProgram::Application->Delete(Note);
-    delete Note;
+TStatusNote* Note = nullptr;
+TSourceHandle NoteTimer = 0;
+// Tells a timer of an earlier note from the one of the note shown.
+unsigned NoteNumber = 0;
+
+TStatusNote::~TStatusNote() {
+  if (Note == this) {
+    Note = nullptr;
   }
-  Note = nullptr;
+}
+
+// Takes the note away; its timer is stopped unless it is the one that came due.
+void RemoveNote(bool stopTimer) {
+  TProgram* app = TProgram::Application;
+  if (Note == nullptr || app == nullptr) {
+    return;
+  }
+  if (stopTimer) {
+    app->StopTimer(NoteTimer);
+  }
+  TStatusNote* note = Note;
+  app->Delete(note);
+  delete note;
 }
 
 }  // namespace
@@ -143,10 +164,7 @@ void FindInViewer(TResultViewer& viewer, TFindStep step) {
     ShowStatusNote("Not found");
     return;
   }
-  if (Note != nullptr && TProgram::Application != nullptr) {
-    TProgram::Application->StopTimer(NoteTimer);
-    RemoveNote();
-  }
+  RemoveNote(/*stopTimer=*/true);
   viewer.FocusOn(found);
 }
 
@@ -155,11 +173,13 @@ void ShowStatusNote(const std::string& text) {
   if (app == nullptr) {
     return;
   }
-  if (Note != nullptr) {
-    app->StopTimer(NoteTimer);
-    RemoveNote();
-  }
-  Note = new TStatusMessage(text);
+  RemoveNote(/*stopTimer=*/true);
+  Note = new TStatusNote(text);
   app->Insert(Note);
-  NoteTimer = app->StartTimer(kNoteMilliseconds, [] { RemoveNote(); });
+  const unsigned number = ++NoteNumber;
+  NoteTimer = app->StartTimer(kNoteMilliseconds, [number] {
+    if (number == NoteNumber) {
+      RemoveNote(/*stopTimer=*/false);
+    }
+  });
 }

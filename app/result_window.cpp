@@ -16,8 +16,6 @@
 #include "framework/views/scroll_bar.h"
 #include "support/help_contexts.h"
 
-uint16_t NextResultNumber = 1;
-
 namespace {
 
 // At most ten progress updates a second.
@@ -76,9 +74,8 @@ std::string MessageLines(const std::string& errors) {
 
 }  // namespace
 
-TResultWindow::TResultWindow(const std::string& fileName, const std::string& title)
-    : TWindow(DesktopExtent(), title, static_cast<int16_t>(NextResultNumber)) {
-  ++NextResultNumber;
+TResultWindow::TResultWindow(const std::string& fileName, const std::string& title, uint16_t number)
+    : TWindow(DesktopExtent(), title, static_cast<int16_t>(number)) {
   TRect r = GetExtent();
   r.Grow(-1, -1);
   TScrollBar* h = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
@@ -86,10 +83,9 @@ TResultWindow::TResultWindow(const std::string& fileName, const std::string& tit
   Build(new TResultViewer(r, h, v, fileName, title), h);
 }
 
-TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::string& title)
-    : TWindow(DesktopExtent(), title, static_cast<int16_t>(NextResultNumber)),
-      Running(std::move(search)) {
-  ++NextResultNumber;
+TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::string& title,
+                             uint16_t number)
+    : TWindow(DesktopExtent(), title, static_cast<int16_t>(number)), Running(std::move(search)) {
   TRect r = GetExtent();
   r.Grow(-1, -1);
   TScrollBar* h = StandardScrollBar(sbHorizontal | sbHandleKeyboard);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,49 @@ TEST_F(StoredMenus, MenuBarHoldsEveryItemOfTheMenus) {
     title = title->Next;
   }
   EXPECT_EQ(title, nullptr) << "no menus beyond the layout";
+}
+
+// The letter between the tildes, lower case; 0 for none.
+char HotLetter(const std::string& name) {
+  const std::size_t tilde = name.find('~');
+  if (tilde == std::string::npos || tilde + 1 >= name.size()) {
+    return 0;
+  }
+  const char c = name[tilde + 1];
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A letter chooses one item of its box, and a key one command wherever it is bound: in the menu
+// bar and in every status definition.
+TEST_F(StoredMenus, HotLettersAndKeysNeverClash) {
+  std::unique_ptr<TMenuBar> bar(File.GetAs<TMenuBar>("MenuBar"));
+  std::unique_ptr<THintStatusLine> line(File.GetAs<THintStatusLine>("StatusLine"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(line, nullptr);
+  std::map<uint16_t, uint16_t> commandOfKey;
+  auto bind = [&](uint16_t key, uint16_t command, const std::string& where) {
+    if (key == 0) {
+      return;
+    }
+    auto [it, added] = commandOfKey.emplace(key, command);
+    EXPECT_EQ(it->second, command) << where << " binds key " << key << " to another command";
+  };
+  for (const TMenuItem* title = bar->Menu->Items; title != nullptr; title = title->Next) {
+    std::set<char> letters;
+    for (const TMenuItem* item = title->SubMenu->Items; item != nullptr; item = item->Next) {
+      if (item->IsSeparator()) {
+        continue;
+      }
+      EXPECT_TRUE(letters.insert(HotLetter(item->Name)).second)
+          << title->Name << ": " << item->Name << " repeats its box's hot letter";
+      bind(item->KeyCode, item->Command, item->Name);
+    }
+  }
+  for (const TStatusDef* def = line->Defs; def != nullptr; def = def->Next) {
+    for (const TStatusItem* item = def->Items; item != nullptr; item = item->Next) {
+      bind(item->KeyCode, item->Command, "status line " + std::to_string(def->Min));
+    }
+  }
 }
 
 struct TStatusItemRow {

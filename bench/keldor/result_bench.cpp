@@ -43,7 +43,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 TResultWindow* Show(TApplication& app, const std::string& file) {
   TResultWindow* shown = nullptr;
   app.RunUntilIdle([&] {
-    shown = static_cast<TResultWindow*>(app.InsertWindow(new TResultWindow(file, "KELDOR.$$$")));
+    shown = static_cast<TResultWindow*>(app.InsertWindow(new TResultWindow(file, "KELDOR.$$$", 1)));
   });
   return shown;
 }
@@ -87,16 +87,14 @@ struct TBenchSetup {
       std::fprintf(stderr, "no private directory or shared record\n");
       return false;
     }
-    SearchOptions = static_cast<TSearchOptions*>(Memory->Record());
-    GrepPath = grep;
-    PipePath = DirOf(OwnProgramPath(own)) + "siphonex";
-    PrivateDirectoryPath = Directory->Path();
-    SetCountedString(SearchOptions->SearchText, text);
-    SetCountedString(SearchOptions->FileMask, mask);
-    SearchOptions->OptionFlags = soSubdirectories;
+    Setup.Record = static_cast<TSearchOptions*>(Memory->Record());
+    Setup.Paths = {grep, DirOf(OwnProgramPath(own)) + "siphonex", Directory->Path()};
+    SetCountedString(Setup.Record->SearchText, text);
+    SetCountedString(Setup.Record->FileMask, mask);
+    Setup.Record->OptionFlags = soSubdirectories;
     return true;
   }
-  ~TBenchSetup() { SearchOptions = nullptr; }
+  TSearchSetup Setup;
 };
 
 int GrepAlone(const char* grep, const char* text, const char* mask, const char* own,
@@ -106,8 +104,8 @@ int GrepAlone(const char* grep, const char* text, const char* mask, const char* 
     return 1;
   }
   TCommandLineBuilder builder;
-  builder.Program(GrepPath);
-  builder.Words("", OptionText(*SearchOptions));
+  builder.Program(setup.Setup.Paths.GrepPath);
+  builder.Words("", OptionText(*setup.Setup.Record));
   builder.Words(" ", text);
   builder.Words(" ", mask);
   builder.OutputTo(" ", output);
@@ -127,14 +125,13 @@ int Search(const char* grep, const char* text, const char* mask, const char* own
   TApplication app(terminal);
   app.Initialize();
   const auto start = std::chrono::steady_clock::now();
-  const TSearchRun run = RunSearch(ProgramSearchSetup(), /*detached=*/true);
+  const TSearchRun run = RunSearch(setup.Setup, /*detached=*/true);
   const double pipeline = Seconds(start);
   TResultWindow* w = Show(app, run.ResultFile);
   const double total = Seconds(start);
   EraseFile(run.ResultFile);
   Report("search", total, w);
   std::printf("parts pipeline %.4f window %.4f\n", pipeline, total - pipeline);
-  SearchOptions = nullptr;
   return w != nullptr && run.Error == 0 ? 0 : 1;
 }
 
@@ -149,13 +146,13 @@ int Live(const char* grep, const char* text, const char* mask, const char* own) 
   const auto start = std::chrono::steady_clock::now();
   int error = 0;
   std::string reason;
-  std::unique_ptr<TLiveSearch> search = TLiveSearch::Start(ProgramSearchSetup(), error, reason);
+  std::unique_ptr<TLiveSearch> search = TLiveSearch::Start(setup.Setup, error, reason);
   if (search == nullptr) {
     std::fprintf(stderr, "%s\n", reason.c_str());
     return 1;
   }
   auto* w = static_cast<TResultWindow*>(
-      app.InsertWindow(new TResultWindow(std::move(search), "KELDOR.$$$")));
+      app.InsertWindow(new TResultWindow(std::move(search), "KELDOR.$$$", 1)));
   if (w == nullptr) {
     return 1;
   }
@@ -163,7 +160,6 @@ int Live(const char* grep, const char* text, const char* mask, const char* own) 
   app.Render();
   Report("live", Seconds(start), w);
   const bool done = w->Search()->Ending() == TSearchEnd::Done;
-  SearchOptions = nullptr;
   return done ? 0 : 1;
 }
 
