@@ -71,9 +71,9 @@ check: deps man-lint
 	tools/check_layers.sh
 	tools/check_format.sh
 
-# mandoc prints nothing for a clean page; any output (warnings included) fails.
+# mandoc prints nothing for a clean page; any output (style notes and warnings too) fails.
 man-lint: deps
-	@out=$$(mandoc -Tlint -W warning doc/*.1 2>&1); \
+	@out=$$(mandoc -Tlint doc/*.1 2>&1); \
 	if [ -n "$$out" ]; then echo "$$out"; exit 1; fi; echo "manual pages: lint clean"
 
 # Release build of the programs only, packaged with CPack; the package's dependencies come from
