@@ -44,9 +44,11 @@ start_keldor() {
 search() { keys C-y "$1" Enter; }
 # F6 until the screen shows TEXT: the window that shows it is in front.
 to_front() {
-  for _ in 1 2 3 4 5 6 7 8; do
+  screen | grep -qF -- "$1" && return 0
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do
     keys F6
-    for _ in $(seq 20); do
+    # Long enough for a slow (sanitizer) build to draw, so no F6 is pressed past the window.
+    for _ in $(seq 60); do
       screen | grep -qF -- "$1" && return 0
       sleep 0.05
     done
@@ -152,6 +154,7 @@ search gone
 wait_for "Cannot start" || fail "no message for a GREP that cannot start"
 screen | grep -qF "GREP.COM: No" || fail "the missing GREP is not named with the reason"
 keys Enter
+wait_gone "Cannot start" || fail "the message box did not close"
 mv "$dir/GREP.SAVED" "$dir/GREP.COM"
 
 # --- Alt-X during a search ends keldor, and the search with it.
