@@ -3,6 +3,9 @@
 // an allocated one are freed alike.
 #include "app/line_collection.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -110,6 +113,23 @@ void TLineCollection::EndBlock() {
   } else {
     Blocks.back().reset(block);
   }
+}
+
+void TLineCollection::TrimLastBlock(std::size_t used) {
+  if (Blocks.empty() || used >= LastBlockSize) {
+    return;
+  }
+  const auto start = reinterpret_cast<std::uintptr_t>(Blocks.back().get());
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t from = (start + used + page - 1) & ~(page - 1);
+  const std::uintptr_t to = (start + LastBlockSize) & ~(page - 1);
+  // The pages in between belong to this block alone; given back, they read as zeros again if
+  // touched, which nothing does.
+  if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) {
+    return;
+  }
+  BlockBytes -= LastBlockSize - used;
+  LastBlockSize = used;
 }
 
 bool TLineCollection::AppendWouldAllocate(std::size_t length) const {

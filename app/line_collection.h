@@ -62,6 +62,10 @@ class TLineCollection : public TCollection {
   // The last taken block is filled: when much of it lies unused, its lines move together into
   // a block of their own size.
   void EndBlock();
+  // The last taken block holds lines in its first USED bytes only and never will hold more
+  // (a file that grew into a block larger than it needed): the memory pages wholly behind them
+  // go back to the system where they stand, and no line moves.
+  void TrimLastBlock(std::size_t used);
 
   // The text of an item (empty for nil).
   static std::string_view LineText(const void* item);

@@ -107,6 +107,7 @@ void TLiveSearch::RemoveFiles() {
 void TLiveSearch::Follow(TProgram& program, TLineCollection& lines, std::function<void()> onLines,
                          std::function<void()> onEnd) {
   Sources = &program.EventSources();
+  Filled = &lines;
   OnLines = std::move(onLines);
   OnEnd = std::move(onEnd);
   Follower = std::make_unique<TResultFileFollower>(lines, TLowMemoryTest());
@@ -151,13 +152,24 @@ void TLiveSearch::Unwatch() {
     Sources->StopTimer(KillTimer);
   }
   NotifyWatch = MoreTimer = KillTimer = 0;
+  if (CompactTimer != 0) {
+    Sources->StopTimer(CompactTimer);
+    CompactTimer = 0;
+  }
 }
 
 void TLiveSearch::TakeWhatCame() {
   if (End != TSearchEnd::None || Follower == nullptr || !Follower->Open(CaptureFile)) {
     return;
   }
-  const TResultFileFollower::TStep step = Follower->ReadMore(kBytesPerTurn);
+  // Pieces until the file is caught up with or the turn's time is used up, so that keys and the
+  // screen wait no longer than that for the loop.
+  const auto turn_end = std::chrono::steady_clock::now() + kTurnTime;
+  TResultFileFollower::TStep step;
+  do {
+    step = Follower->ReadMore(kBytesPerPiece);
+  } while (!step.CaughtUp && step.End == TReadEnd::Complete &&
+           std::chrono::steady_clock::now() < turn_end);
   Widest = Follower->Longest();
   if (!step.CaughtUp && MoreTimer == 0) {
     // The rest after the events that wait: the loop comes back at once.
@@ -213,7 +225,7 @@ void TLiveSearch::Finish() {
   Ended = std::chrono::steady_clock::now();
   if (Follower != nullptr) {
     Follower->Open(CaptureFile);
-    const TReadEnd end = Follower->Finish();
+    const TReadEnd end = Follower->Finish(/*compact=*/Sources == nullptr);
     Widest = Follower->Longest();
     if (ReadEnd == TReadEnd::Complete) {
       ReadEnd = end;
@@ -239,6 +251,14 @@ void TLiveSearch::Finish() {
   }
   if (OnEnd) {
     OnEnd();
+  }
+  if (Sources != nullptr && Filled != nullptr) {
+    // The item array's spare room goes back once the end is on screen: copying the items of a
+    // long result takes a while, which the last line need not wait for.
+    CompactTimer = Sources->StartTimer(0, [this] {
+      CompactTimer = 0;
+      Filled->Compact();
+    });
   }
 }
 

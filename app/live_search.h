@@ -38,8 +38,10 @@ class TLiveSearch {
  public:
   // How long Stop waits after SIGTERM before SIGKILL.
   static constexpr int kStopGraceMs = 1000;
-  // The most of the capture file taken per wake-up.
-  static constexpr std::size_t kBytesPerTurn = 4 * 1024 * 1024;
+  // The capture file is taken a piece at a time, for at most about the turn's time per wake-up
+  // (a piece of a backlog is read on several threads, a few milliseconds' work).
+  static constexpr std::size_t kBytesPerPiece = 4 * 1024 * 1024;
+  static constexpr std::chrono::milliseconds kTurnTime{10};
 
   // Starts the search that SETUP's record describes. Null when it could not start: ERROR is
   // E2BIG for a command line beyond what the system passes, else the errno of the failed start
@@ -95,6 +97,9 @@ class TLiveSearch {
   TSourceHandle EndWatches[2] = {0, 0};
   TSourceHandle MoreTimer = 0;
   TSourceHandle KillTimer = 0;
+  TSourceHandle CompactTimer = 0;
+  // The lines Follow fills.
+  TLineCollection* Filled = nullptr;
   std::function<void()> OnLines;
   std::function<void()> OnEnd;
   std::chrono::steady_clock::time_point Started;

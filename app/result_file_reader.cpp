@@ -11,6 +11,8 @@
 #include "app/result_file_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,8 @@ constexpr std::size_t kLinesToJudgeBy = 8 * 1024;
 // Files from this size on are read on several threads (result_file_slices.h), at most this many.
 constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 constexpr unsigned kReaderThreads = 4;
+// The size of a huge page of memory, where the system has them.
+constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -205,12 +209,25 @@ bool SplitInParallel(const std::string& fileName, std::uint8_t* block, std::size
   return true;
 }
 
-// A block of SIZE bytes; null when memory is low or short.
+// A block of SIZE bytes; null when memory is low or short. A large one asks for huge pages
+// where the system gives them on request: filling new memory is mostly the system's work of
+// providing it page by page, and a huge page is one fault in place of 512.
 std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
   if (lowMemory && lowMemory()) {
     return nullptr;
   }
-  return static_cast<std::uint8_t*>(std::malloc(size));
+  auto* block = static_cast<std::uint8_t*>(std::malloc(size));
+#if defined(MADV_HUGEPAGE)
+  if (block != nullptr && size >= 2 * kHugePage) {
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+    if (last > first) {
+      static_cast<void>(madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
+    }
+  }
+#endif
+  return block;
 }
 
 // The block is full: its unfinished line moves to the start of a block twice the size, which
@@ -322,6 +339,55 @@ struct TResultFileFollower::TState {
   std::size_t BytesRead = 0;
   TReadEnd End = TReadEnd::Complete;
   bool Finished = false;
+  // False once no reader thread could be started: the rest is read on this one.
+  bool Parallel = true;
+
+  // The bytes the file holds beyond those read so far (0 when it cannot be told).
+  std::size_t Waiting() const {
+    struct stat status {};
+    if (fstat(Descriptor, &status) != 0 || status.st_size < 0 ||
+        static_cast<std::size_t>(status.st_size) <= BytesRead) {
+      return 0;
+    }
+    return static_cast<std::size_t>(status.st_size) - BytesRead;
+  }
+
+  // Reads the next SIZE bytes, which the file holds, on reader threads and splits them; the
+  // bytes taken (0 when no thread could start). End is set when reading or memory failed.
+  std::size_t ReadInParallel(std::size_t size) {
+    const unsigned threads =
+        std::min(kReaderThreads, std::max(1u, std::thread::hardware_concurrency()));
+    TParallelFill fill(Descriptor, BytesRead, reinterpret_cast<char*>(Block + 1), Filled, size,
+                       threads);
+    if (!fill.Started()) {
+      Parallel = false;
+      return 0;
+    }
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < fill.SliceCount(); ++i) {
+      const std::size_t got = fill.Wait(i);
+      const TSplitStop stop = Splitter.TakeSlice(Filled + got, fill.Lines(i));
+      Filled += got;
+      BytesRead += got;
+      taken += got;
+      if (stop == TSplitStop::NoMemory) {
+        End = TReadEnd::OutOfMemory;
+        break;
+      }
+      if (got < std::min(kSlice, size - i * kSlice)) {
+        // The file held less than it said: what it holds is read the usual way.
+        if (fill.Failed()) {
+          End = TReadEnd::ReadError;
+        }
+        break;
+      }
+    }
+    // The descriptor reads on behind what the threads took.
+    if (lseek(Descriptor, static_cast<off_t>(BytesRead), SEEK_SET) < 0) {
+      End = TReadEnd::ReadError;
+    }
+    return taken;
+  }
 };
 
 TResultFileFollower::TResultFileFollower(TLineCollection& lines, TLowMemoryTest lowMemory)
@@ -364,7 +430,22 @@ TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
       s.End = TReadEnd::OutOfMemory;
       return {s.End, true};
     }
-    const std::size_t want = std::min(s.Size - 1 - s.Filled, kSlice);
+    const std::size_t room = s.Size - 1 - s.Filled;
+    const std::size_t waiting = s.Waiting();
+    if (waiting >= kParallelFrom && room >= kParallelFrom && s.Parallel) {
+      // A backlog (the writer is ahead): read and split it on several threads, as a whole
+      // file is.
+      const std::size_t most = std::max(limit - taken, kParallelFrom);
+      const std::size_t got = s.ReadInParallel(std::min({waiting, room, most}));
+      taken += got;
+      if (s.End != TReadEnd::Complete) {
+        return {s.End, true};
+      }
+      if (got > 0) {
+        continue;
+      }
+    }
+    const std::size_t want = std::min(room, kSlice);
     const ssize_t got = read(s.Descriptor, s.Block + 1 + s.Filled, want);
     if (got < 0 && errno == EINTR) {
       continue;
@@ -387,7 +468,7 @@ TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
   return {s.End, false};
 }
 
-TReadEnd TResultFileFollower::Finish() {
+TReadEnd TResultFileFollower::Finish(bool compact) {
   TState& s = *State;
   if (s.Finished) {
     return s.End;
@@ -399,8 +480,15 @@ TReadEnd TResultFileFollower::Finish() {
     s.End = TReadEnd::OutOfMemory;
   }
   s.Finished = true;
+  if (s.Block != nullptr) {
+    // The block doubled as the file grew and is larger than it: its tail is given back, not
+    // its lines copied into a block of their size.
+    s.Lines.TrimLastBlock(1 + s.Filled);
+  }
   s.Lines.EndBlock();
-  s.Lines.Compact();
+  if (compact) {
+    s.Lines.Compact();
+  }
   return s.End;
 }
 

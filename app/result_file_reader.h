@@ -64,8 +64,10 @@ class TResultFileFollower {
   // Reads and splits on, until the file holds no more or about LIMIT bytes were taken, so that
   // a caller between events is back soon.
   TStep ReadMore(std::size_t limit);
-  // Reads the rest and ends the reading; why it ended.
-  TReadEnd Finish();
+  // Reads the rest and ends the reading; why it ended. Without COMPACT the item array keeps its
+  // spare room, for the caller to give back later (TLineCollection::Compact), once the lines
+  // are on screen.
+  TReadEnd Finish(bool compact = true);
 
   // The longest line so far, in cells on screen.
   int Longest() const;

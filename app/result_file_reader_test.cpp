@@ -297,6 +297,43 @@ TEST_F(ResultFileReaderTest, LiveFileShowsEndedLinesAndKeepsEveryLineOverBlocks)
   EXPECT_LE(lines.OverheadBytes(), static_cast<std::size_t>(lines.Count()) * 32);
 }
 
+TEST_F(ResultFileReaderTest, LiveBacklogReadOnSeveralThreadsKeepsEveryLine) {
+  // The writer runs far ahead: megabytes wait at each call, which go to the reader threads,
+  // with a line left open across the seam from the single-thread part and a block that ends up
+  // larger than the file (its tail given back at the end).
+  const TMixedLines mixed = MixedLines(13 * 1024 * 1024 + 5);
+  const std::string path = FileWith("");
+  std::ofstream writer(path, std::ios::binary | std::ios::app);
+  TLineCollection lines;
+  TResultFileFollower follower(lines, {});
+  ASSERT_TRUE(follower.Open(path));
+  writer << "first\r\nsec";
+  writer.flush();
+  follower.ReadMore(1 << 20);
+  writer << "ond\r";
+  std::size_t at = 0;
+  for (std::size_t piece : {std::size_t{1}, std::size_t{3} << 20, std::size_t{7} << 20}) {
+    const std::size_t n = std::min(piece, mixed.Bytes.size() - at);
+    writer.write(mixed.Bytes.data() + at, static_cast<std::streamsize>(n));
+    writer.flush();
+    at += n;
+    while (!follower.ReadMore(4 << 20).CaughtUp) {
+    }
+  }
+  writer.write(mixed.Bytes.data() + at, static_cast<std::streamsize>(mixed.Bytes.size() - at));
+  writer << "last without an end";
+  writer.flush();
+  EXPECT_EQ(follower.Finish(/*compact=*/false), TReadEnd::Complete);
+  TLines expected{"first", "second"};
+  expected.insert(expected.end(), mixed.Lines.begin(), mixed.Lines.end());
+  expected.emplace_back("last without an end");
+  EXPECT_TRUE(LinesOf(lines) == expected);
+  lines.Compact();
+  EXPECT_TRUE(LinesOf(lines) == expected);
+  EXPECT_EQ(follower.Longest(), 255);
+  EXPECT_LE(lines.OverheadBytes(), static_cast<std::size_t>(lines.Count()) * 32);
+}
+
 TEST_F(ResultFileReaderTest, PipeOfUnknownSizeOutgrowsItsFirstBlock) {
   // A pipe has no size to go by: its first block (1 MiB) fills, and the line then unfinished
   // moves to a larger block.

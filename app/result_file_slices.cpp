@@ -1,8 +1,11 @@
 // TParallelFill; see result_file_slices.h.
 #include "app/result_file_slices.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -44,6 +47,27 @@ bool AddLine(char* text, std::size_t from, std::size_t to, TSliceLines& lines) {
   return true;
 }
 
+// Reads up to WANT bytes at OFFSET of DESCRIPTOR into TO; fewer at the file's end or on a
+// failure (FAILED then set).
+std::size_t ReadAt(int descriptor, char* to, std::size_t want, std::size_t offset,
+                   std::atomic<bool>& failed) {
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t count = pread(descriptor, to + got, want - got, static_cast<off_t>(offset + got));
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      failed.store(true);
+    }
+    if (count <= 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(count);
+  }
+  return got;
+}
+
 }  // namespace
 
 void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lines) {
@@ -71,16 +95,25 @@ void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lin
 }
 
 struct TParallelFill::TShared {
-  TShared(const std::string& fileName, char* text, std::size_t size)
+  TShared(const std::string& fileName, int descriptor, std::size_t fileOffset, char* text,
+          std::size_t at, std::size_t size)
       : FileName(fileName),
+        Descriptor(descriptor),
+        FileOffset(fileOffset),
         Text(text),
+        At(at),
         Size(size),
         Slices((size + kResultSlice - 1) / kResultSlice),
         Got(Slices, kNotYet),
         Lines(Slices) {}
 
   const std::string FileName;
+  // When not negative, the slices come from this descriptor by pread, FileOffset on.
+  const int Descriptor;
+  const std::size_t FileOffset;
   char* const Text;
+  // Where in Text the first slice goes.
+  const std::size_t At;
   const std::size_t Size;
   const std::size_t Slices;
   std::mutex Mutex;
@@ -95,7 +128,17 @@ struct TParallelFill::TShared {
 
 TParallelFill::TParallelFill(const std::string& fileName, char* text, std::size_t size,
                              unsigned threads)
-    : Shared(std::make_shared<TShared>(fileName, text, size)) {
+    : Shared(std::make_shared<TShared>(fileName, -1, 0, text, 0, size)) {
+  StartThreads(threads);
+}
+
+TParallelFill::TParallelFill(int descriptor, std::size_t fileOffset, char* text, std::size_t at,
+                             std::size_t size, unsigned threads)
+    : Shared(std::make_shared<TShared>(std::string(), descriptor, fileOffset, text, at, size)) {
+  StartThreads(threads);
+}
+
+void TParallelFill::StartThreads(unsigned threads) {
   try {
     for (unsigned k = 0; k < threads; ++k) {
       Readers.emplace_back([shared = Shared] { ReadSlices(shared); });
@@ -137,9 +180,12 @@ std::size_t TParallelFill::Wait(std::size_t i) {
 
 void TParallelFill::ReadSlices(const std::shared_ptr<TShared>& shared) {
   TShared& s = *shared;
-  std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(s.FileName.c_str(), "rb"));
-  if (file != nullptr) {
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  std::unique_ptr<std::FILE, TFileCloser> file;
+  if (s.Descriptor < 0) {
+    file.reset(std::fopen(s.FileName.c_str(), "rb"));
+    if (file != nullptr) {
+      std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    }
   }
   for (std::size_t i = s.Next.fetch_add(1); i < s.Slices; i = s.Next.fetch_add(1)) {
     const std::size_t offset = i * kResultSlice;
@@ -147,6 +193,9 @@ void TParallelFill::ReadSlices(const std::shared_ptr<TShared>& shared) {
     std::size_t got = 0;
     if (s.Stop.load()) {
       // The split has ended: what is left is not wanted.
+    } else if (s.Descriptor >= 0) {
+      got = ReadAt(s.Descriptor, s.Text + s.At + offset, want, s.FileOffset + offset, s.ReadFailed);
+      SplitSlice(s.Text, s.At + offset, s.At + offset + got, s.Lines[i]);
     } else if (file == nullptr ||
                std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
       s.ReadFailed.store(true);

@@ -45,6 +45,11 @@ class TParallelFill {
  public:
   // Fills TEXT[0, SIZE) from the start of FILENAME on at most THREADS threads.
   TParallelFill(const std::string& fileName, char* text, std::size_t size, unsigned threads);
+  // Fills TEXT[AT, AT + SIZE) from the open file DESCRIPTOR's bytes from FILEOFFSET on (a file
+  // that is still growing, read on where its reader stands); slices count from AT, and the
+  // descriptor's own position is left as it was.
+  TParallelFill(int descriptor, std::size_t fileOffset, char* text, std::size_t at,
+                std::size_t size, unsigned threads);
   // Once every slice was read the threads end on their own, touching no text any more; before
   // that they are stopped and waited for, so no read is still writing into the text.
   ~TParallelFill();
@@ -65,6 +70,7 @@ class TParallelFill {
   // What the threads share with this object, and keep while they still run.
   struct TShared;
   static void ReadSlices(const std::shared_ptr<TShared>& shared);
+  void StartThreads(unsigned threads);
 
   std::shared_ptr<TShared> Shared;
   std::vector<std::thread> Readers;

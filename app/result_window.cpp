@@ -156,6 +156,9 @@ void TResultWindow::LinesCame() {
   }
   FollowedTop = Interior->Delta.Y;
   FollowedFocus = Interior->FocusLine;
+  // The count of files and lines goes along with the lines as they come, a turn's lines at a
+  // time, so that the end has only the last turn's left to count.
+  Interior->Tally();
   const auto now = std::chrono::steady_clock::now();
   if (now - LastProgress >= kProgressEvery) {
     ShowProgress();

@@ -158,7 +158,11 @@ int Live(const char* grep, const char* text, const char* mask, const char* own) 
   }
   app.RunUntil([&] { return !w->SearchRunning(); }, 10 * 60 * 1000);
   app.Render();
-  Report("live", Seconds(start), w);
+  const double seconds = Seconds(start);
+  // What the loop tidies once the end is on screen (the item array's spare room) goes before
+  // the memory is counted.
+  app.RunUntil([] { return false; }, 20);
+  Report("live", seconds, w);
   const bool done = w->Search()->Ending() == TSearchEnd::Done;
   return done ? 0 : 1;
 }
