@@ -477,6 +477,9 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     bool more_follows = !finished || (later_slices && count_slice_lines);
     SearchBlock(buffer_ + begin, region_end - begin, result, more_follows);
     result.OwnedEnd = position + region_end;
+    if (drain_ && (result.Text.size() >= kDrainSize || !result.LongLines.empty())) {
+      drain_(result);
+    }
     if (finished && later_slices && !count_slice_lines) {
       result.NewlinesKnown = false;
     }
