@@ -196,6 +196,9 @@ TEST_F(EditorStartTest, EnterStartsTheEditorInTheSearchDirectoryAndComesBack) {
   TResultWindow* w = Show("File src.c:\r\nint two\r\n", SearchFor("int", "", Dir.Path()));
   ASSERT_NE(w, nullptr);
   const int suspends = Terminal.SuspendCount();
+  // A Change Dir after the search changes nothing: names stay relative to where it ran.
+  TScratchDirectory elsewhere;
+  TScopedCurrentDirectory moved(elsewhere.Path());
   Terminal.PushKey(kbDown);
   Terminal.PushKey(kbEnter);
   App.RunUntilIdle();

@@ -189,7 +189,9 @@ void TKeldorApp::MouseOptions() { ExecResourceDialog("MouseOptions"); }
 
 void TKeldorApp::OpenSearch() {
   TSearchDialog* dialog = TSearchDialog::Create(Resource, Search);
-  if (dialog != nullptr && DeskTop != nullptr) {
+  if (dialog == nullptr) {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
+  } else if (DeskTop != nullptr) {
     DeskTop->Insert(dialog);
   } else {
     delete dialog;

@@ -319,4 +319,20 @@ TEST(KeldorAppMessagesTest, StoredMessagesComeFromTheApplication) {
   EXPECT_EQ(KeldorMessage(420), "cannot read string");
 }
 
+// A stored object that does not load once the program runs gives an error box, and the screen
+// stays whole.
+TEST(KeldorAppMessagesTest, AStoredObjectThatDoesNotLoadGivesABox) {
+  TKeldorAppTester T;
+  for (const auto& [key, command] :
+       {std::pair{"AboutDialog", cmAbout}, std::pair{"GrepInput", cmOpenSearch},
+        std::pair{"SaveAsDialog", cmSaveResultsAs}, std::pair{"MouseOptions", cmMouseOptions}}) {
+    T.Resource->Delete(key);
+    T.Terminal.Forget();
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, command, nullptr); });
+    // The box wraps the text.
+    EXPECT_TRUE(T.Terminal.Showed("Can not open the Resource files")) << key;
+    EXPECT_NE(T.Row(0).find("File"), std::string::npos) << key;
+  }
+}
+
 }  // namespace

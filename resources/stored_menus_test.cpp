@@ -213,7 +213,16 @@ const std::vector<TStatusDefRow>& StatusLayout() {
        {{"~\u2191\u2193\u2192\u2190~ Move ~Shift-\u2191\u2193\u2192\u2190~ Resize "
          "~\u25c4\u2518~ Done ~Esc~ Cancel",
          0, 0}}},
-      {10346, 10346, {{"~F1~ Help", 0x3B00, 9}, {"~Ctrl-C~ Stop", 0x0003, 130}, {"", 0x6200, 6}}},
+      {10346,
+       10346,
+       {{"~F1~ Help", 0x3B00, 9},
+        {"~Alt-X~ Exit", 0x2D00, 1},
+        {"~Alt-F3~ Close", 0x6A00, 4},
+        {"~Ctrl-C~ Stop", 0x0003, 130},
+        {"", 0x4400, 3},
+        {"", 0x6200, 6},
+        {"", 0x4000, 7},
+        {"", 0x5900, 8}}},
       {10000, 65535, {{"~F1~ Help", 0x3B00, 9}, {"", 0x6200, 6}}},
   };
   return rows;

@@ -14,6 +14,8 @@ keldor=${1:?usage: keldor_cleanup_test.sh KELDOR GREP.COM}
 grepcom=${2:?usage: keldor_cleanup_test.sh KELDOR GREP.COM}
 . "$(dirname "$0")/keldor_session.sh" cleanup
 search_dialog="╔═[■]════════════════════ Keldor"
+# A session that outlives every keldor session, so that the server never ends between them.
+tm new -d -s keep "sleep 600"
 
 # Starts keldor in DIRECTORY with its private directory under $dir/tmp; its pid goes to $dir/pid.
 start() {
