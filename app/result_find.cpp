@@ -13,47 +13,21 @@
 #include "framework/controls/label.h"
 #include "framework/core/commands.h"
 #include "framework/dialogs/dialog.h"
+#include "framework/menus/status_line.h"
 #include "framework/views/desktop.h"
 #include "grep/match_finder.h"
-#include "support/hint_status_line.h"
 
 TFindText LastFind;
 
 namespace {
 
 constexpr int kFindTextLength = 80;
-constexpr int kNoteMilliseconds = 2000;
 
-// The note on the status line; it forgets itself when it goes, also with its application.
-class TStatusNote : public TStatusMessage {
- public:
-  explicit TStatusNote(const std::string& text) : TStatusMessage(text) {}
-  ~TStatusNote() override;
-};
-
-TStatusNote* Note = nullptr;
-TSourceHandle NoteTimer = 0;
-// Tells a timer of an earlier note from the one of the note shown.
-unsigned NoteNumber = 0;
-
-TStatusNote::~TStatusNote() {
-  if (Note == this) {
-    Note = nullptr;
+// A find that succeeds takes away the notice of an earlier one that did not.
+void ClearStatusNote() {
+  if (TProgram::StatusLine != nullptr) {
+    TProgram::StatusLine->ClearNotice();
   }
-}
-
-// Takes the note away; its timer is stopped unless it is the one that came due.
-void RemoveNote(bool stopTimer) {
-  TProgram* app = TProgram::Application;
-  if (Note == nullptr || app == nullptr) {
-    return;
-  }
-  if (stopTimer) {
-    app->StopTimer(NoteTimer);
-  }
-  TStatusNote* note = Note;
-  app->Delete(note);
-  delete note;
 }
 
 }  // namespace
@@ -164,22 +138,14 @@ void FindInViewer(TResultViewer& viewer, TFindStep step) {
     ShowStatusNote("Not found");
     return;
   }
-  RemoveNote(/*stopTimer=*/true);
+  ClearStatusNote();
   viewer.FocusOn(found);
 }
 
 void ShowStatusNote(const std::string& text) {
-  TProgram* app = TProgram::Application;
-  if (app == nullptr) {
+  if (TProgram::Application == nullptr) {
     return;
   }
-  RemoveNote(/*stopTimer=*/true);
-  Note = new TStatusNote(text);
-  app->Insert(Note);
-  const unsigned number = ++NoteNumber;
-  NoteTimer = app->StartTimer(kNoteMilliseconds, [number] {
-    if (number == NoteNumber) {
-      RemoveNote(/*stopTimer=*/false);
-    }
-  });
+  std::string notice = text;
+  Message(TProgram::Application, evBroadcast, cmStatusNotice, &notice);
 }
