@@ -9,7 +9,8 @@
 
 RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev libvectorscan-dev \
                 pkg-config
-PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev clang-format tmux mandoc dpkg-dev file
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file tmux
+PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc
 BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3
 SCREENSHOT_PACKAGES := tmux ansilove python3
 JOBS := $(shell nproc)
@@ -27,13 +28,16 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps deps-run configure build programs run test test-gcc test-asan check man-lint \
+.PHONY: all deps deps-run deps-deb configure build programs run test test-gcc test-asan check man-lint \
         deb package-test fuzz bench screenshots install clean tidy
 
 all: build
 
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES))
+
+deps-deb:
+	$(call install_missing,$(DEB_PACKAGES))
 
 deps:
 	$(call install_missing,$(PACKAGES))
@@ -67,14 +71,14 @@ check: deps man-lint
 	tools/check_layers.sh
 	tools/check_format.sh
 
-# mandoc prints nothing for a clean page; any output (warnings included) fails.
+# mandoc prints nothing for a clean page; any output (style notes and warnings too) fails.
 man-lint: deps
-	@out=$$(mandoc -Tlint -W warning doc/*.1 2>&1); \
+	@out=$$(mandoc -Tlint doc/*.1 2>&1); \
 	if [ -n "$$out" ]; then echo "$$out"; exit 1; fi; echo "manual pages: lint clean"
 
 # Release build of the programs only, packaged with CPack; the package's dependencies come from
 # dpkg-shlibdeps.
-deb: deps
+deb: deps-deb
 	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELDOR_TESTS=OFF
 	cmake --build build-deb -j $(JOBS)
 	cd build-deb && cpack -G DEB

@@ -31,7 +31,7 @@ TStepResult RunApplication(TStartupState& state) {
   }
   bool gone = false;
   {
-    TKeldorApp app(*terminal, *state.Resource);
+    TKeldorApp app(*terminal, *state.Resource, state.Search);
     app.Run();
     gone = app.TerminalGone();
   }

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "app/directory_roots.h"
-#include "app/search_runs.h"
 #include "framework/controls/button.h"
 #include "framework/controls/history.h"
 #include "framework/controls/input_line.h"
@@ -29,13 +28,15 @@ void AnchorProgramPath(std::string& path, const std::string& oldDirectory) {
 
 }  // namespace
 
-bool EnterDirectory(const std::string& directory) {
+bool EnterDirectory(const std::string& directory, TGrepCommandPaths* paths) {
   const std::string oldDirectory = CurrentDirectory();
   if (!ChangeDirectory(directory)) {
     return false;
   }
-  AnchorProgramPath(GrepPath, oldDirectory);
-  AnchorProgramPath(PipePath, oldDirectory);
+  if (paths != nullptr) {
+    AnchorProgramPath(paths->GrepPath, oldDirectory);
+    AnchorProgramPath(paths->PipePath, oldDirectory);
+  }
   return true;
 }
 
@@ -84,7 +85,8 @@ const TDirTreeEntry* TDirTreeBox::FocusedEntry() const {
   return lines != nullptr ? lines->Entry(Focused) : nullptr;
 }
 
-TChangeDirDialog* TChangeDirDialog::Create(TResourceFile& resource, uint16_t historyId) {
+TChangeDirDialog* TChangeDirDialog::Create(TResourceFile& resource, uint16_t historyId,
+                                           TGrepCommandPaths* paths) {
   std::unique_ptr<TChangeDirDialog> dialog(
       TResourceDialog::Create<TChangeDirDialog>(resource, "ChDirDialog"));
   if (dialog == nullptr) {
@@ -98,6 +100,7 @@ TChangeDirDialog* TChangeDirDialog::Create(TResourceFile& resource, uint16_t his
     return nullptr;
   }
   dialog->DirTree->RevertButton = dialog->RevertButton;
+  dialog->Paths = paths;
   const TInputLine& input = *dialog->DirInput;
   const int x = input.Origin.X + input.Size.X;
   dialog->Insert(new THistory(TRect(x, input.Origin.Y, x + kHistoryIconWidth, input.Origin.Y + 1),
@@ -167,7 +170,7 @@ bool TChangeDirDialog::Valid(uint16_t command) {
   }
   const std::string text = DirInput != nullptr ? DirInput->Data : std::string();
   const std::string directory = ExpandDirectory(text, CurrentDirectory(), HomeDirectory());
-  if (!EnterDirectory(directory)) {
+  if (!EnterDirectory(directory, Paths)) {
     MessageBox(kInvalidDirectory, mfError | mfOKButton);
     return false;
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/dir_tree.h"
 #include "support/resource_dialog.h"
 #include "support/resource_list_box.h"
@@ -46,7 +47,9 @@ class TChangeDirDialog : public TResourceDialog {
  public:
   // HISTORYID numbers the directory line's history list. Null when RESOURCE holds no plain
   // dialog under "ChDirDialog" or its tree, input line or Revert button is missing.
-  static TChangeDirDialog* Create(TResourceFile& resource, uint16_t historyId);
+  // PATHS are the search's program paths, which OK keeps valid (EnterDirectory).
+  static TChangeDirDialog* Create(TResourceFile& resource, uint16_t historyId,
+                                  TGrepCommandPaths* paths);
   explicit TChangeDirDialog(TStream& s);
 
   // The dialog takes no part in data exchange.
@@ -63,6 +66,7 @@ class TChangeDirDialog : public TResourceDialog {
   TInputLine* DirInput = nullptr;
   TDirTreeBox* DirTree = nullptr;
   TButton* RevertButton = nullptr;
+  TGrepCommandPaths* Paths = nullptr;
 
  private:
   // Shows TEXT in the tree and the input line and gives the tree the focus.
@@ -72,7 +76,7 @@ class TChangeDirDialog : public TResourceDialog {
 // The message of an OK on a directory that cannot be entered.
 extern const char kInvalidDirectory[];
 
-// Makes DIRECTORY the process's current directory. Program paths that were given relative to
-// the old one are anchored to it first, so that GREP and siphonex are still found. False (and
-// nothing changed) when DIRECTORY cannot be entered.
-bool EnterDirectory(const std::string& directory);
+// Makes DIRECTORY the process's current directory. The program paths in PATHS (when given) that
+// were relative to the old one are anchored to it first, so that GREP and siphonex are still
+// found. False (and nothing changed) when DIRECTORY cannot be entered.
+bool EnterDirectory(const std::string& directory, TGrepCommandPaths* paths);

@@ -34,7 +34,7 @@ class ChangeDirTest : public ::testing::Test {
   }
   // A dialog on the desktop, focused as if it were run, so that focus changes take effect.
   TChangeDirDialog* OpenOnDesktop() {
-    TChangeDirDialog* dialog = TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId);
+    TChangeDirDialog* dialog = TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId, nullptr);
     EXPECT_NE(dialog, nullptr);
     T.App->RunUntilIdle([&] { TProgram::DeskTop->Insert(dialog); });
     return dialog;
@@ -52,7 +52,7 @@ class ChangeDirTest : public ::testing::Test {
 
 TEST_F(ChangeDirTest, OpensOnTheCurrentDirectoryMarkedAndHighlighted) {
   std::unique_ptr<TChangeDirDialog> dialog(
-      TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId));
+      TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId, nullptr));
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->DirInput->Data, Current);
   EXPECT_EQ(dialog->Current, dialog->DirInput);
@@ -177,7 +177,7 @@ TEST_F(ChangeDirTest, OkEntersTheTypedDirectoryOrSaysItIsInvalid) {
                                                                                    : top + "/sub");
     const std::string before = CurrentDirectory();
     std::unique_ptr<TChangeDirDialog> dialog(
-        TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId));
+        TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId, nullptr));
     ASSERT_NE(dialog, nullptr);
     dialog->DirInput->SetText(c.Typed);
     T.Terminal.Forget();
@@ -199,16 +199,12 @@ TEST_F(ChangeDirTest, CancelChangesNothing) {
 }
 
 TEST_F(ChangeDirTest, ProgramPathsGivenRelativeStayFoundInTheNewDirectory) {
-  const std::string grep = GrepPath, pipe = PipePath;
-  GrepPath = "bin/GREP.COM";
-  PipePath = "/abs/siphonex";
-  EXPECT_TRUE(EnterDirectory(Current + "/inner"));
-  EXPECT_EQ(GrepPath, Current + "/bin/GREP.COM");
-  EXPECT_EQ(PipePath, "/abs/siphonex");
-  EXPECT_FALSE(EnterDirectory(Current + "/absent"));
-  EXPECT_EQ(GrepPath, Current + "/bin/GREP.COM");
-  GrepPath = grep;
-  PipePath = pipe;
+  TGrepCommandPaths paths{"bin/GREP.COM", "/abs/siphonex", ""};
+  EXPECT_TRUE(EnterDirectory(Current + "/inner", &paths));
+  EXPECT_EQ(paths.GrepPath, Current + "/bin/GREP.COM");
+  EXPECT_EQ(paths.PipePath, "/abs/siphonex");
+  EXPECT_FALSE(EnterDirectory(Current + "/absent", &paths));
+  EXPECT_EQ(paths.GrepPath, Current + "/bin/GREP.COM");
 }
 
 // The subdirectories follow the path in byte order of their names, whatever order the file
@@ -218,7 +214,7 @@ TEST_F(ChangeDirTest, SubdirectoriesAreListedByName) {
     std::filesystem::create_directory(Dir / ("sub/" + std::string(name)));
   }
   std::unique_ptr<TChangeDirDialog> dialog(
-      TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId));
+      TChangeDirDialog::Create(*T.Resource, kChangeDirHistoryId, nullptr));
   ASSERT_NE(dialog, nullptr);
   TDirTreeBox& tree = *dialog->DirTree;
   std::vector<std::string> names;
@@ -245,7 +241,7 @@ TEST_F(ChangeDirTest, NamesFromDiskShowNoControlBytes) {
 
 TEST_F(ChangeDirTest, NoDialogWithoutItsStoredForm) {
   TResourceFile empty(new TMemoryStream());
-  EXPECT_EQ(TChangeDirDialog::Create(empty, kChangeDirHistoryId), nullptr);
+  EXPECT_EQ(TChangeDirDialog::Create(empty, kChangeDirHistoryId, nullptr), nullptr);
 }
 
 }  // namespace

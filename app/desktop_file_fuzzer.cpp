@@ -21,6 +21,7 @@
 #include "app/keldor_commands.h"
 #include "app/screen_settings.h"
 #include "app/search_options.h"
+#include "app/search_runs.h"
 #include "framework/app/app_palettes.h"
 #include "framework/controls/history_store.h"
 #include "framework/menus/menu.h"
@@ -55,8 +56,8 @@ struct TFixture {
     }
     Resource.Flush();
     Check(TMessageTable::Load(Resource) != nullptr, "the message table could not be read");
-    SearchOptions = &Record;
-    App = std::make_unique<TKeldorApp>(Terminal, Resource);
+    Search.Record = &Record;
+    App = std::make_unique<TKeldorApp>(Terminal, Resource, Search);
     App->RunUntilIdle();
     // The stored menu names the 25-line mode whatever the terminal started in; two toggles
     // leave the mode as it was and the item telling it.
@@ -83,6 +84,7 @@ struct TFixture {
   TMemoryTerminal Terminal;
   TResourceFile Resource;
   TSearchOptions Record{};
+  TSearchSetup Search;
   std::unique_ptr<TKeldorApp> App;
   bool InitialLines = false;
   std::size_t PaletteSize = 0;

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/directory_listing.h"
 #include "platform/file_entry.h"
+#include "platform/named_file.h"
 
 namespace {
 
@@ -99,10 +99,10 @@ std::string HomeDirectory() {
 }
 
 std::vector<TDirRoot> SystemDirRoots() {
-  std::ifstream table("/proc/self/mounts");
-  std::stringstream text;
-  text << table.rdbuf();
-  return DirRoots(HomeDirectory(), RealMountPoints(text.str()));
+  // Read through the named-file rules: close-on-exec, and never blocking.
+  std::string text;
+  ReadRegularFile("/proc/self/mounts", text);
+  return DirRoots(HomeDirectory(), RealMountPoints(text));
 }
 
 std::string ExpandDirectory(std::string_view text, const std::string& current,

@@ -239,7 +239,9 @@ std::vector<std::string> EditorCommand(const char* visual, const char* editor,
 std::vector<std::string> EditorArguments(const std::vector<std::string>& editor,
                                          const TEditTarget& target) {
   std::vector<std::string> arguments = editor;
-  arguments.push_back("+" + std::to_string(target.Line));
+  std::string line_option = "+";
+  line_option += std::to_string(target.Line);
+  arguments.push_back(line_option);
   const bool optionLike = target.Name.starts_with('-') || target.Name.starts_with('+');
   arguments.push_back(optionLike ? "./" + target.Name : target.Name);
   return arguments;

@@ -179,7 +179,7 @@ class EditorStartTest : public ::testing::Test {
     WriteTextFile(Dir / "result", bytes);
     TResultWindow* shown = nullptr;
     App.RunUntilIdle([&] {
-      auto* window = new TResultWindow(Dir / "result", "KELDOR.$$$");
+      auto* window = new TResultWindow(Dir / "result", "KELDOR.$$$", 1);
       window->Interior->SetSearch(search);
       shown = static_cast<TResultWindow*>(App.InsertWindow(window));
     });
@@ -196,6 +196,9 @@ TEST_F(EditorStartTest, EnterStartsTheEditorInTheSearchDirectoryAndComesBack) {
   TResultWindow* w = Show("File src.c:\r\nint two\r\n", SearchFor("int", "", Dir.Path()));
   ASSERT_NE(w, nullptr);
   const int suspends = Terminal.SuspendCount();
+  // A Change Dir after the search changes nothing: names stay relative to where it ran.
+  TScratchDirectory elsewhere;
+  TScopedCurrentDirectory moved(elsewhere.Path());
   Terminal.PushKey(kbDown);
   Terminal.PushKey(kbEnter);
   App.RunUntilIdle();

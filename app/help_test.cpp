@@ -135,7 +135,8 @@ TEST_F(StoredHelpTest, EveryHelpContextInUseHasATopic) {
   std::string missing;
   for (uint16_t context : Used) {
     if (Topics->ForContext(context) == nullptr) {
-      missing += " " + std::to_string(context);
+      missing += ' ';
+      missing += std::to_string(context);
     }
   }
   EXPECT_EQ(missing, "") << "help contexts without a topic";

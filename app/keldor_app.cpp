@@ -17,6 +17,7 @@
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
 #include "app/search_dialog.h"
+#include "app/search_runs.h"
 #include "app/version_history_dialog.h"
 #include "app/window_list_dialog.h"
 #include "framework/controls/history_store.h"
@@ -55,11 +56,12 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmOpenResults, &TKeldorApp::OpenResultsCommand},
 };
 
-TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource)
+TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSetup& search)
     : TApplication(driver),
       Help(std::make_unique<THelpService>(resource)),
       Resource(resource),
-      MessageTexts(TMessageTable::Load(resource)) {
+      MessageTexts(TMessageTable::Load(resource)),
+      Search(search) {
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
   // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names
@@ -186,8 +188,10 @@ void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
 void TKeldorApp::MouseOptions() { ExecResourceDialog("MouseOptions"); }
 
 void TKeldorApp::OpenSearch() {
-  TSearchDialog* dialog = TSearchDialog::Create(Resource);
-  if (dialog != nullptr && DeskTop != nullptr) {
+  TSearchDialog* dialog = TSearchDialog::Create(Resource, Search);
+  if (dialog == nullptr) {
+    MessageBox(kMessageTableFailure, mfError | mfOKButton);
+  } else if (DeskTop != nullptr) {
     DeskTop->Insert(dialog);
   } else {
     delete dialog;
@@ -199,10 +203,10 @@ void TKeldorApp::SaveResults() { SaveResultsAs(Resource); }
 void TKeldorApp::WindowList() { ExecDialog(TWindowListDialog::Create(Resource)); }
 
 void TKeldorApp::ChangeDir() {
-  ExecDialog(TChangeDirDialog::Create(Resource, kChangeDirHistoryId));
+  ExecDialog(TChangeDirDialog::Create(Resource, kChangeDirHistoryId, &Search.Paths));
 }
 
-void TKeldorApp::OpenResultsCommand() { OpenResults(); }
+void TKeldorApp::OpenResultsCommand() { OpenResults(Search.NextResultNumber); }
 
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 

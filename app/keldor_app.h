@@ -17,13 +17,14 @@ inline constexpr char kRetrieveClosesWindows[] = "Retrieve options closes all wi
 class TMessageTable;
 class THelpService;
 class TResourceFile;
+struct TSearchSetup;
 class TScreenSaver;
 class TStatusMessage;
 
 class TKeldorApp : public TApplication {
  public:
-  // RESOURCE must outlive the application.
-  TKeldorApp(TScreenDriver& driver, TResourceFile& resource);
+  // RESOURCE and SEARCH (the run's search setup, search_runs.h) must outlive the application.
+  TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSetup& search);
   ~TKeldorApp() override;
 
   TMenuBar* InitMenuBar(TRect r) override;
@@ -77,6 +78,7 @@ class TKeldorApp : public TApplication {
 
   TResourceFile& Resource;
   std::unique_ptr<TMessageTable> MessageTexts;
+  TSearchSetup& Search;
 };
 
 // The stored message KEY of the running Keldor application (TProgram::Application), or

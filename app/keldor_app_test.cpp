@@ -29,7 +29,8 @@ class KeldorAppTest : public ::testing::Test {
     WriteTextFile(path, text);
     TResultWindow* w = nullptr;
     T.App->RunUntilIdle([&] {
-      w = static_cast<TResultWindow*>(T.App->InsertWindow(new TResultWindow(path, "KELDOR.$$$")));
+      w = static_cast<TResultWindow*>(
+          T.App->InsertWindow(new TResultWindow(path, "KELDOR.$$$", T.Search.NextResultNumber++)));
     });
     return w;
   }
@@ -212,7 +213,7 @@ TEST_F(KeldorAppTest, NewDialogKeepsOptionsButNotTextOrMask) {
   SetCountedString(T.Record.WordSet, "[a-z]");
   SetCountedString(T.Record.SearchText, "old");
   SetCountedString(T.Record.FileMask, "*.TXT");
-  TSearchDialog* dialog = TSearchDialog::Create(*T.Resource);
+  TSearchDialog* dialog = TSearchDialog::Create(*T.Resource, T.Search);
   ASSERT_NE(dialog, nullptr);
   TSearchOptions shown{};
   dialog->GetData(&shown);
@@ -307,13 +308,31 @@ TEST(KeldorAppMessagesTest, StoredMessagesComeFromTheApplication) {
     EXPECT_EQ(KeldorMessage(420), "Could not open the result file");
     TScratchDirectory dir;
     T.Terminal.Forget();
-    T.App->RunUntilIdle(
-        [&] { T.App->InsertWindow(new TResultWindow(dir / "missing", "KELDOR.$$$")); });
+    T.App->RunUntilIdle([&] {
+      T.App->InsertWindow(
+          new TResultWindow(dir / "missing", "KELDOR.$$$", T.Search.NextResultNumber++));
+    });
     // The box wraps the text before the name.
     EXPECT_TRUE(T.Terminal.Showed("Could not open the result file"));
     EXPECT_TRUE(T.Terminal.Showed("KELDOR.$$$."));
   }
   EXPECT_EQ(KeldorMessage(420), "cannot read string");
+}
+
+// A stored object that does not load once the program runs gives an error box, and the screen
+// stays whole.
+TEST(KeldorAppMessagesTest, AStoredObjectThatDoesNotLoadGivesABox) {
+  TKeldorAppTester T;
+  for (const auto& [key, command] :
+       {std::pair{"AboutDialog", cmAbout}, std::pair{"GrepInput", cmOpenSearch},
+        std::pair{"SaveAsDialog", cmSaveResultsAs}, std::pair{"MouseOptions", cmMouseOptions}}) {
+    T.Resource->Delete(key);
+    T.Terminal.Forget();
+    T.App->RunUntilIdle([&, cmd = command] { Message(T.App.get(), evCommand, cmd, nullptr); });
+    // The box wraps the text.
+    EXPECT_TRUE(T.Terminal.Showed("Can not open the Resource files")) << key;
+    EXPECT_NE(T.Row(0).find("File"), std::string::npos) << key;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "framework/views/desktop.h"
 #include "support/path_utils.h"
 
-void OpenResults() {
+void OpenResults(uint16_t& nextNumber) {
   TProgram* app = TProgram::Application;
   if (app == nullptr || TProgram::DeskTop == nullptr) {
     return;
@@ -24,16 +24,16 @@ void OpenResults() {
   const std::string name = ended != cmCancel ? dialog->GetFileName() : std::string();
   delete dialog;
   if (!name.empty()) {
-    OpenResultFile(name);
+    OpenResultFile(name, nextNumber++);
   }
 }
 
-TResultWindow* OpenResultFile(const std::string& path) {
+TResultWindow* OpenResultFile(const std::string& path, uint16_t number) {
   TProgram* app = TProgram::Application;
   if (app == nullptr) {
     return nullptr;
   }
-  auto* window = new TResultWindow(path, NameOfPath(path));
+  auto* window = new TResultWindow(path, NameOfPath(path), number);
   TResultSearch saved;
   saved.SavedFile = path;
   saved.Directory = DirOf(path);

@@ -5,15 +5,16 @@
 // options of the search that wrote it are not known (result_line_kinds.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class TResultWindow;
 
 inline constexpr unsigned char kOpenResultsHistoryId = 111;
 
-// The dialog, then the window.
-void OpenResults();
+// The dialog, then the window, numbered NEXTNUMBER (counted on).
+void OpenResults(uint16_t& nextNumber);
 
-// The window for the saved file PATH, inserted on the desktop; null when it could not be read
-// (the user has been told why).
-TResultWindow* OpenResultFile(const std::string& path);
+// The window for the saved file PATH, numbered NUMBER, inserted on the desktop; null when it
+// could not be read (the user has been told why).
+TResultWindow* OpenResultFile(const std::string& path, uint16_t number);

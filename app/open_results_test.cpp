@@ -27,7 +27,7 @@ TEST(OpenResultsTest, SavedFileOpensAsAResultWindow) {
   const std::string saved = "File a.c:\r\n\tint a;\r\nFile b.c:\r\nint b;\r\n";
   WriteTextFile(dir / "RESULT.LST", saved);
   TResultWindow* window = nullptr;
-  app.RunUntilIdle([&] { window = OpenResultFile(dir / "RESULT.LST"); });
+  app.RunUntilIdle([&] { window = OpenResultFile(dir / "RESULT.LST", 1); });
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Title, "RESULT.LST");
   EXPECT_EQ(TProgram::DeskTop->Current, window);
@@ -43,7 +43,7 @@ TEST(OpenResultsTest, SavedFileOpensAsAResultWindow) {
   // A file that is not there: an error box naming it, no window.
   terminal.Forget();
   TResultWindow* none = nullptr;
-  app.RunUntilIdle([&] { none = OpenResultFile(dir / "NONE.LST"); });
+  app.RunUntilIdle([&] { none = OpenResultFile(dir / "NONE.LST", 2); });
   EXPECT_EQ(none, nullptr);
   EXPECT_TRUE(terminal.Showed("NONE.LST"));
 }

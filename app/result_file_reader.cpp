@@ -156,6 +156,10 @@ class TInPlaceSplitter {
       const auto left = static_cast<std::size_t>(static_cast<double>(Expected - read) / per_line);
       wanted = count + left + left / 12 + 1024;
     }
+    if (wanted == 0) {
+      // No size to judge by (a file still being written, a pipe): doubled, never step by step.
+      wanted = std::max<std::size_t>(16, count * 2);
+    }
     return Lines.GrowItems(std::max(wanted, count + more));
   }
 

@@ -13,26 +13,21 @@
 #include "framework/controls/label.h"
 #include "framework/core/commands.h"
 #include "framework/dialogs/dialog.h"
+#include "framework/menus/status_line.h"
 #include "framework/views/desktop.h"
 #include "grep/match_finder.h"
-#include "support/hint_status_line.h"
 
 TFindText LastFind;
 
 namespace {
 
 constexpr int kFindTextLength = 80;
-constexpr int kNoteMilliseconds = 2000;
 
-TStatusMessage* Note = nullptr;
-TSourceHandle NoteTimer = 0;
-
-void RemoveNote() {
-  if (Note != nullptr && TProgram::Application != nullptr) {
-    TProgram::Application->Delete(Note);
-    delete Note;
+// A find that succeeds takes away the notice of an earlier one that did not.
+void ClearStatusNote() {
+  if (TProgram::StatusLine != nullptr) {
+    TProgram::StatusLine->ClearNotice();
   }
-  Note = nullptr;
 }
 
 }  // namespace
@@ -143,23 +138,14 @@ void FindInViewer(TResultViewer& viewer, TFindStep step) {
     ShowStatusNote("Not found");
     return;
   }
-  if (Note != nullptr && TProgram::Application != nullptr) {
-    TProgram::Application->StopTimer(NoteTimer);
-    RemoveNote();
-  }
+  ClearStatusNote();
   viewer.FocusOn(found);
 }
 
 void ShowStatusNote(const std::string& text) {
-  TProgram* app = TProgram::Application;
-  if (app == nullptr) {
+  if (TProgram::Application == nullptr) {
     return;
   }
-  if (Note != nullptr) {
-    app->StopTimer(NoteTimer);
-    RemoveNote();
-  }
-  Note = new TStatusMessage(text);
-  app->Insert(Note);
-  NoteTimer = app->StartTimer(kNoteMilliseconds, [] { RemoveNote(); });
+  std::string notice = text;
+  Message(TProgram::Application, evBroadcast, cmStatusNotice, &notice);
 }

@@ -34,5 +34,5 @@ TDialog* MakeFindDialog();
 // previous line holding LastFind's text.
 void FindInViewer(TResultViewer& viewer, TFindStep step);
 
-// Lays TEXT over the status line until a moment has passed.
+// Lays TEXT over the status line (the framework's notice: until the next key, or a few seconds).
 void ShowStatusNote(const std::string& text);

@@ -49,7 +49,7 @@ class FindInWindowTest : public ::testing::Test {
     WriteTextFile(Dir / "result", bytes);
     App.RunUntilIdle([&] {
       Window = static_cast<TResultWindow*>(
-          App.InsertWindow(new TResultWindow(Dir / "result", "KELDOR.$$$")));
+          App.InsertWindow(new TResultWindow(Dir / "result", "KELDOR.$$$", 1)));
     });
     LastFind = TFindText{};
   }

@@ -59,7 +59,7 @@ void PutResultLine(TDrawBuffer& buf, std::string_view line, int first, int width
     return;
   }
   const int end = first + width;
-  std::size_t next = 0;  // the first span that does not end before the character at hand
+  std::size_t next = 0;  // the first span that does not end before the byte at hand
   int column = 0;
   std::size_t offset = 0;
   while (offset < line.size() && column < end) {
@@ -68,8 +68,7 @@ void PutResultLine(TDrawBuffer& buf, std::string_view line, int first, int width
     }
     const bool mark = next < marked.size() && marked[next].Offset <= offset;
     const uint8_t cellAttr = mark ? markAttr : attr;
-    const std::string_view rest = line.substr(offset);
-    if (rest.front() == '\t') {
+    if (line[offset] == '\t') {
       const int stop = NextTabStop(column);
       const int from = column > first ? column : first;
       const int to = stop < end ? stop : end;
@@ -80,13 +79,31 @@ void PutResultLine(TDrawBuffer& buf, std::string_view line, int first, int width
       offset += 1;
       continue;
     }
-    const TDecodedChar c = DecodeChar(rest);
-    if (column >= first) {
-      buf.MoveStr(column - first, rest.substr(0, c.Bytes), cellAttr, end - column);
-    } else if (column + c.Width > first) {
-      buf.MoveChar(0, U' ', cellAttr, column + c.Width - first);
+    // A run up to the next tab or the next change between marked and not, in one colour.
+    std::size_t runEnd = line.size();
+    if (const void* tab = std::memchr(line.data() + offset, '\t', line.size() - offset)) {
+      runEnd = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
     }
-    column += c.Width;
-    offset += c.Bytes;
+    if (next < marked.size()) {
+      const std::size_t change =
+          mark ? marked[next].Offset + marked[next].Length : marked[next].Offset;
+      runEnd = change < runEnd ? change : runEnd;
+    }
+    std::string_view run = line.substr(offset, runEnd - offset);
+    // The characters left of the first column are only counted; one cut by it leaves a blank.
+    while (!run.empty() && column < first) {
+      const TDecodedChar c = DecodeChar(run);
+      if (column + c.Width > first) {
+        buf.MoveChar(0, U' ', cellAttr, column + c.Width - first);
+      }
+      column += c.Width;
+      run.remove_prefix(c.Bytes);
+      offset += c.Bytes;
+    }
+    if (run.empty()) {
+      continue;
+    }
+    column += buf.MoveStr(column - first, run, cellAttr, end - column);
+    offset = runEnd;
   }
 }

@@ -66,7 +66,10 @@ std::string TResultLineCount::CountText() {
 
 std::string TResultLineCount::Text() {
   if (Status) {
-    return " " + Status() + " ";
+    std::string text = " ";
+    text += Status();
+    text += ' ';
+    return text;
   }
   const std::string count = CountText();
   return count.empty() ? count : " " + count + " ";

@@ -52,6 +52,7 @@ void TResultViewer::LoadFile(const std::string& fileName, const std::string& sho
   IsValid = true;
   Lines = std::make_unique<TLineCollection>();
   Counts.reset();
+  MarkCache.clear();
   FocusLine = 0;
   const TReadResult read = ReadResultFile(fileName, *Lines, LowMemoryTest);
   LoadEnd = read.End;
@@ -83,6 +84,7 @@ void TResultViewer::LoadFile(const std::string& fileName, const std::string& sho
 void TResultViewer::SetSearch(const TResultSearch& search) {
   SearchInfo = search;
   Highlight = TResultHighlight::For(SearchInfo);
+  MarkCache.clear();
   Counts.reset();
   DrawView();
 }
@@ -97,6 +99,20 @@ const TResultTally& TResultViewer::Tally() {
 
 const TPalette& TResultViewer::GetPalette() const { return kViewerPalette; }
 
+const std::vector<TByteSpan>& TResultViewer::MarksOf(int index) {
+  constexpr std::size_t kCachedLines = 256;
+  if (MarkCache.empty()) {
+    MarkCache.resize(kCachedLines);
+  }
+  TMarkedLine& entry = MarkCache[static_cast<std::size_t>(index) % kCachedLines];
+  if (entry.Line != index) {
+    Highlight->Spans(Lines->LineAt(index),
+                     index > 0 ? Lines->LineAt(index - 1) : std::string_view(), entry.Spans);
+    entry.Line = index;
+  }
+  return entry.Spans;
+}
+
 void TResultViewer::Draw() {
   const uint8_t normal = static_cast<uint8_t>(GetColor(1));
   const bool showFocus = GetState(sfActive) && GetState(sfSelected);
@@ -109,13 +125,10 @@ void TResultViewer::Draw() {
     TDrawBuffer buf(Size.X);
     buf.MoveChar(0, U' ', color, Size.X);
     if (index < count) {
-      const std::string_view line = Lines->LineAt(index);
-      if (Highlight != nullptr) {
-        Highlight->Spans(line, index > 0 ? Lines->LineAt(index - 1) : std::string_view(), Marked);
-      }
-      PutResultLine(
-          buf, line, Delta.X, Size.X, color, mark,
-          Highlight != nullptr ? std::span<const TByteSpan>(Marked) : std::span<const TByteSpan>());
+      const std::span<const TByteSpan> marks = Highlight != nullptr
+                                                   ? std::span<const TByteSpan>(MarksOf(index))
+                                                   : std::span<const TByteSpan>();
+      PutResultLine(buf, Lines->LineAt(index), Delta.X, Size.X, color, mark, marks);
     }
     WriteLine(0, i, Size.X, 1, buf);
   }

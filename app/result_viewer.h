@@ -75,5 +75,12 @@ class TResultViewer : public TScroller {
   TResultSearch SearchInfo;
   std::unique_ptr<TResultHighlight> Highlight;
   std::unique_ptr<TResultTally> Counts;
-  std::vector<TByteSpan> Marked;
+  // The marks of lines drawn lately, by line number modulo the size: a scroll by a line, a
+  // focus move or a sideways scroll finds most rows here.
+  struct TMarkedLine {
+    int Line = -1;
+    std::vector<TByteSpan> Spans;
+  };
+  std::vector<TMarkedLine> MarkCache;
+  const std::vector<TByteSpan>& MarksOf(int index);
 };

@@ -33,7 +33,7 @@ class ResultViewerTest : public ::testing::Test {
     WriteTextFile(path, bytes);
     TResultWindow* shown = nullptr;
     App.RunUntilIdle([&] {
-      auto* window = new TResultWindow(path, "KELDOR.$$$");
+      auto* window = new TResultWindow(path, "KELDOR.$$$", 1);
       if (search != nullptr) {
         window->Interior->SetSearch(*search);
       }

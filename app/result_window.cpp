@@ -16,8 +16,6 @@
 #include "framework/views/scroll_bar.h"
 #include "support/help_contexts.h"
 
-uint16_t NextResultNumber = 1;
-
 namespace {
 
 // At most ten progress updates a second.
@@ -76,9 +74,8 @@ std::string MessageLines(const std::string& errors) {
 
 }  // namespace
 
-TResultWindow::TResultWindow(const std::string& fileName, const std::string& title)
-    : TWindow(DesktopExtent(), title, static_cast<int16_t>(NextResultNumber)) {
-  ++NextResultNumber;
+TResultWindow::TResultWindow(const std::string& fileName, const std::string& title, uint16_t number)
+    : TWindow(DesktopExtent(), title, static_cast<int16_t>(number)) {
   TRect r = GetExtent();
   r.Grow(-1, -1);
   TScrollBar* h = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
@@ -86,10 +83,9 @@ TResultWindow::TResultWindow(const std::string& fileName, const std::string& tit
   Build(new TResultViewer(r, h, v, fileName, title), h);
 }
 
-TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::string& title)
-    : TWindow(DesktopExtent(), title, static_cast<int16_t>(NextResultNumber)),
-      Running(std::move(search)) {
-  ++NextResultNumber;
+TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::string& title,
+                             uint16_t number)
+    : TWindow(DesktopExtent(), title, static_cast<int16_t>(number)), Running(std::move(search)) {
   TRect r = GetExtent();
   r.Grow(-1, -1);
   TScrollBar* h = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
@@ -144,14 +140,22 @@ void TResultWindow::StopSearchNow() {
 }
 
 void TResultWindow::LinesCame() {
-  const TLineCollection& lines = *Interior->Lines;
-  // Following the end while the user has not scrolled away from it.
-  const int shown_end = Interior->Delta.Y + Interior->Size.Y;
-  const bool at_end = shown_end >= Interior->Limit.Y;
-  Interior->LinesGrew(Running->Longest());
-  if (at_end && lines.Count() > Interior->Size.Y) {
-    Interior->ScrollTo(Interior->Delta.X, lines.Count() - Interior->Size.Y);
+  const int before = Interior->Limit.Y;
+  // The user moved the focus line since the window last followed the end: it follows on only
+  // from the last line. The user scrolled: it follows on only when the view is at the end.
+  // (Scrolling keeps the focus line in view, so the follow itself moves it along.)
+  if (Interior->FocusLine != FollowedFocus) {
+    Following = before > 0 && Interior->FocusLine == before - 1;
+  } else if (Interior->Delta.Y != FollowedTop) {
+    Following = Interior->Delta.Y + Interior->Size.Y >= before;
   }
+  Interior->LinesGrew(Running->Longest());
+  const int count = Interior->Lines->Count();
+  if (Following && count > Interior->Size.Y) {
+    Interior->ScrollTo(Interior->Delta.X, count - Interior->Size.Y);
+  }
+  FollowedTop = Interior->Delta.Y;
+  FollowedFocus = Interior->FocusLine;
   const auto now = std::chrono::steady_clock::now();
   if (now - LastProgress >= kProgressEvery) {
     ShowProgress();

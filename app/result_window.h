@@ -1,9 +1,9 @@
 // TResultWindow, the window that shows one search's lines: it covers the whole desktop, carries
-// the number it is given (never reused), is tileable, and holds a TResultViewer
-// (result_viewer.h) between its standard scroll bars. It answers the window list's query, so
-// the window list shows it. The search dialog (search_dialog.h) makes one for every search the
-// moment it starts: the window owns the running search (live_search.h), fills while it runs and
-// follows the end until the user scrolls away. The line count on its frame's bottom line
+// the number it is given (never reused: the search setup counts them), is tileable, and holds a
+// TResultViewer (result_viewer.h) between its standard scroll bars. It answers the window list's
+// query, so the window list shows it. The search dialog (search_dialog.h) makes one for every
+// search the moment it starts: the window owns the running search (live_search.h), fills while it
+// runs and follows the end until the user scrolls away. The line count on its frame's bottom line
 // (result_line_count.h) tells how the search goes ("Searching... 12,345 lines", renewed at most
 // ten times a second, with the time once it is over a second), then the final count, "No lines
 // found", or that it was stopped or failed. Esc,
@@ -24,9 +24,6 @@ class TResultViewer;
 class TScrollBar;
 class TResultLineCount;
 
-// The number the next result window gets; starts at 1.
-extern uint16_t NextResultNumber;
-
 // Sent (through the event queue, so never from inside the loop's sources) to the window whose
 // search has ended; InfoPtr is the window.
 inline constexpr uint16_t cmSearchEnded = 20040;
@@ -35,9 +32,10 @@ class TResultWindow : public TWindow {
  public:
   // FILENAME is read; TITLE is the window's title and the name its messages use ("KELDOR.$$$"
   // for a search, whose file lives in the private directory).
-  TResultWindow(const std::string& fileName, const std::string& title);
+  // NUMBER is its window number (the search setup hands them out, search_runs.h).
+  TResultWindow(const std::string& fileName, const std::string& title, uint16_t number);
   // The window of SEARCH, which has just started and which it now owns.
-  TResultWindow(std::unique_ptr<TLiveSearch> search, const std::string& title);
+  TResultWindow(std::unique_ptr<TLiveSearch> search, const std::string& title, uint16_t number);
   ~TResultWindow() override;
 
   void HandleEvent(TEvent& event) override;
@@ -67,6 +65,10 @@ class TResultWindow : public TWindow {
 
   std::unique_ptr<TLiveSearch> Running;
   TResultLineCount* Count = nullptr;
+  // The view follows the end of a filling result until the user moves the view or the focus.
+  bool Following = true;
+  int FollowedTop = 0;
+  int FollowedFocus = 0;
   // The count the line shows while the search runs, renewed at most ten times a second.
   std::string ShownCount;
   TSourceHandle ProgressTimer = 0;

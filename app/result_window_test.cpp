@@ -37,19 +37,20 @@ class ResultWindowTest : public ::testing::Test {
     TResultWindow* shown = nullptr;
     App.RunUntilIdle([&] {
       shown = static_cast<TResultWindow*>(
-          App.InsertWindow(new TResultWindow(FileWith(bytes), "KELDOR.$$$")));
+          App.InsertWindow(new TResultWindow(FileWith(bytes), "KELDOR.$$$", NextNumber++)));
     });
     return shown;
   }
 
   TLowMemoryTest SavedLowMemoryTest = TResultViewer::LowMemoryTest;
+  // What the search setup does: numbers counted on, never given out again.
+  uint16_t NextNumber = 1;
   TScratchDirectory Dir;
   TRecordingTerminal Terminal;
   TApplication App;
 };
 
 TEST_F(ResultWindowTest, CoversTheDesktopInFrontWithTitleAndNumber) {
-  NextResultNumber = 1;
   TResultWindow* first = Show("alpha\r\n");
   TResultWindow* second = Show("beta\r\n");
   ASSERT_NE(first, nullptr);
@@ -123,7 +124,7 @@ TEST_F(ResultWindowTest, MissingFileIsReportedAndDropped) {
   TResultWindow* shown = nullptr;
   App.RunUntilIdle([&] {
     shown = static_cast<TResultWindow*>(
-        App.InsertWindow(new TResultWindow(Dir / "absent", "KELDOR.$$$")));
+        App.InsertWindow(new TResultWindow(Dir / "absent", "KELDOR.$$$", NextNumber++)));
   });
   EXPECT_EQ(shown, nullptr);
   EXPECT_TRUE(Terminal.Showed("KELDOR.$$$."));

@@ -49,8 +49,10 @@ class SaveResultsAsTest : public ::testing::Test {
  public:
   SaveResultsAsTest() : Here(Dir.Path()) {
     WriteTextFile(Dir / "found", "one\r\n\r\nthree\r\n");
-    T.App->RunUntilIdle(
-        [&] { T.App->InsertWindow(new TResultWindow(Dir / "found", "KELDOR.$$$")); });
+    T.App->RunUntilIdle([&] {
+      T.App->InsertWindow(
+          new TResultWindow(Dir / "found", "KELDOR.$$$", T.Search.NextResultNumber++));
+    });
   }
 
   void Save(const std::string& typed, std::initializer_list<uint16_t> after = {}) {

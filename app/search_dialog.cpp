@@ -22,19 +22,21 @@ const char kCommandLineTooLong[] =
     "DOS can only handle commandline parameter up to 128 characters !Use Update field to reduce "
     "length ! ";
 
-TSearchDialog* TSearchDialog::Create(TResourceFile& resource) {
+TSearchDialog* TSearchDialog::Create(TResourceFile& resource, TSearchSetup& search) {
   auto* dialog = TResourceDialog::Create<TSearchDialog>(resource, "GrepInput");
   if (dialog == nullptr) {
     return nullptr;
   }
   // Its data goes straight into the shared record, so it must have exactly the record's layout.
-  if (SearchOptions == nullptr || dialog->DataSize() != sizeof(TSearchOptions)) {
+  TSearchOptions* record = search.Record;
+  if (record == nullptr || dialog->DataSize() != sizeof(TSearchOptions)) {
     delete dialog;
     return nullptr;
   }
-  SetCountedString(SearchOptions->SearchText, "");
-  SetCountedString(SearchOptions->FileMask, "*.PAS");
-  dialog->SetData(SearchOptions);
+  dialog->Search = &search;
+  SetCountedString(record->SearchText, "");
+  SetCountedString(record->FileMask, "*.PAS");
+  dialog->SetData(record);
   return dialog;
 }
 
@@ -66,11 +68,11 @@ void TSearchDialog::HandleEvent(TEvent& event) {
 }
 
 void TSearchDialog::StartSearch() {
-  GetData(SearchOptions);
-  const TSearchSetup setup = ProgramSearchSetup();
-  if ((SearchOptions->OptionFlags & soUpdateDefaults) != 0) {
+  TSearchSetup& setup = *Search;
+  GetData(setup.Record);
+  if ((setup.Record->OptionFlags & soUpdateDefaults) != 0) {
     const int error = RunUpdate(setup, /*detached=*/true);
-    SetData(SearchOptions);
+    SetData(setup.Record);
     if (error == ETIMEDOUT) {
       MessageBox(kUpdateTooLong, mfError | mfOKButton);
     }
@@ -84,7 +86,8 @@ void TSearchDialog::StartSearch() {
     return;
   }
   if (TProgram::Application != nullptr) {
-    auto* window = new TResultWindow(std::move(search), kTemporaryFileName);
+    auto* window =
+        new TResultWindow(std::move(search), kTemporaryFileName, setup.NextResultNumber++);
     window->Interior->SetSearch(SearchOfSetup(setup));
     TProgram::Application->InsertWindow(window);
   }

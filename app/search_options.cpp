@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-TSearchOptions* SearchOptions = nullptr;
-
 std::unique_ptr<TSharedRecordMemory> CreateSearchOptionsMemory() {
   return TSharedRecordMemory::Create(sizeof(TSearchOptions), kSearchOptionsOffset);
 }

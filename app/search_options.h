@@ -1,8 +1,8 @@
 // The search options record: the 193-byte layout that the search dialog fills and that siphonex
 // writes GREP's defaults into (option word at 170, word-character set at 172). It lives in a
 // shared memory object (platform/shared_record_memory.h) at a fixed offset for the whole run;
-// SearchOptions points at it. The option bits, their letters and check box texts are one table
-// (support/search_option_bits.h).
+// the search setup (search_runs.h) points at it. The option bits, their letters and check box texts
+// are one table (support/search_option_bits.h).
 #pragma once
 
 #include <bit>
@@ -36,9 +36,6 @@ static_assert(offsetof(TSearchOptions, WordSet) == 172);
 
 // Where the record sits inside the shared memory object: the OOOO of the address text.
 inline constexpr std::uint16_t kSearchOptionsOffset = 0x0100;
-
-// The program's one record, in shared memory; null until the start-up has created it.
-extern TSearchOptions* SearchOptions;
 
 // A shared memory object holding a zeroed record at kSearchOptionsOffset; null on failure.
 std::unique_ptr<TSharedRecordMemory> CreateSearchOptionsMemory();

@@ -9,11 +9,6 @@
 #include "support/path_utils.h"
 #include "support/program_runner.h"
 
-std::string GrepPath;
-std::string PipePath;
-std::string PrivateDirectoryPath;
-std::string SearchOptionsAddress;
-
 namespace {
 
 std::string TemporaryFile(const TSearchSetup& setup) {
@@ -38,11 +33,6 @@ int RunBounded(const TPipeline& command) {
 }
 
 }  // namespace
-
-TSearchSetup ProgramSearchSetup() {
-  return TSearchSetup{
-      {GrepPath, PipePath, PrivateDirectoryPath}, SearchOptions, SearchOptionsAddress};
-}
 
 int RunDefaultsQuery(const TSearchSetup& setup, bool detached) {
   return RunProgram(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);

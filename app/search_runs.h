@@ -12,22 +12,19 @@
 
 inline constexpr char kTemporaryFileName[] = "KELDOR.$$$";
 
-// Program-wide, fixed after the start-up has found them.
-extern std::string GrepPath;
-extern std::string PipePath;
-// Keldor's private temporary directory and the address text of SearchOptions.
-extern std::string PrivateDirectoryPath;
-extern std::string SearchOptionsAddress;
-
+// Everything a search needs besides the screen: the programs and the private directory, the
+// one search options record, and the number of the next result window. The start-up state owns
+// the one setup of a run (startup.h) and hands it to the application, which passes it on to the
+// search dialog, the change-directory step and the result windows; nothing here is
+// program-wide.
 struct TSearchSetup {
   TGrepCommandPaths Paths;
   TSearchOptions* Record = nullptr;
   // "SSSS:OOOO" of Record, for siphonex mode 1.
   std::string AddressText;
+  // The number the next result window gets; numbers are never given out again.
+  uint16_t NextResultNumber = 1;
 };
-
-// The setup the program-wide values above describe.
-TSearchSetup ProgramSearchSetup();
 
 // Runs "GREP ? | siphonex 1 SSSS:OOOO"; siphonex rewrites the option word and the set.
 int RunDefaultsQuery(const TSearchSetup& setup, bool detached);

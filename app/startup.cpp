@@ -129,9 +129,10 @@ TStepResult StartModules(TStartupState& state) {
     return Fail(state, std::string("Cannot create the shared search options record: ") +
                            std::strerror(errno));
   }
-  SearchOptions = static_cast<TSearchOptions*>(state.RecordMemory->Record());
-  SearchOptionsAddress = HexAddress(state.RecordMemory->Segment(), state.RecordMemory->Offset());
-  PrivateDirectoryPath = state.PrivateDirectory->Path();
+  state.Search.Record = static_cast<TSearchOptions*>(state.RecordMemory->Record());
+  state.Search.AddressText =
+      HexAddress(state.RecordMemory->Segment(), state.RecordMemory->Offset());
+  state.Search.Paths.PrivateDirectory = state.PrivateDirectory->Path();
   return TStepResult::Continue;
 }
 
@@ -154,24 +155,26 @@ TStepResult AnswerHelpRequest(TStartupState& state) {
 
 TStepResult FindGrep(TStartupState& state) {
   if (state.ArgumentCount >= 2) {
-    GrepPath = state.FirstParameter();
+    state.Search.Paths.GrepPath = state.FirstParameter();
   } else {
     const char* path_variable = std::getenv("PATH");
-    GrepPath = SearchGrep(path_variable == nullptr ? "" : path_variable,
-                          OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : ""));
+    state.Search.Paths.GrepPath =
+        SearchGrep(path_variable == nullptr ? "" : path_variable,
+                   OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : ""));
   }
-  if (!FileExists(GrepPath)) {
-    if (GrepPath.empty()) {
-      GrepPath = kGrepName;
+  if (!FileExists(state.Search.Paths.GrepPath)) {
+    if (state.Search.Paths.GrepPath.empty()) {
+      state.Search.Paths.GrepPath = kGrepName;
     }
-    return Fail(state, "Not found any GREP under " + GrepPath + "\n");
+    return Fail(state, "Not found any GREP under " + state.Search.Paths.GrepPath + "\n");
   }
   return TStepResult::Continue;
 }
 
 TStepResult FindPipe(TStartupState& state) {
-  PipePath = PipePathBeside(OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : ""));
-  if (PipePath.empty() || !FileExists(PipePath)) {
+  state.Search.Paths.PipePath =
+      PipePathBeside(OwnProgramPath(state.ArgumentCount > 0 ? state.Arguments[0] : ""));
+  if (state.Search.Paths.PipePath.empty() || !FileExists(state.Search.Paths.PipePath)) {
     return Fail(state, "Not found siphonex in startup-directory");
   }
   return TStepResult::Continue;
@@ -179,8 +182,9 @@ TStepResult FindPipe(TStartupState& state) {
 
 TStepResult ReadGrepDefaults(TStartupState& state) {
   // Before the screen exists GREP's complaints may reach the user, so nothing is discarded.
-  if (RunDefaultsQuery(ProgramSearchSetup(), /*detached=*/false) > 0) {
-    return Fail(state, "Cannot call the " + GrepPath + " programm over COMMAND.COM ! ");
+  if (RunDefaultsQuery(state.Search, /*detached=*/false) > 0) {
+    return Fail(state,
+                "Cannot call the " + state.Search.Paths.GrepPath + " programm over COMMAND.COM ! ");
   }
   return TStepResult::Continue;
 }
@@ -246,6 +250,5 @@ int KeldorMain(int argc, char** argv) {
       break;
     }
   }
-  SearchOptions = nullptr;
   return state.ExitCode;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/search_runs.h"
 #include "framework/objects/resource_file.h"
 #include "platform/private_directory.h"
 #include "platform/shared_record_memory.h"
@@ -22,6 +23,9 @@ struct TStartupState {
   std::unique_ptr<TResourceFile> Resource;
   std::unique_ptr<TPrivateDirectory> PrivateDirectory;
   std::unique_ptr<TSharedRecordMemory> RecordMemory;
+  // The run's one search setup (search_runs.h): its paths and record are filled in by the
+  // steps, then it is handed to the application.
+  TSearchSetup Search;
   int ExitCode = 0;
 
   // Parameter 1, or "" when there is none.

@@ -90,7 +90,7 @@ TEST_F(VersionHistoryTest, OpensFromItsCommandAndWithoutStoredHistoryStaysUsable
   T.Terminal.Forget();
   T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmVersionHistory, nullptr); });
   EXPECT_TRUE(T.Terminal.Showed("History-List over enhancements and bug-fixes"));
-  EXPECT_TRUE(T.Terminal.Showed("1.00"));
+  EXPECT_TRUE(T.Terminal.Showed("Inital version"));
 
   TResourceFile partial(new TMemoryStream());
   std::unique_ptr<TStreamable> form(T.Resource->Get("HistoryList"));

@@ -26,7 +26,8 @@ class WindowListTest : public ::testing::Test {
     WriteTextFile(path, "found line\r\n");
     TResultWindow* w = nullptr;
     T.App->RunUntilIdle([&] {
-      w = static_cast<TResultWindow*>(T.App->InsertWindow(new TResultWindow(path, "KELDOR.$$$")));
+      w = static_cast<TResultWindow*>(
+          T.App->InsertWindow(new TResultWindow(path, "KELDOR.$$$", T.Search.NextResultNumber++)));
     });
     return w;
   }

@@ -35,6 +35,21 @@ void RunSlot(TCleanupSlot& slot) {
   }
 }
 
+// A stack of its own for the handler, so that a SIGSEGV from a stack overflow still runs the
+// cleanups. Set up once, for the thread that installs the handlers (the program's main thread).
+alignas(16) char AlternateStack[64 * 1024];
+bool AlternateStackSet = false;
+
+void SetUpAlternateStack() {
+  if (AlternateStackSet) {
+    return;
+  }
+  stack_t stack{};
+  stack.ss_sp = AlternateStack;
+  stack.ss_size = sizeof(AlternateStack);
+  AlternateStackSet = sigaltstack(&stack, nullptr) == 0;
+}
+
 void FatalSignalHandler(int signal_number) {
   RunCleanups();
   struct sigaction fallback {};
@@ -120,8 +135,10 @@ void RunCleanups() {
 }
 
 void InstallCleanupSignalHandler(int signal_number) {
+  SetUpAlternateStack();
   struct sigaction handler {};
   handler.sa_handler = FatalSignalHandler;
+  handler.sa_flags = SA_ONSTACK;
   sigemptyset(&handler.sa_mask);
   for (int fatal : kFatalSignals) {
     sigaddset(&handler.sa_mask, fatal);

@@ -36,6 +36,7 @@ void RunCleanups();
 // disposition and raises the signal again, so the exit status still tells which signal it was.
 void InstallCleanupSignalHandlers();
 
-// The same handler for one more signal (the terminal layer adds SIGSEGV and SIGABRT, so that
-// the terminal is restored even then).
+// The same handler for one more signal (the start-up adds SIGSEGV, SIGABRT and the other crash
+// signals). Every handler runs on an alternate signal stack, so that even a stack overflow
+// cleans up.
 void InstallCleanupSignalHandler(int signal_number);

@@ -141,4 +141,37 @@ TEST(CleanupRegistryTest, FatalSignalKillsRegisteredChildGroupsOnly) {
   }
 }
 
+// Deep enough to overflow any stack; the volatile buffer keeps every frame.
+int Overflow(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return (depth < (1 << 30) ? Overflow(depth + 1) : 0) + frame[0];
+}
+
+TEST(CleanupRegistryTest, StackOverflowStillRunsTheCleanups) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer handles stack overflows itself";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer handles stack overflows itself";
+#endif
+#endif
+  TScratchDirectory scratch;
+  const std::string marker = scratch / "marker";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    MarkerPath = marker.c_str();
+    RegisterCleanup(CreateMarker, nullptr);
+    InstallCleanupSignalHandler(SIGSEGV);
+    _exit(Overflow(0));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
+  EXPECT_TRUE(PathExists(marker));
+}
+
 }  // namespace

@@ -78,6 +78,13 @@ TEST(NamedFileTest, DescriptorIsCloseOnExecAndBlocking) {
   close(opened.Descriptor);
 }
 
+// Files of the kernel's views report size 0 and are read to their end all the same.
+TEST(NamedFileTest, FilesReportingSizeZeroAreReadWhole) {
+  std::string bytes;
+  ASSERT_EQ(ReadRegularFile("/proc/self/mounts", bytes), TOpenOutcome::Opened);
+  EXPECT_NE(bytes.find(" / "), std::string::npos);
+}
+
 TEST(NamedFileTest, LargerThanTheLimitFails) {
   TScratchDirectory dir;
   WriteTextFile(dir / "big", std::string(100, 'b'));

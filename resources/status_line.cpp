@@ -48,11 +48,17 @@ constexpr TStatusItemRow kProgramItems[] = {
     {"", kbCtrlF5, cmResize},
 };
 
-// While a result window is focused, Ctrl-C stops its search (shown disabled when none runs).
+// While a result window is focused, the window keys stay as on the desktop and Ctrl-C stops
+// its search (shown disabled when none runs); the hint after them names the window's search.
 constexpr TStatusItemRow kResultWindowItems[] = {
     {"~F1~ Help", kbF1, cmHelp},
+    {"~Alt-X~ Exit", kbAltX, cmQuit},
+    {"~Alt-F3~ Close", kbAltF3, cmClose},
     {"~Ctrl-C~ Stop", kbCtrlC, cmStopSearch},
+    {"", kbF10, cmMenu},
     {"", kbCtrlF5, cmResize},
+    {"", kbF6, cmNext},
+    {"", kbShiftF6, cmPrev},
 };
 
 constexpr TStatusDefRow kStatusLine[] = {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,49 @@ TEST_F(StoredMenus, MenuBarHoldsEveryItemOfTheMenus) {
   EXPECT_EQ(title, nullptr) << "no menus beyond the layout";
 }
 
+// The letter between the tildes, lower case; 0 for none.
+char HotLetter(const std::string& name) {
+  const std::size_t tilde = name.find('~');
+  if (tilde == std::string::npos || tilde + 1 >= name.size()) {
+    return 0;
+  }
+  const char c = name[tilde + 1];
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A letter chooses one item of its box, and a key one command wherever it is bound: in the menu
+// bar and in every status definition.
+TEST_F(StoredMenus, HotLettersAndKeysNeverClash) {
+  std::unique_ptr<TMenuBar> bar(File.GetAs<TMenuBar>("MenuBar"));
+  std::unique_ptr<THintStatusLine> line(File.GetAs<THintStatusLine>("StatusLine"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(line, nullptr);
+  std::map<uint16_t, uint16_t> commandOfKey;
+  auto bind = [&](uint16_t key, uint16_t command, const std::string& where) {
+    if (key == 0) {
+      return;
+    }
+    auto [it, added] = commandOfKey.emplace(key, command);
+    EXPECT_EQ(it->second, command) << where << " binds key " << key << " to another command";
+  };
+  for (const TMenuItem* title = bar->Menu->Items; title != nullptr; title = title->Next) {
+    std::set<char> letters;
+    for (const TMenuItem* item = title->SubMenu->Items; item != nullptr; item = item->Next) {
+      if (item->IsSeparator()) {
+        continue;
+      }
+      EXPECT_TRUE(letters.insert(HotLetter(item->Name)).second)
+          << title->Name << ": " << item->Name << " repeats its box's hot letter";
+      bind(item->KeyCode, item->Command, item->Name);
+    }
+  }
+  for (const TStatusDef* def = line->Defs; def != nullptr; def = def->Next) {
+    for (const TStatusItem* item = def->Items; item != nullptr; item = item->Next) {
+      bind(item->KeyCode, item->Command, "status line " + std::to_string(def->Min));
+    }
+  }
+}
+
 struct TStatusItemRow {
   const char* Text;
   uint16_t KeyCode;
@@ -168,7 +213,16 @@ const std::vector<TStatusDefRow>& StatusLayout() {
        {{"~\u2191\u2193\u2192\u2190~ Move ~Shift-\u2191\u2193\u2192\u2190~ Resize "
          "~\u25c4\u2518~ Done ~Esc~ Cancel",
          0, 0}}},
-      {10346, 10346, {{"~F1~ Help", 0x3B00, 9}, {"~Ctrl-C~ Stop", 0x0003, 130}, {"", 0x6200, 6}}},
+      {10346,
+       10346,
+       {{"~F1~ Help", 0x3B00, 9},
+        {"~Alt-X~ Exit", 0x2D00, 1},
+        {"~Alt-F3~ Close", 0x6A00, 4},
+        {"~Ctrl-C~ Stop", 0x0003, 130},
+        {"", 0x4400, 3},
+        {"", 0x6200, 6},
+        {"", 0x4000, 7},
+        {"", 0x5900, 8}}},
       {10000, 65535, {{"~F1~ Help", 0x3B00, 9}, {"", 0x6200, 6}}},
   };
   return rows;

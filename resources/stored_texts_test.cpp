@@ -118,13 +118,16 @@ TEST_F(StoredTexts, StringTableHoldsEveryMessageTheProgramReads) {
   }
 }
 
-// " dd.mm.yy │ description padded to one column │ version", no wider than the list shows.
+// " dd.mm.yy │ description padded to one column │ version", no wider than the list shows. Key 1
+// is the line the program first shipped with, word for word (misspelling and all); every later
+// line carries this port's one version number, which is not that line's.
 TEST_F(StoredTexts, HistoryLinesKeepTheVersionLayout) {
   auto history = List("History");
   ASSERT_NE(history, nullptr);
-  ASSERT_GT(history->Count(), 0);
-  EXPECT_TRUE(history->Contains(1));
+  ASSERT_GT(history->Count(), 1);
+  EXPECT_EQ(history->Get(1), " 07.08.92 │ Inital version                                │ 1.00");
   std::size_t secondBar = std::string::npos;
+  std::string portVersion;
   for (int key = 1; key <= 200; ++key) {
     const std::string line = history->Get(static_cast<uint16_t>(key));
     if (line.empty()) {
@@ -141,8 +144,17 @@ TEST_F(StoredTexts, HistoryLinesKeepTheVersionLayout) {
       secondBar = bar;
     }
     EXPECT_EQ(bar, secondBar) << "descriptions are padded to one column";
-    EXPECT_EQ(line.substr(bar + 5), "1.00");
+    const std::string version = line.substr(bar + 5);
+    if (key == 1) {
+      continue;
+    }
+    EXPECT_NE(version, "1.00");
+    if (portVersion.empty()) {
+      portVersion = version;
+    }
+    EXPECT_EQ(version, portVersion);
   }
+  EXPECT_FALSE(portVersion.empty());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class TMessageTable {
   // The "StringTable" of RESOURCE; null when nothing (or something other than a string list) is
   // stored under that key.
   static std::unique_ptr<TMessageTable> Load(TResourceFile& Resource);
-  explicit TMessageTable(std::unique_ptr<TStringList> List) : List(std::move(List)) {}
+  explicit TMessageTable(std::unique_ptr<TStringList> list) : List(std::move(list)) {}
 
   // The text for KEY; "" when the table holds no such key.
   std::string Get(uint16_t Key) const { return List->Get(Key); }

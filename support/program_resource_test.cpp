@@ -15,6 +15,7 @@
 #include "platform/testing/test_files.h"
 #include "platform/xms_driver.h"
 #include "support/keldor_types.h"
+#include "support/testing/xms_test_scope.h"
 #include "support/xms_stream.h"
 
 namespace {
@@ -22,12 +23,7 @@ namespace {
 class ProgramResourceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(RegisterKeldorTypes()); }
-  void SetUp() override { TXmsStream::ForgetDriver(); }
-  void TearDown() override {
-    Resource.reset();
-    SetXmsTestSetting({});
-    TXmsStream::ForgetDriver();
-  }
+  void TearDown() override { Resource.reset(); }
 
   // A resource block holding "StringTable", written to NAME in the scratch directory.
   std::string WriteResource(const std::string& name, const std::string& text) {
@@ -49,6 +45,7 @@ class ProgramResourceTest : public ::testing::Test {
     return list != nullptr ? list->Get(24) : "(none)";
   }
 
+  TXmsTestScope Xms;
   TScratchDirectory Scratch;
   std::vector<uint8_t> Bytes;
   std::unique_ptr<TResourceFile> Resource;

@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "platform/xms_driver.h"
+#include "support/testing/xms_test_scope.h"
 
 namespace {
 
 class XmsStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override { TXmsStream::ForgetDriver(); }
-  void TearDown() override {
-    SetXmsTestSetting({});
-    TXmsStream::ForgetDriver();
-  }
+  TXmsTestScope Xms;
 };
 
 std::vector<unsigned char> Pattern(std::size_t n, int seed) {

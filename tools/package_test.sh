@@ -2,8 +2,9 @@
 # Checks the Debian package as a user gets it: unpacks the .deb with dpkg-deb -x into a temporary
 # root (nothing is installed on the machine), then runs the unpacked keldor --help, the unpacked
 # GREP.COM on a small tree, and one keldor search in tmux from a directory that holds no
-# GREP.COM, with a PATH that holds none either, so keldor must find the GREP.COM beside itself.
-# It also lists what the package holds and its control fields. Usage: package_test.sh DEB
+# GREP.COM, with a PATH that holds none either, so keldor must find the GREP.COM beside itself,
+# and F1 there.
+# It also checks the files the package holds and its control fields. Usage: package_test.sh DEB
 set -u
 deb=${1:?usage: package_test.sh KELDOR.DEB}
 fail() { echo "FAIL: $*"; exit 1; }
@@ -48,6 +49,12 @@ tm new -d -s k -x 100 -y 30 -c "$root/tree" \
 wait_for "File(s)" || { screen; fail "no search dialog"; }
 tm send-keys -t k "begin" Enter
 wait_for "begin here" || { screen; fail "no search result"; }
+# F1 in the result window: its help topic, from the help text inside the unpacked keldor.
+tm send-keys -t k F1
+wait_for "Help: Result window" || { screen; fail "F1 gave no help window"; }
+tm send-keys -t k Escape
+for _ in $(seq 100); do screen | grep -qF "Help: " || break; sleep 0.05; done
+screen | grep -qF "Help: " && { screen; fail "Esc did not close the help window"; }
 tm send-keys -t k M-x
 for _ in $(seq 400); do [ -s "$root/status" ] && break; sleep 0.05; done
 grep -q "EXIT=0" "$root/status" 2>/dev/null || fail "keldor did not end with exit code 0"

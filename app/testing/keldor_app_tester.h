@@ -11,6 +11,7 @@
 #include "app/heap_view.h"
 #include "app/keldor_app.h"
 #include "app/search_options.h"
+#include "app/search_runs.h"
 #include "app/testing/recording_terminal.h"
 #include "framework/objects/memory_stream.h"
 #include "framework/objects/resource_file.h"
@@ -40,13 +41,12 @@ class TKeldorAppTester {
     }
     Resource->Flush();
     Record = TSearchOptions{};
-    SearchOptions = &Record;
-    App = std::make_unique<TKeldorApp>(Terminal, *Resource);
+    Search.Record = &Record;
+    App = std::make_unique<TKeldorApp>(Terminal, *Resource, Search);
     App->RunUntilIdle();
   }
   ~TKeldorAppTester() {
     App.reset();
-    SearchOptions = nullptr;
     THeapView::FreeMemory = THeapView::FreeHeap;
     THeapView::ReadEveryMs = 1000;
   }
@@ -60,5 +60,6 @@ class TKeldorAppTester {
   TRecordingTerminal Terminal;
   std::unique_ptr<TResourceFile> Resource;
   TSearchOptions Record{};
+  TSearchSetup Search;
   std::unique_ptr<TKeldorApp> App;
 };

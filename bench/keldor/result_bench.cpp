@@ -7,6 +7,10 @@
 //              the time, and how it divides between the pipeline's run and making the window.
 //   grep GREP TEXT MASK: GREP.COM alone with the same command line, its output to /dev/null,
 //              started the same way; prints the time.
+//   live GREP TEXT MASK: the search as Keldor runs it, beside the event loop into a result window
+//              that fills while it runs, from Start until the last line is in the window and
+//              drawn; prints the time and the bytes per line, as search does.
+//   grepfile GREP TEXT MASK FILE: GREP.COM alone writing the same output into FILE.
 // bench/keldor/run.sh drives both and sets the figures against wc -l and GREP.COM alone.
 #include <chrono>
 #include <cstdio>
@@ -16,6 +20,7 @@
 
 #include "app/command_line.h"
 #include "app/line_collection.h"
+#include "app/live_search.h"
 #include "app/option_text.h"
 #include "app/result_viewer.h"
 #include "app/result_window.h"
@@ -38,7 +43,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 TResultWindow* Show(TApplication& app, const std::string& file) {
   TResultWindow* shown = nullptr;
   app.RunUntilIdle([&] {
-    shown = static_cast<TResultWindow*>(app.InsertWindow(new TResultWindow(file, "KELDOR.$$$")));
+    shown = static_cast<TResultWindow*>(app.InsertWindow(new TResultWindow(file, "KELDOR.$$$", 1)));
   });
   return shown;
 }
@@ -82,29 +87,28 @@ struct TBenchSetup {
       std::fprintf(stderr, "no private directory or shared record\n");
       return false;
     }
-    SearchOptions = static_cast<TSearchOptions*>(Memory->Record());
-    GrepPath = grep;
-    PipePath = DirOf(OwnProgramPath(own)) + "siphonex";
-    PrivateDirectoryPath = Directory->Path();
-    SetCountedString(SearchOptions->SearchText, text);
-    SetCountedString(SearchOptions->FileMask, mask);
-    SearchOptions->OptionFlags = soSubdirectories;
+    Setup.Record = static_cast<TSearchOptions*>(Memory->Record());
+    Setup.Paths = {grep, DirOf(OwnProgramPath(own)) + "siphonex", Directory->Path()};
+    SetCountedString(Setup.Record->SearchText, text);
+    SetCountedString(Setup.Record->FileMask, mask);
+    Setup.Record->OptionFlags = soSubdirectories;
     return true;
   }
-  ~TBenchSetup() { SearchOptions = nullptr; }
+  TSearchSetup Setup;
 };
 
-int GrepAlone(const char* grep, const char* text, const char* mask, const char* own) {
+int GrepAlone(const char* grep, const char* text, const char* mask, const char* own,
+              const char* output) {
   TBenchSetup setup;
   if (!setup.Prepare(grep, text, mask, own)) {
     return 1;
   }
   TCommandLineBuilder builder;
-  builder.Program(GrepPath);
-  builder.Words("", OptionText(*SearchOptions));
+  builder.Program(setup.Setup.Paths.GrepPath);
+  builder.Words("", OptionText(*setup.Setup.Record));
   builder.Words(" ", text);
   builder.Words(" ", mask);
-  builder.OutputTo(" ", "nul");
+  builder.OutputTo(" ", output);
   const TCommandLine command = builder.Finish(/*detached=*/true);
   const auto start = std::chrono::steady_clock::now();
   const int error = RunProgram(command.Pipeline);
@@ -121,15 +125,42 @@ int Search(const char* grep, const char* text, const char* mask, const char* own
   TApplication app(terminal);
   app.Initialize();
   const auto start = std::chrono::steady_clock::now();
-  const TSearchRun run = RunSearch(ProgramSearchSetup(), /*detached=*/true);
+  const TSearchRun run = RunSearch(setup.Setup, /*detached=*/true);
   const double pipeline = Seconds(start);
   TResultWindow* w = Show(app, run.ResultFile);
   const double total = Seconds(start);
   EraseFile(run.ResultFile);
   Report("search", total, w);
   std::printf("parts pipeline %.4f window %.4f\n", pipeline, total - pipeline);
-  SearchOptions = nullptr;
   return w != nullptr && run.Error == 0 ? 0 : 1;
+}
+
+int Live(const char* grep, const char* text, const char* mask, const char* own) {
+  TBenchSetup setup;
+  if (!setup.Prepare(grep, text, mask, own)) {
+    return 1;
+  }
+  TMemoryTerminal terminal(100, 30);
+  TApplication app(terminal);
+  app.Initialize();
+  const auto start = std::chrono::steady_clock::now();
+  int error = 0;
+  std::string reason;
+  std::unique_ptr<TLiveSearch> search = TLiveSearch::Start(setup.Setup, error, reason);
+  if (search == nullptr) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    return 1;
+  }
+  auto* w = static_cast<TResultWindow*>(
+      app.InsertWindow(new TResultWindow(std::move(search), "KELDOR.$$$", 1)));
+  if (w == nullptr) {
+    return 1;
+  }
+  app.RunUntil([&] { return !w->SearchRunning(); }, 10 * 60 * 1000);
+  app.Render();
+  Report("live", Seconds(start), w);
+  const bool done = w->Search()->Ending() == TSearchEnd::Done;
+  return done ? 0 : 1;
 }
 
 }  // namespace
@@ -142,10 +173,16 @@ int main(int argc, char** argv) {
     return Search(argv[2], argv[3], argv[4], argv[0]);
   }
   if (argc == 5 && std::strcmp(argv[1], "grep") == 0) {
-    return GrepAlone(argv[2], argv[3], argv[4], argv[0]);
+    return GrepAlone(argv[2], argv[3], argv[4], argv[0], "nul");
+  }
+  if (argc == 6 && std::strcmp(argv[1], "grepfile") == 0) {
+    return GrepAlone(argv[2], argv[3], argv[4], argv[0], argv[5]);
+  }
+  if (argc == 5 && std::strcmp(argv[1], "live") == 0) {
+    return Live(argv[2], argv[3], argv[4], argv[0]);
   }
   std::fprintf(stderr,
-               "usage: result_bench load FILE | search GREP TEXT MASK | grep GREP TEXT MASK"
-               " (in the tree)\n");
+               "usage: result_bench load FILE | search GREP TEXT MASK | grep GREP TEXT MASK |"
+               " live GREP TEXT MASK | grepfile GREP TEXT MASK FILE (in the tree)\n");
   return 2;
 }

@@ -56,3 +56,7 @@ printf '| load 1,000,000 lines | %.3f s | wc -l %.3f s | %.2f | <= 3 |\n' "$l" "
 printf '| bytes held per line above its own (1M file / search) | %s / %s | | | <= 32 |\n' "$overhead" "$search_overhead"
 printf '| scroll to the end and back | %s s | | | at once |\n' "$scroll"
 printf '\nsearch: GREP.COM into siphonex %.3f s, then the window %.3f s (medians)\n' "$p" "$v"
+
+# The search as keldor runs it, beside the event loop (live.sh).
+echo
+"$here/live.sh"

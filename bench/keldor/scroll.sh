@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Scrolling a 1,000,000-line result window (C headers from /usr/include, tabs and all, cut at 255
 # bytes, with CR LF as siphonex writes them): keys per second, median of RUNS runs (default 5),
-# without a search text and with one whose matches are found in every drawn row.
+# without a search text and with one whose matches are found in every drawn row. The figure is
+# keys per processor second of the benchmark, which a busy machine moves less than the wall clock.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

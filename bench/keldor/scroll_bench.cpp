@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "app/result_search_info.h"
 #include "app/result_viewer.h"
 #include "app/result_window.h"
 #include "framework/app/program.h"
@@ -25,8 +27,16 @@ int Scroll(const std::string& file, const char* text) {
   app.Initialize();
   TResultWindow* w = nullptr;
   app.RunUntilIdle([&] {
-    auto* window = new TResultWindow(file, "KELDOR.$$$");
-    (void)text;
+    auto* window = new TResultWindow(file, "KELDOR.$$$", 1);
+    if (text != nullptr) {
+      TResultSearch search;
+      search.Known = true;
+      search.Pattern = text;
+      search.Regex = false;
+      search.IgnoreCase = true;
+      search.Text = text;
+      window->Interior->SetSearch(search);
+    }
     w = static_cast<TResultWindow*>(app.InsertWindow(window));
   });
   if (w == nullptr) {
@@ -34,14 +44,19 @@ int Scroll(const std::string& file, const char* text) {
     return 1;
   }
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   for (int i = 0; i < kKeys; ++i) {
     terminal.PushKey(kMix[i % std::size(kMix)]);
     app.RunUntilIdle();
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("scroll lines %d keys %d seconds %.4f keys_per_second %.0f\n",
-              w->Interior->Lines->Count(), kKeys, seconds, kKeys / seconds);
+  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  // Per processor second too: on a busy machine the wall clock also counts the others' work.
+  std::printf(
+      "scroll lines %d keys %d seconds %.4f cpu_seconds %.4f keys_per_second %.0f "
+      "keys_per_cpu_second %.0f\n",
+      w->Interior->Lines->Count(), kKeys, seconds, cpu, kKeys / seconds, kKeys / cpu);
   return 0;
 }
 

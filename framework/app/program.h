@@ -1,10 +1,12 @@
 // TProgram, the root of the view tree: it owns the screen frame and the terminal driver, the
 // menu bar, desktop and status line (built by the InitXxx virtuals), and runs the event loop.
-// GetEvent hands out queued events first, else renders what asked to be redrawn and waits about
-// one tick for the driver; with nothing to do it calls Idle (status line update, command-set
-// change broadcast). It follows the terminal's size, switches between 25 rows and all rows
-// (ScreenMode, smFont8x8), suspends and resumes the terminal, and validates views before they
-// are inserted or executed (ValidView, with the low-memory test of low_memory.h).
+// GetEvent takes the next event from the program's one queue (framework/terminal/event_queue.h:
+// events put by views, the terminal's input, watched descriptors and timers), which renders
+// what asked to be redrawn before it looks, calls Idle (status line update, command-set change
+// broadcast) once when everything ran dry, and then sleeps in poll() until something comes. A
+// terminal that hangs up ends Run (TerminalGone). It follows the terminal's size, switches between
+// 25 rows and all rows (ScreenMode, smFont8x8), suspends and resumes the terminal, and validates
+// views before they are inserted or executed (ValidView, with the low-memory test of low_memory.h).
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,10 @@
-// TProgram's event source and render pass. Events come from the pending queue first, then from
-// the driver; when both are dry the idle step runs once, and the next fetch blocks in one
-// poll() on the terminal and the other sources (event_sources.h) until input arrives or a
-// timer is due, so an idle program makes no wake-ups. Before each look the frame is rendered if
-// anything asked for it, so the terminal gets only what changed. Key presses (and clicks on the
-// status line) pass the status line before anybody else, so its keys work in every modal state.
-// A terminal that hung up ends every loop at once: GetEvent throws, Run catches.
+// TProgram's side of the event loop and its render pass. The queue (event_queue.h) is hooked to
+// the render pass (only when something asked for it, so the terminal gets only what changed),
+// the idle step, the terminal's size and a lost terminal; the loops that tests run
+// (RunUntilIdle, RunUntil) drain it or wait on it. Key presses (and clicks on the status line)
+// pass the status line before anybody else, so its keys work in every modal state. A terminal
+// that hung up ends every loop at once: the queue's hook throws, RunLoop catches.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "framework/app/low_memory.h"
 #include "framework/app/program.h"

@@ -87,6 +87,7 @@ bool TEventSources::Wait(std::span<const int> driverFds, int limitMs) {
   for (std::size_t i = 0; i < driverFds.size(); ++i) {
     driverReady = driverReady || fds[i].revents != 0;
   }
+  bool called = false;
   for (std::size_t i = 0; i < handles.size(); ++i) {
     short revents = fds[driverFds.size() + i].revents;
     if (revents == 0) {
@@ -96,6 +97,16 @@ bool TEventSources::Wait(std::span<const int> driverFds, int limitMs) {
     if (it == Watches.end()) {
       continue;  // removed by an earlier callback
     }
+    if (called) {
+      // An earlier callback may have run a loop of its own (a message box) that read this
+      // descriptor meanwhile: look again, so that nobody is called to read what is not there.
+      pollfd again{it->second.Fd, POLLIN, 0};
+      if (poll(&again, 1, 0) <= 0 || again.revents == 0) {
+        continue;
+      }
+      revents = again.revents;
+    }
+    called = true;
     std::function<void()> onReady = it->second.OnReady;
     if ((revents & POLLNVAL) != 0) {
       Watches.erase(it);

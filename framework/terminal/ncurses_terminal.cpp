@@ -254,6 +254,10 @@ std::unique_ptr<TNcursesTerminal> TNcursesTerminal::Create(const TTerminalOption
   meta(stdscr, TRUE);
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
+  // No typeahead check: ncurses would break off an update when input is waiting and send the
+  // rest only at the next update, which an event loop that sleeps until something happens may
+  // not make for a long time; the screen must show every frame whole.
+  typeahead(-1);
   termios program{};
   tcgetattr(options.InputFd, &program);
   // Ctrl-Z stays the suspend key; Ctrl-C, Ctrl-\ and flow control are ordinary keys.
@@ -426,7 +430,8 @@ TDriverInput TNcursesTerminal::GetEvent(TEvent& event, int timeoutMs) {
       return TDriverInput::Nothing;
     }
     looked = true;
-    long wait = deadline >= 0 ? deadline - current : -1;
+    // A deadline already passed is a look without waiting, never a wait for ever.
+    long wait = deadline >= 0 ? std::max(0L, deadline - current) : -1;
     auto shorten = [&wait](long limit) {
       if (limit < 0) {
         limit = 0;

@@ -159,7 +159,8 @@ bool TTerminalGuard::Install(int fd, const termios& shell, const termios& progra
   CleanupSlot = RegisterCleanup(LeaveAction, nullptr);
   InstallCleanupSignalHandlers();
   for (int i = 0; i < kCrashCount; ++i) {
-    InstallHandler(kCrashSignals[i], CrashHandler, &PreviousCrash[i], SA_RESETHAND);
+    // On the alternate stack the cleanup registry set up, so that a stack overflow is handled.
+    InstallHandler(kCrashSignals[i], CrashHandler, &PreviousCrash[i], SA_RESETHAND | SA_ONSTACK);
   }
   InstallHandler(SIGTSTP, TstpHandler, &PreviousTstp, SA_RESTART);
   InstallHandler(SIGCONT, ContHandler, &PreviousCont, SA_RESTART);

@@ -286,4 +286,55 @@ TEST(GroupModalTest, TheViewCurrentBeforeMayBeClosedDuringTheModalRun) {
   EXPECT_EQ(top.Current, other);
 }
 
+// The view that was current (and selected) before a modal run is so after it, also when the
+// modal view ran another one in the same owner (a menu bar its box): when that one left, the
+// owner must not pick a stand-in current view, select it and then unselect it again, for that
+// stand-in may be the view current before (the desktop below the menu), which would then take
+// its next click as the one that selects it.
+TEST(GroupModalTest, TheViewCurrentBeforeStaysSelected) {
+  // Ends with the first event (nothing is queued: the queue sends cmCancel).
+  class TEndsAtOnce : public TGroup {
+   public:
+    TEndsAtOnce() : TGroup(TRect(0, 0, 5, 5)) {}
+    void HandleEvent(TEvent& event) override {
+      EndModal(cmCancel);
+      ClearEvent(event);
+    }
+  };
+  // Lies in the owner, not selectable (as a menu bar does), and when run runs another modal
+  // view in its owner (a menu box), then ends.
+  class TRunsAnother : public TGroup {
+   public:
+    TRunsAnother() : TGroup(TRect(0, 0, 5, 5)) { Options &= static_cast<uint16_t>(~ofSelectable); }
+    void HandleEvent(TEvent& event) override {
+      TEndsAtOnce inner;
+      Inner = Owner->ExecView(&inner);
+      EndModal(cmOK);
+      ClearEvent(event);
+    }
+    uint16_t Inner = 0;
+  };
+  std::string log;
+  TQueueGroup top(TRect(0, 0, 20, 10));
+  auto* back = new TProbe(TRect(0, 0, 1, 1), 'k', &log);
+  auto* front = new TProbe(TRect(0, 0, 1, 1), 'f', &log);
+  auto* outer = new TRunsAnother;
+  top.Insert(outer);
+  top.Insert(back);
+  top.Insert(front);
+  for (TView* current : {static_cast<TView*>(front), static_cast<TView*>(back)}) {
+    SCOPED_TRACE(static_cast<TProbe*>(current)->Name);
+    current->Select();
+    const uint16_t state = current->State;
+    ASSERT_TRUE(current->GetState(sfSelected));
+    outer->Inner = 0;
+    EXPECT_EQ(top.ExecView(outer), cmOK);
+    EXPECT_EQ(outer->Inner, cmCancel);
+    EXPECT_EQ(top.Current, current);
+    EXPECT_EQ(current->State, state);
+    TView* other = current == front ? static_cast<TView*>(back) : front;
+    EXPECT_FALSE(other->GetState(sfSelected));
+  }
+}
+
 }  // namespace

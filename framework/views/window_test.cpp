@@ -1,26 +1,25 @@
-// Windows on a desktop, driven directly (HandleEvent, the desktop's calls, a render into a
-// screen buffer): the frame's look and its window numbers, tile and cascade geometry, moving and
-// resizing by mouse and keyboard, the close and zoom icons, selection by number and the cycling
-// commands, a window that keeps its size while the screen shrinks and grows, scroll bars and list
-// viewers driven by keys and clicks, and the scroller.
+// Windows on a desktop, driven directly on the testing root (HandleEvent, the desktop's calls, a
+// render into its frame): the frame's look and its window numbers, tile and cascade geometry,
+// moving and resizing by mouse and keyboard, the close and zoom icons, selection by number and
+// the cycling commands, a window that keeps its size while the screen shrinks and grows, scroll
+// bars and list viewers driven by keys and clicks, and the scroller.
 #include "framework/views/window.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
-#include "framework/core/screen_buffer.h"
 #include "framework/views/desktop.h"
 #include "framework/views/frame.h"
 #include "framework/views/list_viewer.h"
 #include "framework/views/scroll_bar.h"
 #include "framework/views/scroller.h"
+#include "framework/views/testing/command_set_guard.h"
+#include "framework/views/testing/test_root.h"
 
 namespace {
 
@@ -28,83 +27,39 @@ namespace {
 // entries and the blue window's eight.
 const TPalette kProgramPalette("\x71\x70\x78\x74\x20\x28\x24\x17\x1F\x1A\x31\x31\x1E\x71\x1F", 15);
 
-// A stand-in for the program above a desktop: a group the size of the screen with the desktop
-// on rows 1 to 23 (as the program places it between its menu bar and status line), the
-// program's palette, and scripted input. A modal loop (a drag, a held mouse button) that asks
-// for input after the script ran out gets the release of the held button, or Esc, as from a
-// user who lets go.
-class TDeskRoot : public TGroup {
+// The testing root as the program above a desktop: the desktop on rows 1 to 23 (where the
+// program places it between its menu bar and status line), the program's palette, and the
+// input the program's status line and keys give (commands, Alt with a digit).
+class TDeskRoot : public TTestRoot {
  public:
-  explicit TDeskRoot(int width = 80, int height = 25) : TGroup(TRect(0, 0, width, height)) {
-    State |= sfVisible | sfSelected | sfFocused | sfActive | sfExposed;
+  explicit TDeskRoot(int width = 80, int height = 25) : TTestRoot(TRect(0, 0, width, height)) {
     Desk = new TDeskTop(TRect(0, 1, width, height - 1));
     Insert(Desk);
     Desk->Select();
-    Screen.Resize(width, height);
   }
 
   const TPalette& GetPalette() const override { return kProgramPalette; }
 
-  void GetEvent(TEvent& event) override {
-    if (!Pending.empty()) {
-      event = Pending.front();
-      Pending.pop_front();
-    } else if (!Input.empty()) {
-      event = Input.front();
-      Input.pop_front();
-    } else {
-      if (++Synthesized > 1000) {
-        std::abort();  // a modal loop that does not end
-      }
-      if (MouseHeld) {
-        event = TEvent();
-        event.What = evMouseUp;
-        event.Mouse.Where = LastMouse;
-      } else {
-        event = TEvent::Key(kbEsc);
-      }
-    }
-    if ((event.What & evMouse) != 0) {
-      LastMouse = event.Mouse.Where;
-      if (event.What == evMouseDown) {
-        MouseHeld = true;
-      } else if (event.What == evMouseUp) {
-        MouseHeld = false;
-      }
-    }
-  }
-  void PutEvent(const TEvent& event) override { Pending.push_back(event); }
-
-  void Key(uint16_t code, uint16_t shift = 0) { Input.push_back(TEvent::Key(code, shift)); }
+  void Key(uint16_t code, uint16_t shift = 0) { PushKey(code, shift); }
   // A command in the order of the input, as a status-line key gives it (Ctrl-F5, F6, Alt-F3).
-  void Command(uint16_t command) { Input.push_back(TEvent::Command(command)); }
-  void Mouse(uint16_t what, TPoint where, bool doubleClick = false, int wheel = 0) {
-    TEvent e;
-    e.What = what;
-    e.Mouse.Where = where;
-    e.Mouse.Buttons = what == evMouseUp ? 0 : mbLeftButton;
-    e.Mouse.DoubleClick = doubleClick;
-    e.Mouse.Wheel = wheel;
-    if (wheel != 0) {
-      e.Mouse.Buttons = 0;
-    }
-    Input.push_back(e);
-  }
-  void Click(TPoint where) {
-    Mouse(evMouseDown, where);
-    Mouse(evMouseUp, where);
-  }
+  void Command(uint16_t command) { PushCommand(command); }
+  void Click(TPoint where) { PushClick(where); }
   void DoubleClick(TPoint where) {
-    Click(where);
-    Mouse(evMouseDown, where, true);
-    Mouse(evMouseUp, where);
+    PushClick(where);
+    PushClick(where, true);
   }
   void Drag(TPoint from, TPoint to) {
-    Mouse(evMouseDown, from);
-    Mouse(evMouseMove, to);
-    Mouse(evMouseUp, to);
+    PushMouse(evMouseDown, from);
+    PushMouse(evMouseMove, to);
+    PushMouse(evMouseUp, to);
   }
-  void Wheel(TPoint where, int delta) { Mouse(evMouseMove, where, false, delta); }
+  void Wheel(TPoint where, int delta) {
+    TEvent e;
+    e.What = evMouseMove;
+    e.Mouse.Where = where;
+    e.Mouse.Wheel = delta;
+    Events.PushInput(e);
+  }
   // Alt with a digit, as the program turns it into a broadcast to the desktop; true when a
   // window took it.
   bool SelectNumber(int number) {
@@ -113,24 +68,9 @@ class TDeskRoot : public TGroup {
     Desk->HandleEvent(select);
     return select.What == evNothing;
   }
-
-  // Handles the input, then renders.
-  void Run() {
-    while (!Pending.empty() || !Input.empty()) {
-      Synthesized = 0;
-      TEvent e;
-      GetEvent(e);
-      HandleEvent(e);
-    }
-    Render();
-  }
-  void Render() {
-    Screen.Fill(TScreenCell{U' ', 0x07, cpSingle});
-    RenderInto(Screen, TRect(0, 0, Screen.Width(), Screen.Height()));
-  }
   // The screen takes a new size, and the root with it, as the program follows the terminal.
   void Resize(int width, int height) {
-    Screen.Resize(width, height);
+    Frame.Resize(width, height);
     ChangeBounds(TRect(0, 0, width, height));
     Render();
   }
@@ -138,29 +78,17 @@ class TDeskRoot : public TGroup {
     Desk->Insert(w);
     return w;
   }
-  std::string Row(int y) const { return Screen.RowText(y); }
-  uint8_t Attr(int x, int y) const { return Screen.At(x, y).Attr; }
+  std::string Row(int y) const { return RowText(y); }
+  uint8_t Attr(int x, int y) const { return AttrAt(x, y); }
 
   TDeskTop* Desk;
-  TScreenBuffer Screen;
-  std::deque<TEvent> Input;
-  std::deque<TEvent> Pending;
-
- private:
-  bool MouseHeld = false;
-  TPoint LastMouse;
-  int Synthesized = 0;
 };
 
 // Every test starts from the program's starting command set and leaves the set as it found it.
 class WindowTest : public testing::Test {
  protected:
-  void SetUp() override {
-    Saved = TView::CurCommandSet;
-    TView::CurCommandSet = TView::StandardCommands();
-  }
-  void TearDown() override { TView::CurCommandSet = Saved; }
-  TCommandSet Saved;
+  void SetUp() override { TView::CurCommandSet = TView::StandardCommands(); }
+  TCommandSetGuard Guard;
 };
 
 // The desktop starts at row 1, so a window's bounds are one row higher on screen.
@@ -291,12 +219,39 @@ TEST_F(WindowArrangeTest, WindowsThatCannotFitAreLeftWhereTheyAre) {
     desk->Insert(w);
     windows.push_back(w);
   }
-  desk->Cascade(desk->GetExtent());  // 16x6 windows need 8 - 3 >= 6 rows: they cannot
-  desk->Tile(TRect(0, 0, 2, 2));     // 3 rows in 2 cells: no room
+  desk->Tile(TRect(0, 0, 2, 2));      // 3 rows in 2 cells: no room
+  desk->Cascade(TRect(0, 0, 10, 4));  // not even one 16x6 window fits
   EXPECT_EQ(desk->Errors, 2);
   for (TWindow* w : windows) {
     EXPECT_EQ(w->GetBounds(), TRect(0, 0, 16, 6));
   }
+}
+
+// Three 16x6 windows in 20x8 cells have two steps of the staircase: the third starts it again at
+// the top-left, and the front-most window still ends on top of the one it covers.
+TEST_F(WindowArrangeTest, CascadeOfMoreWindowsThanStepsStartsAgain) {
+  class TCountingDesk : public TDeskTop {
+   public:
+    using TDeskTop::TDeskTop;
+    void TileError() override { ++Errors; }
+    int Errors = 0;
+  };
+  TDeskRoot t;
+  auto* desk = new TCountingDesk(TRect(0, 0, 20, 8));
+  t.Desk->Insert(desk);
+  std::vector<TWindow*> windows;
+  for (int i = 0; i < 3; ++i) {
+    auto* w = new TWindow(TRect(5, 0, 16, 6), "w", 0);
+    w->Options |= ofTileable;
+    desk->Insert(w);
+    windows.push_back(w);
+  }
+  desk->Cascade(desk->GetExtent());
+  EXPECT_EQ(desk->Errors, 0);
+  // The last inserted is the front-most; back to front they take the steps 0, 1, 0.
+  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 20, 8));
+  EXPECT_EQ(windows[1]->GetBounds(), TRect(1, 1, 20, 8));
+  EXPECT_EQ(windows[2]->GetBounds(), TRect(0, 0, 20, 8));
 }
 
 using WindowDragTest = WindowTest;

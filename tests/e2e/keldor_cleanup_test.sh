@@ -4,8 +4,9 @@
 # another user's link named keldor.dsk in a sticky world-writable directory (no file at start-up;
 # Options|Save options fails with "Could not create keldor.dsk !" and the linked file keeps its
 # bytes), and a search kept running on a FIFO while keldor is killed with SIGABRT, SIGSEGV and
-# SIGTERM: after each, the private directory's parent is empty, the shared record is gone from
-# /dev/shm and neither GREP.COM nor siphonex is alive. Exit code 77 tells ctest that tmux is
+# SIGTERM: GREP.COM and siphonex hold no descriptor of the terminal beyond 0-2, and after each
+# signal the private directory's parent is empty, the shared record is gone from /dev/shm and
+# neither GREP.COM nor siphonex is alive. Exit code 77 tells ctest that tmux is
 # missing.
 set -u
 export LC_ALL=C.UTF-8
@@ -13,6 +14,8 @@ keldor=${1:?usage: keldor_cleanup_test.sh KELDOR GREP.COM}
 grepcom=${2:?usage: keldor_cleanup_test.sh KELDOR GREP.COM}
 . "$(dirname "$0")/keldor_session.sh" cleanup
 search_dialog="╔═[■]════════════════════ Keldor"
+# A session that outlives every keldor session, so that the server never ends between them.
+tm new -d -s keep "sleep 600"
 
 # Starts keldor in DIRECTORY with its private directory under $dir/tmp; its pid goes to $dir/pid.
 start() {
@@ -79,6 +82,15 @@ for signal in ABRT SEGV TERM; do
     sleep 0.05
   done
   [ "$(echo $children | wc -w)" -ge 2 ] || fail "GREP.COM and siphonex did not start ($signal)"
+  # No descriptor of keldor's terminal went along into GREP.COM or siphonex.
+  for child in $children; do
+    for fd in /proc/"$child"/fd/*; do
+      [ "${fd##*/}" -le 2 ] && continue
+      case $(readlink "$fd") in
+        /dev/pts/* | /dev/tty*) fail "child $child holds the terminal as ${fd##*/}" ;;
+      esac
+    done
+  done
   record=$(grep -o '/dev/shm/keldor-[^ ]*' "/proc/$pid/maps" | head -1)
   [ -n "$record" ] && [ -e "$record" ] || fail "no shared record found ($signal)"
   [ -n "$(ls -A "$dir/tmp")" ] || fail "no private directory found ($signal)"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # keldor's application dialogs in a real terminal: tmux runs it in a temporary directory with a
-# .pas file there and another in a subdirectory. The test searches, uses the window list (the
+# .pas file there and another in a subdirectory. The test reads Options|Lines at start (43/50 on
+# the 30-row terminal), searches, uses the window list (the
 # result window first, the search dialog highlighted, Enter brings it to the front, Del closes
 # the result window), changes into the subdirectory with the change-directory dialog and finds
-# the file there, writes and reads keldor.dsk with Options|Save and Retrieve options, goes to the
-# DOS shell (COMSPEC=/bin/sh) and back, and ends with Alt-X; the terminal's modes (stty -g) are
+# the file there, writes and reads keldor.dsk with Options|Save and Retrieve options (which asks
+# first while a result window is open), goes to the DOS shell (COMSPEC=/bin/sh, its line of text
+# ended before the prompt) and back, and ends with Alt-X; the terminal's modes (stty -g) are
 # the same before keldor, inside the shell and after it. Exit code 77 tells ctest that tmux is
 # missing.
 set -u
@@ -46,6 +48,13 @@ printf 'program deep;\nbegin below\nend.\n' >"$dir/sub/deep.pas"
 tm new -d -s k -x 100 -y 30 -c "$dir" \
   "stty -g >$dir/before; COMSPEC=/bin/sh $keldor $grepcom; echo EXIT=\$? >$dir/status; stty -g >$dir/after; sleep 60"
 wait_for "$active_search_dialog" || fail "no search dialog"
+
+# A 30-row terminal starts with all rows, and Options|Lines says so (choosing it gives 25).
+keys M-o
+wait_for "Lines         43/50" || fail "Options|Lines does not name the 43/50-line mode at start"
+wait_for "Use a display of 25 lines by 80 columns" || fail "Options|Lines has another hint"
+keys Escape Escape
+wait_gone "Lines         43/50" || fail "Esc did not close the Options menu"
 
 # Window list: the result window in front, the search dialog behind it and highlighted.
 keys "begin" Enter
@@ -122,6 +131,8 @@ wait_for "$active_search_dialog" || fail "File|Open gave no search dialog after 
 # DOS shell and back: the terminal has the same modes in the shell as before keldor.
 keys M-f d
 wait_for "Type exit to return..." || fail "File|DOS shell did not reach the shell"
+# The line ends there: the shell's prompt starts the next one.
+screen | grep -qx "Type exit to return\.\.\. *" || fail "the shell's prompt shares the line of the text"
 keys "stty -g >$dir/inshell; exit" Enter
 wait_for "$active_search_dialog" || fail "exit did not bring keldor back"
 wait_for "Alt-X Exit" || fail "the status line is missing after the shell"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Searches that run while keldor stays usable, in a real terminal: the fixture GREP plays scripts
 # (tests/fixtures/fixture_grep.cpp) that write lines on cue, so the test sees a window fill while
-# the search runs and then hold every line; Esc stops a search, keeps its lines and leaves no
-# process of its group; two searches fill their own windows at once; GREP's exit code 2 shows
-# its message, exit code 1 without lines says "No lines found"; a GREP that cannot be started is
-# named; Alt-X during a search ends keldor and the search; SIGTERM and SIGKILL of keldor during a
-# search take its programs down too. Exit code 77 tells ctest that tmux is missing.
+# the search runs and then hold every line, and keep its place once scrolled; Esc and Ctrl-C
+# stop a search, keep its lines and leave no process of its group (SIGKILL after a second for a
+# GREP that ignores SIGTERM); two searches fill their own windows at once; GREP's exit code 2
+# shows its message, exit code 1 without lines says "No lines found"; a GREP that cannot be
+# started is named; closing the window stops its search; Alt-X during a search ends keldor and
+# the search; SIGTERM and SIGKILL of keldor during a search take its programs down too. Exit
+# code 77 tells ctest that tmux is missing.
 set -u
 keldor=${1:?usage: keldor_live_search_test.sh KELDOR FIXTURE_GREP}
 fixture=${2:?usage: keldor_live_search_test.sh KELDOR FIXTURE_GREP}
@@ -15,6 +17,10 @@ scripts="$dir/scripts"
 mkdir -p "$scripts" "$dir/work"
 cp "$fixture" "$dir/GREP.COM"
 export XDG_CONFIG_HOME="$dir/config"
+# The private directories too, so a keldor killed by SIGKILL leaves nothing outside $dir.
+mkdir -p "$dir/tmp"
+export TMPDIR="$dir/tmp"
+unset XDG_RUNTIME_DIR
 
 # True while a process of group $1 is alive (a zombie waiting for its reaper counts as gone).
 group_alive() { ps -eo pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'; }
@@ -40,16 +46,19 @@ start_keldor() {
 search() { keys C-y "$1" Enter; }
 # F6 until the screen shows TEXT: the window that shows it is in front.
 to_front() {
-  for _ in 1 2 3 4 5 6 7 8; do
+  screen | grep -qF -- "$1" && return 0
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do
     keys F6
-    for _ in $(seq 20); do
+    # Long enough for a slow (sanitizer) build to draw, so no F6 is pressed past the window.
+    for _ in $(seq 60); do
       screen | grep -qF -- "$1" && return 0
       sleep 0.05
     done
   done
   return 1
 }
-to_dialog() { to_front "Start" || fail "the search dialog did not come to the front"; }
+# The dialog is in front when its frame is the active one (double lines), not just visible.
+to_dialog() { to_front "═ Keldor ═" || fail "the search dialog did not come to the front"; }
 
 # --- A search fills its window while it runs, and holds every line at the end.
 cat >"$scripts/slow" <<SCRIPT
@@ -148,7 +157,19 @@ search gone
 wait_for "Cannot start" || fail "no message for a GREP that cannot start"
 screen | grep -qF "GREP.COM: No" || fail "the missing GREP is not named with the reason"
 keys Enter
+wait_gone "Cannot start" || fail "the message box did not close"
 mv "$dir/GREP.SAVED" "$dir/GREP.COM"
+
+# --- Closing a running search's window stops its search.
+rm -f "$dir/pid-endless"
+to_dialog
+search endless
+wait_file "$dir/pid-endless" || fail "the endless search did not start for the close"
+wait_for "kept line" || fail "no line of the endless search before the close"
+group=$(cut -d' ' -f2 "$dir/pid-endless")
+keys M-F3
+wait_gone "kept line" || fail "Alt-F3 did not close the running search's window"
+group_gone "$group" || fail "the search outlived its closed window"
 
 # --- Alt-X during a search ends keldor, and the search with it.
 rm -f "$dir/pid-endless"
