@@ -328,7 +328,7 @@ TEST(KeldorAppMessagesTest, AStoredObjectThatDoesNotLoadGivesABox) {
         std::pair{"SaveAsDialog", cmSaveResultsAs}, std::pair{"MouseOptions", cmMouseOptions}}) {
     T.Resource->Delete(key);
     T.Terminal.Forget();
-    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, command, nullptr); });
+    T.App->RunUntilIdle([&, cmd = command] { Message(T.App.get(), evCommand, cmd, nullptr); });
     // The box wraps the text.
     EXPECT_TRUE(T.Terminal.Showed("Can not open the Resource files")) << key;
     EXPECT_NE(T.Row(0).find("File"), std::string::npos) << key;

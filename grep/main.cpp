@@ -1,5 +1,6 @@
 // GREP.COM's entry: reads the stored defaults, parses the command line, and then shows the help,
 // stores new defaults, or searches.
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
   // A closed pipe shows as EPIPE, so the search can end quietly instead of dying on a signal.
   signal(SIGPIPE, SIG_IGN);
   grepcom::InstallOutOfMemoryHandler();
+  // Large blocks (a file's kept lines) come from the system and go back to it when freed. By
+  // default the allocator raises this bound as blocks are freed and then keeps such blocks in
+  // each thread's arena, so that memory grows with the number of threads.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string path = grepcom::DefaultsPath();
   std::string warning;

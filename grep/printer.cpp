@@ -230,6 +230,21 @@ void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& 
   stream.Base += unit.Newlines;
 }
 
+void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& stream,
+                        std::string& out) const {
+  if (unit.Lines.empty() && unit.LongLines.empty()) {
+    return;
+  }
+  if (!stream.HeaderDone && !options_.UnixFormat) {
+    out += "File ";
+    AppendText(out, name);
+    out += ":\n";
+  }
+  stream.HeaderDone = true;
+  stream.Selected += unit.Lines.size() + unit.LongLines.size();
+  AppendLines(out, name, unit, stream.Base);
+}
+
 void Printer::FinishStream(std::string_view name, const Stream& stream, std::string& out) const {
   if (stream.BinarySelected > 0) {
     out += "Binary file ";

@@ -53,6 +53,10 @@ class Printer {
   void PrintSlice(std::string_view name, const UnitResult& unit, Stream& stream,
                   std::string& out) const;
   void FinishStream(std::string_view name, const Stream& stream, std::string& out) const;
+  // Prints the lines kept so far of a file still being searched, numbered from Base; Selected
+  // counts the lines printed.
+  void PrintPart(std::string_view name, const UnitResult& unit, Stream& stream,
+                 std::string& out) const;
 
  private:
   void AppendText(std::string& out, std::string_view text) const;

@@ -477,6 +477,8 @@ class OrderedPrinter {
 void Worker::MarkReady(WalkNode& node) { printer_.NodeReady(node); }
 void Worker::SliceReady(WalkNode& node, uint32_t slice) { printer_.SliceReady(node, slice); }
 
+// Standard input can be endless, so its lines are printed as the kept ones gather (counts and
+// the verbose form need the whole input and keep no text).
 RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, Output& out,
                                bool terminal_safe) {
   RunOutcome outcome;
@@ -484,21 +486,41 @@ RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, O
   FileResult file;
   file.Name = "(standard input)";
   file.Units.resize(1);
+  UnitResult& unit = file.Units[0];
+  Printer printer(options, terminal_safe);
+  printer.SetDrain([&out] { out.FlushIfLarge(); });
+  bool streaming = ModeFor(options).What == SearchMode::Collect::kLines && !options.Verbose;
+  Printer::Stream stream;
+  auto drain = [&](UnitResult& part) {
+    printer.PrintPart(file.Name, part, stream, out.Buffer());
+    part.Lines.clear();
+    part.LongLines.clear();
+    part.Text.clear();
+    out.FlushIfLarge();
+  };
   if (!scanner) {
-    file.Units[0].Error = "cannot set up the search engine";
+    unit.Error = "cannot set up the search engine";
   } else {
     Searcher searcher(*scanner, ModeFor(options));
     UnitRange range;
     range.Seekable = false;
-    searcher.SearchFile(0, range, file.Units[0]);
+    if (streaming) {
+      searcher.SetDrain(drain);
+    }
+    searcher.SearchFile(0, range, unit);
   }
-  if (!file.Units[0].Error.empty()) {
-    Complain("cannot read standard input: " + file.Units[0].Error);
+  if (!unit.Error.empty()) {
+    Complain("cannot read standard input: " + unit.Error);
     outcome.AnyError = true;
   }
-  Printer printer(options, terminal_safe);
-  printer.SetDrain([&out] { out.FlushIfLarge(); });
-  outcome.AnySelected = printer.Print(file, out.Buffer()) > 0;
+  if (streaming) {
+    drain(unit);
+    stream.BinarySelected = unit.Binary ? unit.Selected - stream.Selected : 0;
+    printer.FinishStream(file.Name, stream, out.Buffer());
+    outcome.AnySelected = unit.Selected > 0;
+  } else {
+    outcome.AnySelected = printer.Print(file, out.Buffer()) > 0;
+  }
   out.Flush();
   return outcome;
 }

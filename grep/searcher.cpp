@@ -93,11 +93,17 @@ void Searcher::Reserve(size_t size) {
   while (capacity < size) {
     capacity *= 2;
   }
-  char* grown = static_cast<char*>(std::realloc(buffer_, capacity));
-  if (grown == nullptr) {
+  // Page-aligned: the kernel copies file data into it markedly faster than into a buffer at an
+  // arbitrary offset.
+  void* grown = nullptr;
+  if (posix_memalign(&grown, 4096, capacity) != 0) {
     OutOfMemory();
   }
-  buffer_ = grown;
+  if (buffer_ != nullptr) {
+    std::memcpy(grown, buffer_, capacity_);
+    std::free(buffer_);
+  }
+  buffer_ = static_cast<char*>(grown);
   capacity_ = capacity;
 }
 
@@ -477,6 +483,9 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     bool more_follows = !finished || (later_slices && count_slice_lines);
     SearchBlock(buffer_ + begin, region_end - begin, result, more_follows);
     result.OwnedEnd = position + region_end;
+    if (drain_ && (result.Text.size() >= kDrainSize || !result.LongLines.empty())) {
+      drain_(result);
+    }
     if (finished && later_slices && !count_slice_lines) {
       result.NewlinesKnown = false;
     }

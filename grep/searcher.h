@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,6 +113,10 @@ class Searcher {
   // kPiece only when that is the whole file, or -1 with errno set.
   ssize_t ReadFirstPiece(int fd);
 
+  // Called in SearchFile whenever the kept lines have grown large, to print and drop them.
+  void SetDrain(std::function<void(UnitResult&)> drain) { drain_ = std::move(drain); }
+  static constexpr size_t kDrainSize = 1024 * 1024;
+
   // The number of line ends in the file's bytes [from, to).
   uint64_t CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error);
 
@@ -129,6 +134,7 @@ class Searcher {
   char* buffer_ = nullptr;
   size_t capacity_ = 0;
   std::vector<std::pair<size_t, size_t>> matches_;
+  std::function<void(UnitResult&)> drain_;
 };
 
 }  // namespace grepcom

@@ -65,8 +65,9 @@ std::string Describe(const std::vector<UnitResult>& units) {
       lines.emplace_back(line.Line, unit.Text.substr(line.Offset, line.Length));
     }
     for (const LongLineRecord& line : unit.LongLines) {  // named by where it is
-      lines.emplace_back(line.Line,
-                         "@" + std::to_string(line.Offset) + "+" + std::to_string(line.Length));
+      std::string where = "@";
+      where += std::to_string(line.Offset) + "+" + std::to_string(line.Length);
+      lines.emplace_back(line.Line, where);
     }
     std::sort(lines.begin(), lines.end());
     for (const auto& [number, text] : lines) {

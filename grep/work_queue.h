@@ -31,7 +31,7 @@ class WorkQueue {
   static constexpr size_t kBatch = 8;
   // Files found but not yet printed; past this the walk pauses, a bound on memory should the
   // head of the output be slow.
-  static constexpr int64_t kMaxUnprinted = 16384;
+  static constexpr int64_t kMaxUnprinted = 4096;
 
   void PushDirectories(const std::vector<Task>& directories) {
     {

@@ -50,7 +50,10 @@ wait_for "[X] search subdirectories"
 shot keldor-dialog
 tm send-keys -t k Enter
 wait_for "KELDOR.\$\$\$"
-wait_for "File "
+wait_for " lines"
+# The search has ended; its window follows the lines as they come, so go back to the first.
+tm send-keys -t k C-PgUp
+wait_for "File app/"
 shot keldor-search
 # F1 in the result window: its help topic.
 tm send-keys -t k F1

@@ -1,14 +1,17 @@
 """Runs the GREP.COM benchmark's queries and measures wall time and peak memory.
 
-Each query runs GREP.COM, ripgrep (--no-ignore, so both search the same files) and GNU grep side
-by side: every round runs the three once, in turn, so that a passing load on the machine hits
-all of them alike. Output goes into a pipe that is read as a reader would (GNU grep stops early
-when it sees /dev/null). Wall time is the median over the rounds; peak memory is the largest
-resident set size of any run, from the kernel's accounting of the child.
+Each query runs GREP.COM, ripgrep (--no-ignore, so both search the same files) and, on all cores,
+GNU grep side by side: every round runs them once, in turn, so that a passing load on the machine
+hits all of them alike. Output goes into a pipe that is read as a reader would (GNU grep stops
+early when it sees /dev/null), or for the rows marked so, to /dev/null. The tree queries also run
+on 4 and 2 cores (taskset). Wall time is the median over the rounds; peak memory is the largest
+resident set size of any run, from the kernel's accounting of the child. Before the timings, the
+output of GREP.COM and ripgrep is compared: per-file counts on the tree (over the files both
+report; files only one of them reports are listed by kind), line counts on the big files.
 """
 import argparse
-import json
 import os
+import re
 import shlex
 import subprocess
 import statistics
@@ -17,39 +20,54 @@ import time
 
 LITERAL = "PM_RESUME"
 REGEX = "[A-Z]+_SUSPEND"
+NEVER = "zq_never_found_zq"
 
 
-def queries(grepcom, big):
+def queries(grepcom, big, lines):
     q = shlex.quote
-    return [
-        ("literal, line numbers", "tree",
-         f"{grepcom} -r-ond {LITERAL} *.*", f"rg --no-ignore -n {LITERAL}",
-         f"grep -rn {LITERAL} ."),
-        ("literal, ignore case", "tree",
-         f"{grepcom} -r-ondi {LITERAL} *.*", f"rg --no-ignore -n -i {LITERAL}",
-         f"grep -rni {LITERAL} ."),
-        ("regex [A-Z]+_SUSPEND", "tree",
-         f"{grepcom} -ond {q(REGEX)} *.*", f"rg --no-ignore -n {q(REGEX)}",
-         f"grep -rnE {q(REGEX)} ."),
-        ("word search", "tree",
-         f"{grepcom} -r-ondw {LITERAL} *.*", f"rg --no-ignore -n -w {LITERAL}",
-         f"grep -rnw {LITERAL} ."),
-        ("count only", "tree",
-         f"{grepcom} -r-cod {LITERAL} *.*", f"rg --no-ignore -c {LITERAL}",
-         f"grep -rc {LITERAL} ."),
-        ("file names only", "tree",
-         f"{grepcom} -r-ld {LITERAL} *.*", f"rg --no-ignore -l {LITERAL}",
-         f"grep -rl {LITERAL} ."),
-        ("inverted count, big file", "big",
-         f"{grepcom} -r-vc {LITERAL} {big}", f"rg -vc {LITERAL} {big}",
-         f"grep -vc {LITERAL} {big}"),
-        ("literal, big file", "big",
-         f"{grepcom} -r-o {LITERAL} {big}", f"rg {LITERAL} {big}", f"grep {LITERAL} {big}"),
+    # name, where, GREP.COM, ripgrep, GNU grep, the count form of GREP.COM and ripgrep (for the
+    # check), output to /dev/null
+    tree = [
+        ("literal, line numbers", f"-r-ond {LITERAL}", f"-n {LITERAL}", f"-rn {LITERAL}",
+         f"-r-cod {LITERAL}", f"-c {LITERAL}"),
+        ("literal, ignore case", f"-r-ondi {LITERAL}", f"-n -i {LITERAL}", f"-rni {LITERAL}",
+         f"-r-codi {LITERAL}", f"-c -i {LITERAL}"),
+        ("regex [A-Z]+_SUSPEND", f"-ond {q(REGEX)}", f"-n {q(REGEX)}", f"-rnE {q(REGEX)}",
+         f"-cod {q(REGEX)}", f"-c {q(REGEX)}"),
+        ("word search", f"-r-ondw {LITERAL}", f"-n -w {LITERAL}", f"-rnw {LITERAL}",
+         f"-r-codw {LITERAL}", f"-c -w {LITERAL}"),
+        ("count only", f"-r-cod {LITERAL}", f"-c {LITERAL}", f"-rc {LITERAL}", None, None),
+        ("file names only", f"-r-ld {LITERAL}", f"-l {LITERAL}", f"-rl {LITERAL}", None, None),
+        ("`-n the`, 1.1M lines out", "-r-ond the", "-n the", "-rn the", "-r-cod the", "-c the"),
     ]
+    rows = []
+    for name, ours, rg, gnu, ours_count, rg_count in tree:
+        check = None
+        if ours_count:
+            check = (f"{grepcom} {ours_count} *.*", f"rg --no-ignore {rg_count}")
+        rows.append((name, "tree", f"{grepcom} {ours} *.*", f"rg --no-ignore {rg}",
+                     f"grep {gnu} .", check, False))
+        if name.startswith("`-n the`"):
+            rows.append((name + ", to /dev/null", "tree", f"{grepcom} {ours} *.*",
+                         f"rg --no-ignore {rg}", None, None, True))
+    for sink in (False, True):
+        rows.append(("every line of the 5M-line file" + (", to /dev/null" if sink else ""),
+                     "lines", f"{grepcom} -r-ov {NEVER} {lines}", f"rg -v {NEVER} {lines}",
+                     None if sink else f"grep -v {NEVER} {lines}",
+                     None if sink else ("lines", ""), sink))
+    rows.append(("inverted count, big file", "big", f"{grepcom} -r-vc {LITERAL} {big}",
+                 f"rg -vc {LITERAL} {big}", f"grep -vc {LITERAL} {big}", None, False))
+    rows.append(("literal, big file", "big", f"{grepcom} -r-o {LITERAL} {big}",
+                 f"rg {LITERAL} {big}", f"grep {LITERAL} {big}", ("lines", ""), False))
+    return rows
 
 
-def run_once(command, cwd):
+def run_once(command, cwd, sink):
     start = time.perf_counter()
+    if sink:
+        subprocess.run(shlex.split(command), cwd=cwd, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        return time.perf_counter() - start
     child = subprocess.Popen(shlex.split(command), cwd=cwd, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL)
     while child.stdout.read(1 << 20):
@@ -59,28 +77,67 @@ def run_once(command, cwd):
 
 
 # The child's own peak, from GNU time: a forked Python child would count Python's pages too.
-def peak_rss_mb(command, cwd):
+def peak_rss_mb(command, cwd, sink):
     with tempfile.NamedTemporaryFile() as report:
         args = ["/usr/bin/time", "-f", "%M", "-o", report.name] + shlex.split(command)
-        child = subprocess.Popen(args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        while child.stdout.read(1 << 20):
+        out = subprocess.DEVNULL if sink else subprocess.PIPE
+        child = subprocess.Popen(args, cwd=cwd, stdout=out, stderr=subprocess.DEVNULL)
+        while not sink and child.stdout.read(1 << 20):
             pass
         child.wait()
         with open(report.name) as text:
             return int(text.read().split()[-1]) / 1024.0
 
 
-def measure(commands, cwd, runs, warmup=2, memory_runs=3):
+def measure(commands, cwd, runs, sink, warmup=2, memory_runs=3):
     times = [[] for _ in commands]
     for round_number in range(warmup + runs):
         order = list(range(len(commands)))
         shift = round_number % len(commands)
         for index in order[shift:] + order[:shift]:
-            elapsed = run_once(commands[index], cwd)
+            elapsed = run_once(commands[index], cwd, sink)
             if round_number >= warmup:
                 times[index].append(elapsed)
-    peaks = [max(peak_rss_mb(command, cwd) for _ in range(memory_runs)) for command in commands]
+    peaks = [max(peak_rss_mb(command, cwd, sink) for _ in range(memory_runs))
+             for command in commands]
     return [statistics.median(t) for t in times], peaks
+
+
+def output_of(command, cwd):
+    return subprocess.run(shlex.split(command), cwd=cwd, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL).stdout
+
+
+def per_file_counts(text):
+    counts = {}
+    for line in text.decode("utf-8", "replace").splitlines():
+        name, _, count = line.rpartition(":")
+        if name and count.isdigit():
+            counts[name] = int(count)
+    return counts
+
+
+def check(name, check_commands, ours, theirs, cwd):
+    """Compares GREP.COM's output with ripgrep's; returns one line of the report."""
+    if check_commands[0] == "lines":
+        a = output_of(ours, cwd).count(b"\n")
+        b = output_of(theirs, cwd).count(b"\n")
+        verdict = "equal" if a == b else "DIFFERENT"
+        return f"| {name} | lines out | {a} | {b} | {verdict} |"
+    a = per_file_counts(output_of(check_commands[0], cwd))
+    b = per_file_counts(output_of(check_commands[1], cwd))
+    both = sorted(set(a) & set(b))
+    differ = [f for f in both if a[f] != b[f]]
+    only_ours = set(a) - set(b)
+    only_theirs = set(b) - set(a)
+    links = sum(1 for f in only_ours if os.path.islink(os.path.join(cwd, f)))
+    total_a = sum(a[f] for f in both)
+    total_b = sum(b[f] for f in both)
+    verdict = "equal" if not differ else f"DIFFERENT in {len(differ)} files: {differ[:3]}"
+    extra = (f"; only GREP.COM: {len(only_ours)} ({links} symbolic links to files, which ripgrep"
+             f" does not follow); only ripgrep: {len(only_theirs)}")
+    return (f"| {name} | matching lines in the {len(both)} files both report | {total_a} |"
+            f" {total_b} | {verdict}{extra} |")
 
 
 def main():
@@ -88,31 +145,58 @@ def main():
     parser.add_argument("--grepcom", required=True)
     parser.add_argument("--tree", required=True)
     parser.add_argument("--big", required=True)
+    parser.add_argument("--lines", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--only", default="", help="run only the queries whose name has this")
     options = parser.parse_args()
     cores = len(os.sched_getaffinity(0))
     size = os.path.getsize(options.big) / 1e6
     # Warm the page cache with every file once.
     subprocess.run(["rg", "--no-ignore", "-c", "-j", str(cores), "zzzzzz", options.tree,
-                    options.big], stdout=subprocess.DEVNULL)
+                    options.big, options.lines], stdout=subprocess.DEVNULL)
+    load = os.getloadavg()
+    where = {"tree": options.tree, "big": os.path.dirname(options.big),
+             "lines": os.path.dirname(options.lines)}
     lines = [
-        f"Measured on {cores} cores, warm cache; the tree is linux-source-6.1, the big file its"
-        f" .c files joined ({size:.0f} MB). Times are medians of {options.runs} interleaved runs;"
+        f"Measured on {cores} cores (and on 4 and 2 of them with taskset), warm cache; load"
+        f" average {load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f} at the start. The tree is"
+        f" linux-source-6.1, the big file its .c files joined ({size:.0f} MB), the 5M-line file"
+        f" its first five million lines. Times are medians of {options.runs} interleaved runs;"
         " peak memory is the largest resident size of three more runs.",
         "",
-        "| query | GREP.COM | ripgrep | GNU grep | GREP.COM / ripgrep | peak MB GREP.COM"
+        "| query | cores | GREP.COM | ripgrep | GNU grep | GREP.COM / ripgrep | peak MB GREP.COM"
         " | peak MB ripgrep | memory ratio |",
-        "|---|---:|---:|---:|---:|---:|---:|---:|",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|",
     ]
-    for name, where, grepcom, rg, grep in queries(options.grepcom, options.big):
-        cwd = options.tree if where == "tree" else os.path.dirname(options.big)
-        (ours, theirs, gnu), (rss_ours, rss_theirs, _) = measure([grepcom, rg, grep], cwd,
-                                                                 options.runs)
-        lines.append(
-            f"| {name} | {ours:.3f} s | {theirs:.3f} s | {gnu:.3f} s | {ours / theirs:.2f}x"
-            f" | {rss_ours:.1f} | {rss_theirs:.1f} | {rss_ours / rss_theirs:.2f}x |")
-        print(lines[-1], flush=True)
+    checks = ["| query | compared | GREP.COM | ripgrep | result |", "|---|---|---:|---:|---|"]
+    for name, kind, grepcom, rg, grep, check_commands, sink in queries(
+            options.grepcom, options.big, options.lines):
+        if options.only and options.only not in name:
+            continue
+        cwd = where[kind]
+        if check_commands:
+            checks.append(check(name, check_commands, grepcom, rg, cwd))
+            print(checks[-1], flush=True)
+        settings = [(str(cores), "")]
+        if kind == "tree" and not sink:
+            settings += [("4", "taskset -c 0-3 "), ("2", "taskset -c 0,1 ")]
+        for label, prefix in settings:
+            commands = [prefix + grepcom, prefix + rg]
+            if grep and not prefix:
+                commands.append(grep)
+            medians, peaks = measure(commands, cwd, options.runs, sink)
+            gnu = f"{medians[2]:.3f} s" if len(medians) > 2 else "-"
+            lines.append(
+                f"| {name} | {label} | {medians[0]:.3f} s | {medians[1]:.3f} s | {gnu} |"
+                f" {medians[0] / medians[1]:.2f}x | {peaks[0]:.1f} | {peaks[1]:.1f} |"
+                f" {peaks[0] / peaks[1]:.2f}x |")
+            print(lines[-1], flush=True)
+    load = os.getloadavg()
+    lines.append("")
+    lines.append(f"Load average at the end: {load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f}.")
+    lines.append("")
+    lines += checks
     with open(options.out, "w") as out:
         out.write("\n".join(lines) + "\n")
     print("\n".join(lines))

@@ -275,44 +275,7 @@ void TApplication::Tile() {
 }
 
 void TApplication::Cascade() {
-  if (DeskTop == nullptr) {
-    return;
+  if (DeskTop != nullptr) {
+    DeskTop->Cascade(GetTileRect());
   }
-  TRect r = GetTileRect();
-  int count = 0;
-  TView* last = nullptr;
-  DeskTop->ForEach([&](TView* p) {
-    if ((p->Options & ofTileable) != 0 && (p->State & sfVisible) != 0) {
-      ++count;
-      last = p;
-    }
-  });
-  if (count == 0) {
-    return;
-  }
-  // Each step moves a window one cell right and down; the back-most window's smallest size
-  // says how many steps the area has.
-  TPoint min;
-  TPoint max;
-  last->SizeLimits(min, max);
-  int steps = std::min(r.B.X - r.A.X - min.X, r.B.Y - r.A.Y - min.Y);
-  if (count <= steps || steps < 1) {
-    // All fit in one staircase (or none at all: the desktop reports that).
-    DeskTop->Cascade(r);
-    return;
-  }
-  // More windows than steps: the staircase starts again at the top-left corner, the back-most
-  // window first, so every window is moved and the front-most stays on top.
-  int index = count;
-  DeskTop->Lock();
-  DeskTop->ForEach([&](TView* p) {
-    if ((p->Options & ofTileable) != 0 && (p->State & sfVisible) != 0) {
-      --index;
-      TRect nr = r;
-      nr.A.X += index % steps;
-      nr.A.Y += index % steps;
-      p->Locate(nr);
-    }
-  });
-  DeskTop->Unlock();
 }

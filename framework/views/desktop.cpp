@@ -3,6 +3,7 @@
 // front-most window the largest offset.
 #include "framework/views/desktop.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/core/commands.h"
@@ -93,22 +94,26 @@ void TDeskTop::Cascade(const TRect& r) {
   if (count == 0) {
     return;
   }
+  // Each step moves a window one cell right and down; the back-most window's smallest size
+  // says how many steps the area has. With more windows than steps the staircase starts again
+  // at the top-left corner, so every window is still moved and the front-most stays on top.
   TPoint min;
   TPoint max;
   last->SizeLimits(min, max);
-  if (min.X > r.B.X - r.A.X - count || min.Y > r.B.Y - r.A.Y - count) {
+  int steps = std::min(r.B.X - r.A.X - min.X, r.B.Y - r.A.Y - min.Y);
+  if (steps < 1) {
     TileError();
     return;
   }
-  int offset = count - 1;
+  int index = count;
   Lock();
   ForEach([&](TView* p) {
-    if (Tileable(p) && offset >= 0) {
+    if (Tileable(p)) {
+      --index;
       TRect nr = r;
-      nr.A.X += offset;
-      nr.A.Y += offset;
+      nr.A.X += index % steps;
+      nr.A.Y += index % steps;
       p->Locate(nr);
-      --offset;
     }
   });
   Unlock();

@@ -1,7 +1,8 @@
 // TDeskTop, the group that holds the windows in front of a background (background.h). It
 // arranges its tileable windows (ofTileable): Tile lays them out in a near-square grid of columns
-// and rows, Cascade stacks them one cell right and down from the previous; when they cannot fit,
-// nothing moves and TileError is called. cmNext and cmPrev cycle through the windows.
+// and rows, Cascade stacks them one cell right and down from the previous, starting again at the
+// top-left when the steps run out; when even one window cannot fit, nothing moves and TileError
+// is called. cmNext and cmPrev cycle through the windows.
 #pragma once
 
 #include "framework/views/group.h"

@@ -219,12 +219,39 @@ TEST_F(WindowArrangeTest, WindowsThatCannotFitAreLeftWhereTheyAre) {
     desk->Insert(w);
     windows.push_back(w);
   }
-  desk->Cascade(desk->GetExtent());  // 16x6 windows need 8 - 3 >= 6 rows: they cannot
-  desk->Tile(TRect(0, 0, 2, 2));     // 3 rows in 2 cells: no room
+  desk->Tile(TRect(0, 0, 2, 2));      // 3 rows in 2 cells: no room
+  desk->Cascade(TRect(0, 0, 10, 4));  // not even one 16x6 window fits
   EXPECT_EQ(desk->Errors, 2);
   for (TWindow* w : windows) {
     EXPECT_EQ(w->GetBounds(), TRect(0, 0, 16, 6));
   }
+}
+
+// Three 16x6 windows in 20x8 cells have two steps of the staircase: the third starts it again at
+// the top-left, and the front-most window still ends on top of the one it covers.
+TEST_F(WindowArrangeTest, CascadeOfMoreWindowsThanStepsStartsAgain) {
+  class TCountingDesk : public TDeskTop {
+   public:
+    using TDeskTop::TDeskTop;
+    void TileError() override { ++Errors; }
+    int Errors = 0;
+  };
+  TDeskRoot t;
+  auto* desk = new TCountingDesk(TRect(0, 0, 20, 8));
+  t.Desk->Insert(desk);
+  std::vector<TWindow*> windows;
+  for (int i = 0; i < 3; ++i) {
+    auto* w = new TWindow(TRect(5, 0, 16, 6), "w", 0);
+    w->Options |= ofTileable;
+    desk->Insert(w);
+    windows.push_back(w);
+  }
+  desk->Cascade(desk->GetExtent());
+  EXPECT_EQ(desk->Errors, 0);
+  // The last inserted is the front-most; back to front they take the steps 0, 1, 0.
+  EXPECT_EQ(windows[0]->GetBounds(), TRect(0, 0, 20, 8));
+  EXPECT_EQ(windows[1]->GetBounds(), TRect(1, 1, 20, 8));
+  EXPECT_EQ(windows[2]->GetBounds(), TRect(0, 0, 20, 8));
 }
 
 using WindowDragTest = WindowTest;

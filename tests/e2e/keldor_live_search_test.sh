@@ -57,7 +57,8 @@ to_front() {
   done
   return 1
 }
-to_dialog() { to_front "Start" || fail "the search dialog did not come to the front"; }
+# The dialog is in front when its frame is the active one (double lines), not just visible.
+to_dialog() { to_front "═ Keldor ═" || fail "the search dialog did not come to the front"; }
 
 # --- A search fills its window while it runs, and holds every line at the end.
 cat >"$scripts/slow" <<SCRIPT
