@@ -524,4 +524,67 @@ TEST_F(ProgramTest, LongLinesPrintWholeInBoundedMemory) {
   EXPECT_LT(PeakKb(zero), 40 << 10);
 }
 
+// A FIFO named among files streams its lines out as they come, in its place in the output: memory
+// stays bounded however much arrives. The output is counted as it is read, never held.
+TEST_F(ProgramTest, FifoNamedOnTheCommandLineStreamsInBoundedMemory) {
+  std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::string pairs;
+  for (int k = 0; k < 1 << 16; ++k) {
+    pairs += "begin\nnothing\n";
+  }
+  constexpr int kChunks = 330;  // about 300 MB
+  std::thread writer([&] {
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);  // a reader gone shows as EPIPE
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // ENXIO until GREP.COM opens
+      if (fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    ASSERT_GE(fd, 0);
+    fcntl(fd, F_SETFL, 0);
+    for (int k = 0; k < kChunks; ++k) {
+      if (write(fd, pairs.data(), pairs.size()) != static_cast<ssize_t>(pairs.size())) {
+        break;
+      }
+    }
+    close(fd);
+  });
+  int sink[2];
+  ASSERT_EQ(pipe2(sink, O_CLOEXEC), 0);
+  uint64_t lines = 0;
+  std::string head, tail;
+  std::thread counter([&] {
+    char chunk[65536];
+    ssize_t got;
+    while ((got = read(sink[0], chunk, sizeof chunk)) > 0) {
+      lines += std::count(chunk, chunk + got, '\n');
+      if (head.size() < 64) {
+        head.append(chunk, static_cast<size_t>(std::min<ssize_t>(got, 64)));
+      }
+      tail.append(chunk, static_cast<size_t>(got));
+      tail.erase(0, tail.size() > 64 ? tail.size() - 64 : 0);
+    }
+  });
+  wrapper_ = {"/usr/bin/time", "-f", "PEAK=%M"};
+  Outcome run = Grep({"-on", "begin", "B.PAS", "fifo", "sub/c.pas"}, "", sink[1]);
+  close(sink[1]);
+  counter.join();
+  writer.join();
+  close(sink[0]);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(lines, 1 + (uint64_t{kChunks} << 16) + 1);
+  EXPECT_EQ(head.substr(0, 33), "B.PAS:2:begin2\nfifo:1:begin\nfifo:");
+  std::string last = "fifo:" + std::to_string((uint64_t{kChunks} << 17) - 1) + ":begin\n";
+  ASSERT_GT(tail.size(), last.size() + 18);
+  EXPECT_EQ(tail.substr(tail.size() - last.size() - 18), last + "sub/c.pas:1:begin\n");
+  EXPECT_GT(PeakKb(run), 0) << run.Err;
+  EXPECT_LT(PeakKb(run), 40 << 10);
+}
+
 }  // namespace

@@ -6,12 +6,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -131,8 +133,15 @@ class Worker {
     // A regular file that reports no size may still hold text (/proc, sysfs): it is read to
     // its end like a pipe.
     bool sizeless = S_ISREG(info.st_mode) && info.st_size == 0;
+    if (node.Explicit && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+      // A FIFO or device may never end: the printer reads it when its turn comes.
+      node.Fd = fd;
+      node.ReadWhenPrinted = true;
+      MarkReady(node);
+      return;
+    }
     if (!S_ISREG(info.st_mode) || sizeless) {
-      if ((node.Explicit && !S_ISDIR(info.st_mode)) || sizeless) {
+      if (sizeless) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         node.Result.Units.resize(1);
         UnitRange range;
@@ -263,15 +272,63 @@ class Worker {
   std::unique_ptr<Searcher> searcher_;
 };
 
+// Searches an input that is read once to its end (standard input, a FIFO, a device), which may
+// never end: lines to print go out as they gather, so memory stays bounded; counts and the
+// verbose form keep no text anyway. A read error goes to `complain` before the last lines are
+// printed, and reading stops once the output has failed. Returns the lines selected.
+uint64_t SearchToEnd(int fd, FileResult& file, const Options& options, Searcher* searcher,
+                     const Printer& printer, Output& out,
+                     const std::function<void(const std::string&)>& complain) {
+  file.Units.assign(1, UnitResult{});
+  UnitResult& unit = file.Units[0];
+  bool streaming = ModeFor(options).What == SearchMode::Collect::kLines && !options.Verbose;
+  Printer::Stream stream;
+  std::atomic<bool> stop{false};
+  auto drain = [&](UnitResult& part) {
+    printer.PrintPart(file.Name, part, stream, out.Buffer());
+    part.Lines.clear();
+    part.LongLines.clear();
+    part.Text.clear();
+    out.FlushIfLarge();
+    if (out.Failed()) {
+      stop.store(true, std::memory_order_relaxed);
+    }
+  };
+  if (searcher == nullptr) {
+    unit.Error = "cannot set up the search engine";
+  } else {
+    UnitRange range;
+    range.Seekable = false;
+    if (streaming) {
+      searcher->SetDrain(drain);
+    }
+    searcher->SearchFile(fd, range, unit, &stop);
+    searcher->SetDrain(nullptr);
+  }
+  if (!unit.Error.empty()) {
+    complain(unit.Error);
+  }
+  if (!streaming) {
+    return printer.Print(file, out.Buffer());
+  }
+  drain(unit);
+  stream.BinarySelected = unit.Binary ? unit.Selected - stream.Selected : 0;
+  printer.FinishStream(file.Name, stream, out.Buffer());
+  return unit.Selected;
+}
+
 // Prints the walk's tree in order from whichever thread makes the next node ready: that thread
 // prints every node that is ready from there on and stops at the first that is not, naming it.
 // The worker that finishes the named node takes over. Nobody sleeps waiting for a node, so a
 // search makes no wake-up per file; only an idle worker waits, in the work queue.
 class OrderedPrinter {
  public:
-  OrderedPrinter(const Options& options, Output& out, bool terminal_safe, RunOutcome& outcome,
-                 WorkQueue& queue, std::vector<std::unique_ptr<WalkNode>>& roots)
-      : printer_(options, terminal_safe),
+  OrderedPrinter(const Options& options, const Matcher& matcher, Output& out, bool terminal_safe,
+                 RunOutcome& outcome, WorkQueue& queue,
+                 std::vector<std::unique_ptr<WalkNode>>& roots)
+      : options_(options),
+        matcher_(matcher),
+        printer_(options, terminal_safe),
         out_(out),
         outcome_(outcome),
         queue_(queue),
@@ -367,7 +424,9 @@ class OrderedPrinter {
           stack_.push_back({&node, 0});
           break;
         case WalkNode::Kind::kFile:
-          if (node.Streaming) {
+          if (node.ReadWhenPrinted) {
+            ReadAndPrint(node);
+          } else if (node.Streaming) {
             if (!StreamFile(node)) {
               return out_.Failed();
             }
@@ -400,6 +459,37 @@ class OrderedPrinter {
     if (printer_.Print(node.Result, out_.Buffer()) > 0) {
       outcome_.AnySelected = true;
     }
+    queue_.FilePrinted();
+  }
+
+  // Reads a FIFO or device to its end with its lines going straight out: everything before it
+  // is printed, and nothing behind it can be until it ends. The workers search on meanwhile.
+  void ReadAndPrint(WalkNode& node) {
+    ++files_seen_;
+    ReportError(node);
+    if (!searcher_) {
+      scanner_ = matcher_.NewScanner();
+      if (scanner_) {
+        searcher_ = std::make_unique<Searcher>(*scanner_, ModeFor(options_));
+      }
+    }
+    out_.Flush();  // what is printed shows while the input is awaited
+    // Opened without waiting, a FIFO reads as ended until a writer comes; it is waited for
+    // here, as a blocking open would.
+    pollfd ready = {node.Fd, POLLIN, 0};
+    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+    fcntl(node.Fd, F_SETFL, fcntl(node.Fd, F_GETFL) & ~O_NONBLOCK);
+    auto complain = [&](const std::string& error) {
+      node.Error = "cannot read " + node.Name + ": " + error;
+      ReportError(node);
+    };
+    if (SearchToEnd(node.Fd, node.Result, options_, searcher_.get(), printer_, out_, complain) >
+        0) {
+      outcome_.AnySelected = true;
+    }
+    close(node.Fd);
+    node.Fd = -1;
     queue_.FilePrinted();
   }
 
@@ -456,7 +546,11 @@ class OrderedPrinter {
     node.Error.clear();
   }
 
+  const Options& options_;
+  const Matcher& matcher_;
   Printer printer_;
+  std::unique_ptr<Scanner> scanner_;  // for FIFOs and devices, made at the first
+  std::unique_ptr<Searcher> searcher_;
   Output& out_;
   RunOutcome& outcome_;
   WorkQueue& queue_;
@@ -477,50 +571,24 @@ class OrderedPrinter {
 void Worker::MarkReady(WalkNode& node) { printer_.NodeReady(node); }
 void Worker::SliceReady(WalkNode& node, uint32_t slice) { printer_.SliceReady(node, slice); }
 
-// Standard input can be endless, so its lines are printed as the kept ones gather (counts and
-// the verbose form need the whole input and keep no text).
+// Standard input, searched on the calling thread.
 RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, Output& out,
                                bool terminal_safe) {
   RunOutcome outcome;
   std::unique_ptr<Scanner> scanner = matcher.NewScanner();
-  FileResult file;
-  file.Name = "(standard input)";
-  file.Units.resize(1);
-  UnitResult& unit = file.Units[0];
+  std::unique_ptr<Searcher> searcher;
+  if (scanner) {
+    searcher = std::make_unique<Searcher>(*scanner, ModeFor(options));
+  }
   Printer printer(options, terminal_safe);
   printer.SetDrain([&out] { out.FlushIfLarge(); });
-  bool streaming = ModeFor(options).What == SearchMode::Collect::kLines && !options.Verbose;
-  Printer::Stream stream;
-  auto drain = [&](UnitResult& part) {
-    printer.PrintPart(file.Name, part, stream, out.Buffer());
-    part.Lines.clear();
-    part.LongLines.clear();
-    part.Text.clear();
-    out.FlushIfLarge();
-  };
-  if (!scanner) {
-    unit.Error = "cannot set up the search engine";
-  } else {
-    Searcher searcher(*scanner, ModeFor(options));
-    UnitRange range;
-    range.Seekable = false;
-    if (streaming) {
-      searcher.SetDrain(drain);
-    }
-    searcher.SearchFile(0, range, unit);
-  }
-  if (!unit.Error.empty()) {
-    Complain("cannot read standard input: " + unit.Error);
+  FileResult file;
+  file.Name = "(standard input)";
+  auto complain = [&](const std::string& error) {
+    Complain("cannot read standard input: " + error);
     outcome.AnyError = true;
-  }
-  if (streaming) {
-    drain(unit);
-    stream.BinarySelected = unit.Binary ? unit.Selected - stream.Selected : 0;
-    printer.FinishStream(file.Name, stream, out.Buffer());
-    outcome.AnySelected = unit.Selected > 0;
-  } else {
-    outcome.AnySelected = printer.Print(file, out.Buffer()) > 0;
-  }
+  };
+  outcome.AnySelected = SearchToEnd(0, file, options, searcher.get(), printer, out, complain) > 0;
   out.Flush();
   return outcome;
 }
@@ -561,7 +629,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   // (a memory or process limit), the search goes on with the workers it has, and with none the
   // calling thread does the work itself.
   RunOutcome outcome;
-  OrderedPrinter printer(options, out, terminal_safe, outcome, queue, roots);
+  OrderedPrinter printer(options, matcher, out, terminal_safe, outcome, queue, roots);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
