@@ -533,7 +533,8 @@ TEST_F(ProgramTest, FifoNamedOnTheCommandLineStreamsInBoundedMemory) {
   for (int k = 0; k < 1 << 16; ++k) {
     pairs += "begin\nnothing\n";
   }
-  constexpr int kChunks = 330;  // about 300 MB
+  // About 300 MB; far less under the sanitizers, which are slow and whose peak says nothing.
+  const uint64_t kChunks = kSanitized ? 16 : 330;
   std::thread writer([&] {
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
@@ -548,7 +549,7 @@ TEST_F(ProgramTest, FifoNamedOnTheCommandLineStreamsInBoundedMemory) {
     }
     ASSERT_GE(fd, 0);
     fcntl(fd, F_SETFL, 0);
-    for (int k = 0; k < kChunks; ++k) {
+    for (uint64_t k = 0; k < kChunks; ++k) {
       if (write(fd, pairs.data(), pairs.size()) != static_cast<ssize_t>(pairs.size())) {
         break;
       }
@@ -578,9 +579,9 @@ TEST_F(ProgramTest, FifoNamedOnTheCommandLineStreamsInBoundedMemory) {
   writer.join();
   close(sink[0]);
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(lines, 1 + (uint64_t{kChunks} << 16) + 1);
+  EXPECT_EQ(lines, 1 + (kChunks << 16) + 1);
   EXPECT_EQ(head.substr(0, 33), "B.PAS:2:begin2\nfifo:1:begin\nfifo:");
-  std::string last = "fifo:" + std::to_string((uint64_t{kChunks} << 17) - 1) + ":begin\n";
+  std::string last = "fifo:" + std::to_string((kChunks << 17) - 1) + ":begin\n";
   ASSERT_GT(tail.size(), last.size() + 18);
   EXPECT_EQ(tail.substr(tail.size() - last.size() - 18), last + "sub/c.pas:1:begin\n");
   EXPECT_GT(PeakKb(run), 0) << run.Err;
