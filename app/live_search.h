@@ -42,6 +42,8 @@ class TLiveSearch {
   // (a piece of a backlog is read on several threads, a few milliseconds' work).
   static constexpr std::size_t kBytesPerPiece = 4 * 1024 * 1024;
   static constexpr std::chrono::milliseconds kTurnTime{10};
+  // How long after the end the item array's spare room is given back: the end is drawn first.
+  static constexpr int kCompactAfterMs = 200;
 
   // Starts the search that SETUP's record describes. Null when it could not start: ERROR is
   // E2BIG for a command line beyond what the system passes, else the errno of the failed start
