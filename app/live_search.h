@@ -4,10 +4,10 @@
 // directory (KELDOR_CAPTURE_DIR), so it never reads the capture it feeds. The event loop wakes
 // the search when siphonex has written (an inotify watch on the directory) and when a program
 // ends (its pidfd); between those nothing runs, so a silent GREP costs no CPU. What has come is
-// split into the lines of the result window (result_window.h) a bounded piece per wake-up, so
-// keys are answered while a large result streams. Stop sends SIGTERM to the programs' process
-// group and SIGKILL a second later; the lines so far stay. At the end the capture file and the
-// directory are removed, as a finished search's KELDOR.$$$ always was.
+// split into the lines of the result window (result_window.h) for a bounded time per wake-up
+// (a backlog on reader threads), so keys are answered while a large result streams. Stop sends
+// SIGTERM to the programs' process group and SIGKILL a second later; the lines so far stay. At the
+// end the capture file and the directory are removed, as a finished search's KELDOR.$$$ always was.
 #pragma once
 
 #include <chrono>

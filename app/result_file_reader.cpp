@@ -7,7 +7,10 @@
 // is filled a slice at a time and each slice split while it is still in the cache (a large file
 // by several threads at once, result_file_slices.h); a line that runs across two slices lies
 // whole in the block all the same. Only a file that turns out larger than its size said (or a
-// pipe) needs a second block, and only its unfinished line moves.
+// pipe) needs a second block, and only its unfinished line moves. A file that is still growing
+// (TResultFileFollower) goes into blocks that double, or grow to what already waits; a backlog
+// of a megabyte or more goes to the reader threads too, and the last block's unused tail is
+// given back in place at the end.
 #include "app/result_file_reader.h"
 
 #include <fcntl.h>
