@@ -6,6 +6,7 @@
 #include "app/keldor_commands.h"
 #include "framework/app/program.h"
 #include "framework/core/draw_buffer.h"
+#include "framework/menus/status_line.h"
 #include "platform/memory_figures.h"
 
 int64_t THeapView::FreeHeap() { return static_cast<int64_t>(FreeHeapBytes()); }
@@ -26,6 +27,7 @@ THeapView::THeapView(const TRect& bounds) : TIdleView(bounds) {
   GrowMode = gfGrowAll;
   // Clicks on the status line's row next to it must not select it or open anything.
   EventMask = evBroadcast;
+  CoverStatusLine(true);
   ArmTimer();
 }
 
@@ -84,11 +86,20 @@ void THeapView::Update() {
 void THeapView::SetState(uint16_t aState, bool enable) {
   TIdleView::SetState(aState, enable);
   if ((aState & sfVisible) != 0) {
+    CoverStatusLine(enable);
     if (enable) {
       ArmTimer();
     } else {
       StopTimer();
     }
+  }
+}
+
+// The status line's hint stops before the figure (and the blank that parts them) while it shows.
+void THeapView::CoverStatusLine(bool cover) {
+  if (TProgram::StatusLine != nullptr) {
+    TProgram::StatusLine->CoveredRight = cover ? Size.X + 2 : 0;
+    TProgram::StatusLine->DrawView();
   }
 }
 

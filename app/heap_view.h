@@ -54,6 +54,7 @@ class THeapView : public TIdleView {
 
  private:
   void Read();
+  void CoverStatusLine(bool cover);
   void ArmTimer();
   void StopTimer();
 

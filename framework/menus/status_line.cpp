@@ -1,6 +1,8 @@
 // The status line's drawing, key and mouse handling, and the choice of its definition.
 #include "framework/menus/status_line.h"
 
+#include <algorithm>
+
 #include "framework/core/commands.h"
 #include "framework/core/draw_buffer.h"
 #include "framework/core/text.h"
@@ -98,8 +100,8 @@ void TStatusLine::Draw() {
     if (!hint.empty()) {
       b.MoveStr(i, kHintSeparator, static_cast<uint8_t>(cNormal));
       i += 2;
-      // Cut at the right edge: MoveStr stops at the width it is given.
-      b.MoveStr(i, hint, static_cast<uint8_t>(cNormal), Size.X - i);
+      // Cut before the covered cells: MoveStr stops at the width it is given.
+      b.MoveStr(i, hint, static_cast<uint8_t>(cNormal), std::max(0, Size.X - CoveredRight - i));
     }
   }
   WriteLine(0, 0, Size.X, 1, b);

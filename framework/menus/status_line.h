@@ -40,6 +40,9 @@ class TStatusLine : public TView {
 
   // How long the program leaves a notice standing when no key comes.
   int NoticeMs = 4000;
+  // Cells at the line's right end that a view in front of it covers (a clock, a memory figure):
+  // the hint ends before them instead of running on under that view.
+  int CoveredRight = 0;
 
   TStatusDef* Defs = nullptr;
   TStatusItem* Items = nullptr;

@@ -89,6 +89,15 @@ TEST_F(StatusLineTest, LongHintIsCutAtTheRightEdge) {
   EXPECT_EQ(StatusRow(), " F1 Help │ " + kLongHint.substr(0, 80 - 11));
 }
 
+// A view lying over the line's right end (a memory figure) is not written under: the hint ends
+// before the cells it covers.
+TEST_F(StatusLineTest, LongHintEndsBeforeTheCoveredCells) {
+  MakeRoot(10999);
+  Root->StatusLine->CoveredRight = 11;
+  Root->Run();
+  EXPECT_EQ(StatusRow(), " F1 Help │ " + kLongHint.substr(0, 80 - 11 - 11) + std::string(11, ' '));
+}
+
 TEST_F(StatusLineTest, ChangingFocusChangesTheLineOnTheNextIdlePass) {
   MakeRoot(0);
   Root->Run();
