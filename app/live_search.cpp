@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <system_error>
+#include <thread>
 
 #include "framework/app/program.h"
 #include "platform/cleanup_registry.h"
@@ -28,6 +30,20 @@ std::string ReadStart(const std::string& path, std::size_t most) {
   file.read(text.data(), static_cast<std::streamsize>(most));
   text.resize(static_cast<std::size_t>(file.gcount()));
   return text;
+}
+
+// Closes DESCRIPTOR, the last hold on a capture file whose name is gone: the system then gives
+// back the file's pages, which for a long result takes a while, so a thread of its own does it
+// while the end is drawn.
+void CloseAside(int descriptor) {
+  if (descriptor < 0) {
+    return;
+  }
+  try {
+    std::thread([descriptor] { close(descriptor); }).detach();
+  } catch (const std::system_error&) {
+    close(descriptor);
+  }
 }
 
 }  // namespace
@@ -244,8 +260,10 @@ void TLiveSearch::Finish() {
   } else {
     End = TSearchEnd::Failed;
   }
+  const int capture = Follower != nullptr ? Follower->ReleaseDescriptor() : -1;
   Follower.reset();
   RemoveFiles();
+  CloseAside(capture);
   if (OnLines) {
     OnLines();
   }
@@ -255,7 +273,7 @@ void TLiveSearch::Finish() {
   if (Sources != nullptr && Filled != nullptr) {
     // The item array's spare room goes back once the end is on screen: copying the items of a
     // long result takes a while, which the last line need not wait for.
-    CompactTimer = Sources->StartTimer(0, [this] {
+    CompactTimer = Sources->StartTimer(kCompactAfterMs, [this] {
       CompactTimer = 0;
       Filled->Compact();
     });

@@ -4,10 +4,10 @@
 // directory (KELDOR_CAPTURE_DIR), so it never reads the capture it feeds. The event loop wakes
 // the search when siphonex has written (an inotify watch on the directory) and when a program
 // ends (its pidfd); between those nothing runs, so a silent GREP costs no CPU. What has come is
-// split into the lines of the result window (result_window.h) a bounded piece per wake-up, so
-// keys are answered while a large result streams. Stop sends SIGTERM to the programs' process
-// group and SIGKILL a second later; the lines so far stay. At the end the capture file and the
-// directory are removed, as a finished search's KELDOR.$$$ always was.
+// split into the lines of the result window (result_window.h) for a bounded time per wake-up
+// (a backlog on reader threads), so keys are answered while a large result streams. Stop sends
+// SIGTERM to the programs' process group and SIGKILL a second later; the lines so far stay. At the
+// end the capture file and the directory are removed, as a finished search's KELDOR.$$$ always was.
 #pragma once
 
 #include <chrono>
@@ -42,6 +42,8 @@ class TLiveSearch {
   // (a piece of a backlog is read on several threads, a few milliseconds' work).
   static constexpr std::size_t kBytesPerPiece = 4 * 1024 * 1024;
   static constexpr std::chrono::milliseconds kTurnTime{10};
+  // How long after the end the item array's spare room is given back: the end is drawn first.
+  static constexpr int kCompactAfterMs = 200;
 
   // Starts the search that SETUP's record describes. Null when it could not start: ERROR is
   // E2BIG for a command line beyond what the system passes, else the errno of the failed start

@@ -7,7 +7,10 @@
 // is filled a slice at a time and each slice split while it is still in the cache (a large file
 // by several threads at once, result_file_slices.h); a line that runs across two slices lies
 // whole in the block all the same. Only a file that turns out larger than its size said (or a
-// pipe) needs a second block, and only its unfinished line moves.
+// pipe) needs a second block, and only its unfinished line moves. A file that is still growing
+// (TResultFileFollower) goes into blocks that double, or grow to what already waits; a backlog
+// of a megabyte or more goes to the reader threads too, and the last block's unused tail is
+// given back in place at the end.
 #include "app/result_file_reader.h"
 
 #include <fcntl.h>
@@ -42,6 +45,8 @@ constexpr std::size_t kLinesToJudgeBy = 8 * 1024;
 // Files from this size on are read on several threads (result_file_slices.h), at most this many.
 constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 constexpr unsigned kReaderThreads = 4;
+// A growing file's backlog from this size on is read on those threads too.
+constexpr std::size_t kFollowInParallelFrom = 4 * kSlice;
 // The size of a huge page of memory, where the system has them.
 constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
 
@@ -230,13 +235,14 @@ std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
   return block;
 }
 
-// The block is full: its unfinished line moves to the start of a block twice the size, which
-// the splitter then goes on in. False when the memory for it could not be had.
+// The block is full: its unfinished line moves to the start of a block twice the size (or
+// large enough for the WAITING bytes known to follow), which the splitter then goes on in.
+// False when the memory for it could not be had.
 bool MoveToLargerBlock(TLineCollection& lines, const TLowMemoryTest& lowMemory,
                        TInPlaceSplitter& splitter, std::uint8_t*& block, std::size_t& size,
-                       std::size_t& filled) {
+                       std::size_t& filled, std::size_t waiting = 0) {
   const std::size_t pending = filled - splitter.PendingStart();
-  const std::size_t larger_size = std::max(size * 2, pending + kSlice + 2);
+  const std::size_t larger_size = std::max({size * 2, pending + kSlice + 2, pending + waiting + 2});
   std::uint8_t* larger = NewBlock(lowMemory, larger_size);
   if (larger == nullptr) {
     return false;
@@ -414,7 +420,8 @@ TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
     return {s.Descriptor < 0 && s.End == TReadEnd::Complete ? TReadEnd::NotOpened : s.End, true};
   }
   if (s.Block == nullptr) {
-    s.Size = kUnknownSizeGuess + 2;
+    // As large as what already waits, when that is more than the first guess.
+    s.Size = std::max(kUnknownSizeGuess, s.Waiting()) + 2;
     s.Block = NewBlock(s.LowMemory, s.Size);
     if (s.Block == nullptr || !s.Lines.TakeBlock(s.Block, s.Size)) {
       s.Block = nullptr;
@@ -425,17 +432,17 @@ TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
   }
   std::size_t taken = 0;
   while (taken < limit) {
+    const std::size_t waiting = s.Waiting();
     if (s.Size - 1 - s.Filled == 0 &&
-        !MoveToLargerBlock(s.Lines, s.LowMemory, s.Splitter, s.Block, s.Size, s.Filled)) {
+        !MoveToLargerBlock(s.Lines, s.LowMemory, s.Splitter, s.Block, s.Size, s.Filled, waiting)) {
       s.End = TReadEnd::OutOfMemory;
       return {s.End, true};
     }
     const std::size_t room = s.Size - 1 - s.Filled;
-    const std::size_t waiting = s.Waiting();
-    if (waiting >= kParallelFrom && room >= kParallelFrom && s.Parallel) {
+    if (waiting >= kFollowInParallelFrom && room >= kFollowInParallelFrom && s.Parallel) {
       // A backlog (the writer is ahead): read and split it on several threads, as a whole
       // file is.
-      const std::size_t most = std::max(limit - taken, kParallelFrom);
+      const std::size_t most = std::max(limit - taken, kFollowInParallelFrom);
       const std::size_t got = s.ReadInParallel(std::min({waiting, room, most}));
       taken += got;
       if (s.End != TReadEnd::Complete) {
@@ -490,6 +497,13 @@ TReadEnd TResultFileFollower::Finish(bool compact) {
     s.Lines.Compact();
   }
   return s.End;
+}
+
+int TResultFileFollower::ReleaseDescriptor() {
+  const int descriptor = State->Descriptor;
+  State->Descriptor = -1;
+  State->Finished = true;
+  return descriptor;
 }
 
 int TResultFileFollower::Longest() const { return State->Splitter.Longest(); }

@@ -69,6 +69,10 @@ class TResultFileFollower {
   // are on screen.
   TReadEnd Finish(bool compact = true);
 
+  // Hands the open file's descriptor to the caller (-1 when none), who closes it; reading is
+  // over then.
+  int ReleaseDescriptor();
+
   // The longest line so far, in cells on screen.
   int Longest() const;
   std::size_t BytesRead() const;

@@ -161,7 +161,7 @@ int Live(const char* grep, const char* text, const char* mask, const char* own) 
   const double seconds = Seconds(start);
   // What the loop tidies once the end is on screen (the item array's spare room) goes before
   // the memory is counted.
-  app.RunUntil([] { return false; }, 20);
+  app.RunUntil([] { return false; }, TLiveSearch::kCompactAfterMs + 100);
   Report("live", seconds, w);
   const bool done = w->Search()->Ending() == TSearchEnd::Done;
   return done ? 0 : 1;
