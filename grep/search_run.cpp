@@ -133,8 +133,9 @@ class Worker {
     // A regular file that reports no size may still hold text (/proc, sysfs): it is read to
     // its end like a pipe.
     bool sizeless = S_ISREG(info.st_mode) && info.st_size == 0;
-    if (node.Explicit && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-      // A FIFO or device may never end: the printer reads it when its turn comes.
+    if (node.Explicit && ((!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || sizeless)) {
+      // A FIFO, a device or a file that reports no size (a trace pipe) may never end: the
+      // printer reads it when its turn comes.
       node.Fd = fd;
       node.ReadWhenPrinted = true;
       MarkReady(node);

@@ -64,8 +64,9 @@ struct WalkNode {
   std::unique_ptr<std::atomic<int>[]> SliceDone;
   uint32_t SlicesQueued = 0;
   uint32_t SlicesPrinted = 0;
-  // A FIFO or device named on the command line, open in Fd: it may never end, so it is read by
-  // the printer once everything before it is printed, and its lines go straight out.
+  // A FIFO, device or sizeless file named on the command line, open in Fd: it may never end, so
+  // it is read by the printer once everything before it is printed, its lines going straight
+  // out.
   bool ReadWhenPrinted = false;
 
   std::string OpenPath() const { return Name.empty() ? std::string(".") : Name; }
