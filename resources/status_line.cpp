@@ -30,42 +30,44 @@ struct TStatusDefRow {
 };
 
 constexpr TStatusItemRow kNoContextItems[] = {
-    {"~F1~ Help", kbF1, cmHelp},
-    {"~Alt-X~ Exit", kbAltX, cmQuit},
-    {"~Alt-F3~ Close", kbAltF3, cmClose},
-    {"~F10~ Menu", kbF10, cmMenu},
-    {"", kbCtrlF5, cmResize},
-    {"", kbF6, cmNext},
-    {"", kbShiftF6, cmPrev},
+    {.Text = "~F1~ Help", .KeyCode = kbF1, .Command = cmHelp},
+    {.Text = "~Alt-X~ Exit", .KeyCode = kbAltX, .Command = cmQuit},
+    {.Text = "~Alt-F3~ Close", .KeyCode = kbAltF3, .Command = cmClose},
+    {.Text = "~F10~ Menu", .KeyCode = kbF10, .Command = cmMenu},
+    {.Text = "", .KeyCode = kbCtrlF5, .Command = cmResize},
+    {.Text = "", .KeyCode = kbF6, .Command = cmNext},
+    {.Text = "", .KeyCode = kbShiftF6, .Command = cmPrev},
 };
 
 constexpr TStatusItemRow kDraggingItems[] = {
-    {"~↑↓→←~ Move ~Shift-↑↓→←~ Resize ~◄┘~ Done ~Esc~ Cancel", kbNoKey, 0},
+    {.Text = "~↑↓→←~ Move ~Shift-↑↓→←~ Resize ~◄┘~ Done ~Esc~ Cancel",
+     .KeyCode = kbNoKey,
+     .Command = 0},
 };
 
 constexpr TStatusItemRow kProgramItems[] = {
-    {"~F1~ Help", kbF1, cmHelp},
-    {"", kbCtrlF5, cmResize},
+    {.Text = "~F1~ Help", .KeyCode = kbF1, .Command = cmHelp},
+    {.Text = "", .KeyCode = kbCtrlF5, .Command = cmResize},
 };
 
 // While a result window is focused, the window keys stay as on the desktop and Ctrl-C stops
 // its search (shown disabled when none runs); the hint after them names the window's search.
 constexpr TStatusItemRow kResultWindowItems[] = {
-    {"~F1~ Help", kbF1, cmHelp},
-    {"~Alt-X~ Exit", kbAltX, cmQuit},
-    {"~Alt-F3~ Close", kbAltF3, cmClose},
-    {"~Ctrl-C~ Stop", kbCtrlC, cmStopSearch},
-    {"", kbF10, cmMenu},
-    {"", kbCtrlF5, cmResize},
-    {"", kbF6, cmNext},
-    {"", kbShiftF6, cmPrev},
+    {.Text = "~F1~ Help", .KeyCode = kbF1, .Command = cmHelp},
+    {.Text = "~Alt-X~ Exit", .KeyCode = kbAltX, .Command = cmQuit},
+    {.Text = "~Alt-F3~ Close", .KeyCode = kbAltF3, .Command = cmClose},
+    {.Text = "~Ctrl-C~ Stop", .KeyCode = kbCtrlC, .Command = cmStopSearch},
+    {.Text = "", .KeyCode = kbF10, .Command = cmMenu},
+    {.Text = "", .KeyCode = kbCtrlF5, .Command = cmResize},
+    {.Text = "", .KeyCode = kbF6, .Command = cmNext},
+    {.Text = "", .KeyCode = kbShiftF6, .Command = cmPrev},
 };
 
 constexpr TStatusDefRow kStatusLine[] = {
-    {hcNoContext, hcNoContext, kNoContextItems},
-    {hcDragging, hcDragging, kDraggingItems},
-    {hcResultWindow, hcResultWindow, kResultWindowItems},
-    {hcProgram, 65535, kProgramItems},
+    {.Min = hcNoContext, .Max = hcNoContext, .Items = kNoContextItems},
+    {.Min = hcDragging, .Max = hcDragging, .Items = kDraggingItems},
+    {.Min = hcResultWindow, .Max = hcResultWindow, .Items = kResultWindowItems},
+    {.Min = hcProgram, .Max = 65535, .Items = kProgramItems},
 };
 
 TStatusDef* StatusDefs() {
