@@ -202,23 +202,30 @@ TEST_F(WindowArrangeTest, TileAndCascadeGeometryOn80x23) {
   }
 }
 
-TEST_F(WindowArrangeTest, WindowsThatCannotFitAreLeftWhereTheyAre) {
-  class TCountingDesk : public TDeskTop {
-   public:
-    using TDeskTop::TDeskTop;
-    void TileError() override { ++Errors; }
-    int Errors = 0;
-  };
-  TDeskRoot t;
+// A 20x8 desktop that counts its tile errors, holding three tileable 16x6 windows at column X.
+class TCountingDesk : public TDeskTop {
+ public:
+  using TDeskTop::TDeskTop;
+  void TileError() override { ++Errors; }
+  int Errors = 0;
+};
+
+TCountingDesk* CountingDeskOfThree(TDeskRoot& t, int x, std::vector<TWindow*>& windows) {
   auto* desk = new TCountingDesk(TRect(0, 0, 20, 8));
   t.Desk->Insert(desk);
-  std::vector<TWindow*> windows;
   for (int i = 0; i < 3; ++i) {
-    auto* w = new TWindow(TRect(0, 0, 16, 6), "w", 0);
+    auto* w = new TWindow(TRect(x, 0, 16, 6), "w", 0);
     w->Options |= ofTileable;
     desk->Insert(w);
     windows.push_back(w);
   }
+  return desk;
+}
+
+TEST_F(WindowArrangeTest, WindowsThatCannotFitAreLeftWhereTheyAre) {
+  TDeskRoot t;
+  std::vector<TWindow*> windows;
+  TCountingDesk* desk = CountingDeskOfThree(t, 0, windows);
   desk->Tile(TRect(0, 0, 2, 2));      // 3 rows in 2 cells: no room
   desk->Cascade(TRect(0, 0, 10, 4));  // not even one 16x6 window fits
   EXPECT_EQ(desk->Errors, 2);
@@ -230,22 +237,9 @@ TEST_F(WindowArrangeTest, WindowsThatCannotFitAreLeftWhereTheyAre) {
 // Three 16x6 windows in 20x8 cells have two steps of the staircase: the third starts it again at
 // the top-left, and the front-most window still ends on top of the one it covers.
 TEST_F(WindowArrangeTest, CascadeOfMoreWindowsThanStepsStartsAgain) {
-  class TCountingDesk : public TDeskTop {
-   public:
-    using TDeskTop::TDeskTop;
-    void TileError() override { ++Errors; }
-    int Errors = 0;
-  };
   TDeskRoot t;
-  auto* desk = new TCountingDesk(TRect(0, 0, 20, 8));
-  t.Desk->Insert(desk);
   std::vector<TWindow*> windows;
-  for (int i = 0; i < 3; ++i) {
-    auto* w = new TWindow(TRect(5, 0, 16, 6), "w", 0);
-    w->Options |= ofTileable;
-    desk->Insert(w);
-    windows.push_back(w);
-  }
+  TCountingDesk* desk = CountingDeskOfThree(t, 5, windows);
   desk->Cascade(desk->GetExtent());
   EXPECT_EQ(desk->Errors, 0);
   // The last inserted is the front-most; back to front they take the steps 0, 1, 0.

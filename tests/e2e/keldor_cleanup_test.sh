@@ -75,13 +75,7 @@ for signal in ABRT SEGV TERM; do
   start "$dir/run"
   wait_for "$search_dialog" || fail "no search dialog ($signal)"
   keys begin Tab C-y hang.fifo Enter
-  children=""
-  for _ in $(seq 400); do
-    children=$(pgrep -P "$pid" | tr '\n' ' ')
-    [ "$(echo $children | wc -w)" -ge 2 ] && break
-    sleep 0.05
-  done
-  [ "$(echo $children | wc -w)" -ge 2 ] || fail "GREP.COM and siphonex did not start ($signal)"
+  wait_children "$pid" || fail "GREP.COM and siphonex did not start ($signal)"
   # No descriptor of keldor's terminal went along into GREP.COM or siphonex.
   for child in $children; do
     for fd in /proc/"$child"/fd/*; do

@@ -32,13 +32,7 @@ record=$(grep -o '/dev/shm/keldor-[^ ]*' "/proc/$pid/maps" | head -1)
 [ -n "$record" ] || fail "keldor maps no shared record"
 [ -n "$(ls -A "$dir/tmp")" ] || fail "keldor made no private directory under TMPDIR"
 keys begin Tab C-y hang.fifo Enter
-children=""
-for _ in $(seq 400); do
-  children=$(pgrep -P "$pid" | tr '\n' ' ')
-  [ "$(echo $children | wc -w)" -ge 2 ] && break
-  sleep 0.05
-done
-[ "$(echo $children | wc -w)" -ge 2 ] || fail "GREP.COM and siphonex did not start"
+wait_children "$pid" || fail "GREP.COM and siphonex did not start"
 
 tm kill-server
 gone=""

@@ -27,3 +27,14 @@ wait_gone() {
   done
   return 1
 }
+# Waits until keldor (PID) has started a search's two children, GREP.COM and siphonex, and sets
+# CHILDREN to their process ids; fails the wait when they do not come.
+wait_children() {
+  children=""
+  for _ in $(seq 400); do
+    children=$(pgrep -P "$1" | tr '\n' ' ')
+    [ "$(echo $children | wc -w)" -ge 2 ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
