@@ -32,11 +32,12 @@ class OrderedPrinter;
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue,
-         const ExcludedPlaces& excluded, OrderedPrinter& printer)
+         const ExcludedPlaces& excluded, OrderedPrinter& printer, bool terminal_safe)
       : options_(options),
         queue_(queue),
         excluded_(excluded),
         printer_(printer),
+        formatter_(options, terminal_safe),
         scanner_(matcher.NewScanner()) {
     // Made here, on the starting thread, so that every scratch space comes from one allocator
     // arena: made on the workers' threads they cost an arena each.
@@ -98,7 +99,7 @@ class Worker {
       if (got < 0) {
         node.Error = "cannot read " + node.Name + ": " + std::strerror(errno);
         close(fd);
-        MarkReady(node);
+        Finish(node);
         return;
       }
       preloaded = static_cast<size_t>(got);
@@ -108,8 +109,7 @@ class Worker {
         range.FileSize = preloaded;
         Search(fd, range, node.Result.Units[0], node, preloaded);
         close(fd);
-        TrimResult(node);
-        MarkReady(node);
+        Finish(node);
         return;
       }
     }
@@ -119,7 +119,7 @@ class Worker {
       if (fd >= 0) {
         close(fd);
       }
-      MarkReady(node);
+      Finish(node);
       return;
     }
     // The capture of this search's own output, or a link to it, is passed over in silence
@@ -150,7 +150,7 @@ class Worker {
         Search(fd, range, node.Result.Units[0], node);
       }
       close(fd);
-      MarkReady(node);
+      Finish(node);
       return;
     }
     uint64_t size = static_cast<uint64_t>(info.st_size);
@@ -212,24 +212,46 @@ class Worker {
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       CompleteLineCounts(node);
       close(node.Fd);
-      TrimResult(node);
-      MarkReady(node);
+      Finish(node);
     }
   }
 
-  // The printer may reach a file only much later, so what it needs is kept tight meanwhile: most
-  // files match nothing and keep no result at all, the others no spare capacity.
-  static void TrimResult(WalkNode& node) {
-    bool empty = true;
-    for (UnitResult& unit : node.Result.Units) {
-      empty = empty && unit.Selected == 0 && unit.Error.empty() && !unit.Binary;
-      unit.Text.shrink_to_fit();
-      unit.Lines.shrink_to_fit();
+  // The printer may reach a file only much later, so the file's output is made here, on the
+  // worker, and only its bytes are kept meanwhile; most files match nothing and keep none.
+  // Long lines are read back piece by piece as they are printed, never held, so a file that
+  // has any is left to the printer, its result kept tight.
+  void Finish(WalkNode& node) {
+    std::vector<UnitResult>& units = node.Result.Units;
+    bool long_lines = false;
+    for (const UnitResult& unit : units) {
+      long_lines = long_lines || !unit.LongLines.empty();
     }
-    if (empty) {
-      node.Result.Units.clear();
-      node.Result.Units.shrink_to_fit();
+    if (long_lines) {
+      for (UnitResult& unit : units) {
+        unit.Text.shrink_to_fit();
+        unit.Lines.shrink_to_fit();
+      }
+      MarkReady(node);
+      return;
     }
+    for (const UnitResult& unit : units) {
+      if (!unit.Error.empty()) {
+        if (node.Error.empty()) {
+          node.Error = "cannot read " + node.Name + ": " + unit.Error;
+        }
+        break;
+      }
+    }
+    scratch_.clear();
+    node.Selected = formatter_.Print(node.Result, scratch_);
+    node.Output.assign(scratch_);
+    node.Formatted = true;
+    units.clear();
+    units.shrink_to_fit();
+    if (scratch_.capacity() > kScratchKept) {
+      scratch_ = std::string();
+    }
+    MarkReady(node);
   }
 
   // Slices of a file in a tree leave their line ends uncounted; only when a later slice shows
@@ -269,6 +291,11 @@ class Worker {
   WorkQueue& queue_;
   const ExcludedPlaces& excluded_;
   OrderedPrinter& printer_;
+  Printer formatter_;
+  // Where a file's output is made before it is copied out at its exact size; a large one is
+  // not kept for the next file.
+  static constexpr size_t kScratchKept = 256 * 1024;
+  std::string scratch_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;
 };
@@ -450,6 +477,14 @@ class OrderedPrinter {
   void PrintFile(WalkNode& node) {
     ++files_seen_;
     ReportError(node);
+    if (node.Formatted) {
+      out_.Buffer().append(node.Output);
+      if (node.Selected > 0) {
+        outcome_.AnySelected = true;
+      }
+      queue_.FilePrinted();
+      return;
+    }
     for (const UnitResult& unit : node.Result.Units) {
       if (!unit.Error.empty()) {
         node.Error = "cannot read " + node.Name + ": " + unit.Error;
@@ -634,7 +669,8 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
-    auto worker = std::make_unique<Worker>(options, matcher, queue, excluded, printer);
+    auto worker =
+        std::make_unique<Worker>(options, matcher, queue, excluded, printer, terminal_safe);
     if (!worker->Usable() && k > 0) {
       break;
     }

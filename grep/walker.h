@@ -52,6 +52,12 @@ struct WalkNode {
 
   // File search state, shared by the file's slices.
   FileResult Result;
+  // The file's output, formatted by the worker that finished it, so that the thread printing
+  // in order only copies bytes; Result then holds nothing. Files whose long lines are read back
+  // as they are printed are formatted by the printer instead.
+  bool Formatted = false;
+  std::string Output;
+  uint64_t Selected = 0;
   int Fd = -1;
   uint64_t Size = 0;
   std::atomic<int> Pending{0};
