@@ -397,8 +397,11 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     skipping = true;
   }
   bool at_end = false;
+  // A preloaded first piece is searched before anything more is read, so the buffer stays one
+  // piece long.
+  bool read_more = preloaded == 0;
   while (true) {
-    if (!at_end) {
+    if (!at_end && read_more) {
       // The buffer grows only when what is carried over (a long line) leaves less than half a
       // piece to read into, so it stays at one piece for ordinary text.
       // Never more than a long line and a piece: a longer line is searched in pieces.
@@ -426,6 +429,7 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
       length += static_cast<size_t>(got);
       at_end = got == 0 || (range.Seekable && position + length >= range.FileSize);
     }
+    read_more = true;
     if (skipping) {
       const void* newline = std::memchr(buffer_, '\n', length);
       if (newline == nullptr) {
