@@ -104,12 +104,14 @@ class Worker {
       }
       preloaded = static_cast<size_t>(got);
       if (preloaded < Searcher::kPiece) {
-        node.Result.Units.resize(1);
+        // Searched into the worker's own result, whose buffers serve file after file.
+        current_.Name = node.Result.Name;
+        current_.Units.resize(1);
         UnitRange range;
         range.FileSize = preloaded;
-        Search(fd, range, node.Result.Units[0], node, preloaded);
+        Search(fd, range, current_.Units[0], node, preloaded);
         close(fd);
-        Finish(node);
+        Finish(node, current_);
         return;
       }
     }
@@ -220,8 +222,12 @@ class Worker {
   // worker, and only its bytes are kept meanwhile; most files match nothing and keep none.
   // Long lines are read back piece by piece as they are printed, never held, so a file that
   // has any is left to the printer, its result kept tight.
-  void Finish(WalkNode& node) {
-    std::vector<UnitResult>& units = node.Result.Units;
+  void Finish(WalkNode& node) { Finish(node, node.Result); }
+
+  // `result` is the node's own or the worker's current one, which is left empty for the next
+  // file with its buffers kept, unless they have grown large.
+  void Finish(WalkNode& node, FileResult& result) {
+    std::vector<UnitResult>& units = result.Units;
     bool long_lines = false;
     for (const UnitResult& unit : units) {
       long_lines = long_lines || !unit.LongLines.empty();
@@ -230,6 +236,10 @@ class Worker {
       for (UnitResult& unit : units) {
         unit.Text.shrink_to_fit();
         unit.Lines.shrink_to_fit();
+      }
+      if (&result != &node.Result) {
+        node.Result.Units = std::move(units);
+        units.clear();
       }
       MarkReady(node);
       return;
@@ -243,15 +253,37 @@ class Worker {
       }
     }
     scratch_.clear();
-    node.Selected = formatter_.Print(node.Result, scratch_);
+    node.Selected = formatter_.Print(result, scratch_);
     node.Output.assign(scratch_);
     node.Formatted = true;
-    units.clear();
-    units.shrink_to_fit();
-    if (scratch_.capacity() > kScratchKept) {
+    queue_.OutputHeld(static_cast<int64_t>(node.Output.size()));
+    if (scratch_.capacity() > kKeptCapacity) {
       scratch_ = std::string();
     }
+    if (&result == &node.Result) {
+      units.clear();
+      units.shrink_to_fit();
+    } else {
+      for (UnitResult& unit : units) {
+        Reuse(unit);
+      }
+    }
     MarkReady(node);
+  }
+
+  // Empties a result for the next file, keeping buffers of an ordinary size.
+  static void Reuse(UnitResult& unit) {
+    std::string text = std::move(unit.Text);
+    std::vector<LineRecord> lines = std::move(unit.Lines);
+    unit = UnitResult{};
+    text.clear();
+    lines.clear();
+    if (text.capacity() <= kKeptCapacity) {
+      unit.Text = std::move(text);
+    }
+    if (lines.capacity() * sizeof(LineRecord) <= kKeptCapacity) {
+      unit.Lines = std::move(lines);
+    }
   }
 
   // Slices of a file in a tree leave their line ends uncounted; only when a later slice shows
@@ -292,10 +324,11 @@ class Worker {
   const ExcludedPlaces& excluded_;
   OrderedPrinter& printer_;
   Printer formatter_;
-  // Where a file's output is made before it is copied out at its exact size; a large one is
-  // not kept for the next file.
-  static constexpr size_t kScratchKept = 256 * 1024;
+  // Where a file's output is made before it is copied out at its exact size, and the result of
+  // the small file being searched: both serve the next file too, unless they grew past this.
+  static constexpr size_t kKeptCapacity = 64 * 1024;
   std::string scratch_;
+  FileResult current_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;
 };
@@ -482,7 +515,7 @@ class OrderedPrinter {
       if (node.Selected > 0) {
         outcome_.AnySelected = true;
       }
-      queue_.FilePrinted();
+      queue_.FilePrinted(static_cast<int64_t>(node.Output.size()));
       return;
     }
     for (const UnitResult& unit : node.Result.Units) {
@@ -495,7 +528,7 @@ class OrderedPrinter {
     if (printer_.Print(node.Result, out_.Buffer()) > 0) {
       outcome_.AnySelected = true;
     }
-    queue_.FilePrinted();
+    queue_.FilePrinted(0);
   }
 
   // Reads a FIFO or device to its end with its lines going straight out: everything before it
@@ -526,7 +559,7 @@ class OrderedPrinter {
     }
     close(node.Fd);
     node.Fd = -1;
-    queue_.FilePrinted();
+    queue_.FilePrinted(0);
   }
 
   // Prints the slices of a streaming file that are done; false when it waits for one.
@@ -568,7 +601,7 @@ class OrderedPrinter {
     }
     stream_started_ = false;
     stream_failed_ = false;
-    queue_.FilePrinted();
+    queue_.FilePrinted(0);
     return true;
   }
 
@@ -604,7 +637,12 @@ class OrderedPrinter {
   bool done_ = false;
 };
 
-void Worker::MarkReady(WalkNode& node) { printer_.NodeReady(node); }
+void Worker::MarkReady(WalkNode& node) {
+  if (node.Type == WalkNode::Kind::kFile) {
+    queue_.FileDone();
+  }
+  printer_.NodeReady(node);
+}
 void Worker::SliceReady(WalkNode& node, uint32_t slice) { printer_.SliceReady(node, slice); }
 
 // Standard input, searched on the calling thread.

@@ -32,6 +32,10 @@ class WorkQueue {
   // Files found but not yet printed; past this the walk pauses, a bound on memory should the
   // head of the output be slow.
   static constexpr int64_t kMaxUnprinted = 4096;
+  // Output of searched files waiting for its turn to print; past this no further file is
+  // handed out but the one the printer waits for, so a slow reader of many matching lines
+  // holds the searching back instead of memory filling up.
+  static constexpr int64_t kMaxHeldBytes = 1024 * 1024;
 
   void PushDirectories(const std::vector<Task>& directories) {
     {
@@ -104,8 +108,23 @@ class WorkQueue {
   void SetSliceWindow(uint32_t slices) { slice_window_ = slices; }
   uint32_t SliceWindow() const { return slice_window_; }
   void FilesFound(int64_t count) { unprinted_.fetch_add(count, std::memory_order_relaxed); }
-  void FilePrinted() {
-    if (unprinted_.fetch_sub(1, std::memory_order_relaxed) == kMaxUnprinted) {
+  void FilePrinted(int64_t held_bytes) {
+    bool walk_resumes = unprinted_.fetch_sub(1, std::memory_order_relaxed) == kMaxUnprinted;
+    bool files_resume = false;
+    if (held_bytes > 0) {
+      int64_t before = held_.fetch_sub(held_bytes, std::memory_order_relaxed);
+      files_resume = before >= kMaxHeldBytes && before - held_bytes < kMaxHeldBytes;
+    }
+    if (walk_resumes || files_resume) {
+      { std::lock_guard<std::mutex> lock(mutex_); }
+      ready_.notify_all();
+    }
+  }
+  // Output made for a file ahead of its printing; FilePrinted gives it back.
+  void OutputHeld(int64_t bytes) { held_.fetch_add(bytes, std::memory_order_relaxed); }
+  // A file handed out is done (searched, and its output held if it has any).
+  void FileDone() {
+    if (in_flight_.fetch_sub(1, std::memory_order_seq_cst) == 1 && FilesPaused()) {
       { std::lock_guard<std::mutex> lock(mutex_); }
       ready_.notify_all();
     }
@@ -130,8 +149,8 @@ class WorkQueue {
   }
 
   bool HasWork() const {
-    return !slices_.empty() || file_count_ > 0 || (!directories_.empty() && !WalkPaused()) ||
-           wanted_.has_value();
+    return !slices_.empty() || (file_count_ > 0 && (!FilesPaused() || MayTakeWhilePaused())) ||
+           (!directories_.empty() && !WalkPaused()) || wanted_.has_value();
   }
   void Take(std::vector<Task>& tasks) {
     if (!slices_.empty()) {
@@ -150,29 +169,53 @@ class WorkQueue {
         return;
       }
     }
-    if (!directories_.empty() && !WalkPaused() && (file_count_ < kLookahead || file_count_ == 0)) {
+    // Listing goes on while files are held back: the walk is bounded by itself.
+    if (!directories_.empty() && !WalkPaused() &&
+        (file_count_ < kLookahead || file_count_ == 0 || FilesPaused())) {
       tasks.push_back(directories_.begin()->second);
       directories_.erase(directories_.begin());
       return;
     }
+    if (FilesPaused() && !(file_count_ > 0 && MayTakeWhilePaused())) {
+      return;
+    }
     while (file_count_ > 0 && tasks.size() < kBatch) {
-      auto first = files_.begin();
-      tasks.push_back(first->second.front());
-      first->second.pop_front();
-      --file_count_;
-      if (first->second.empty()) {
-        files_.erase(first);
-      }
+      PopFirstFile(tasks);
       if (file_count_ < kBatch * 8) {
         break;  // the last few files are shared out one by one
       }
     }
   }
 
+  void PopFirstFile(std::vector<Task>& tasks) {
+    auto first = files_.begin();
+    if (furthest_ < first->first) {
+      furthest_ = first->first;
+    }
+    tasks.push_back(first->second.front());
+    in_flight_.fetch_add(1, std::memory_order_seq_cst);
+    first->second.pop_front();
+    --file_count_;
+    if (first->second.empty()) {
+      files_.erase(first);
+    }
+  }
+
   bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
+  bool FilesPaused() const { return held_.load(std::memory_order_relaxed) >= kMaxHeldBytes; }
+  // While output is held back, files are still handed out that come before some already
+  // handed out (a directory listed late, which the printer needs before the held output), and
+  // one when none is being searched: the printer then waits for one not handed out yet, and
+  // files are queued in output order, so it is the first.
+  bool MayTakeWhilePaused() const {
+    return files_.begin()->first < furthest_ || in_flight_.load(std::memory_order_seq_cst) == 0;
+  }
 
   uint32_t slice_window_ = 4;
   std::atomic<int64_t> unprinted_{0};
+  std::atomic<int64_t> held_{0};
+  std::atomic<int64_t> in_flight_{0};
+  std::vector<uint32_t> furthest_;  // the directory of the furthest file handed out
   std::optional<std::vector<uint32_t>> wanted_;
   std::deque<Task> slices_;
   std::map<std::vector<uint32_t>, Task> directories_;
