@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     grepcom::Complain(error);
     return 2;
   }
+  // Compiling takes far more memory than the search: what it freed goes back to the system
+  // before the threads start.
+  malloc_trim(0);
   grepcom::RunOutcome outcome =
       grepcom::RunSearch(command.Opts, *matcher, command.Masks, out, isatty(1) == 1);
   int status = Finish(out);

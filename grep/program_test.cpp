@@ -438,7 +438,7 @@ TEST_F(ProgramTest, MemoryAndThreadLimitsEndCleanly) {
   ASSERT_EQ(free_run.Status, 0);
   int finished = 0;
   int out_of_memory = 0;
-  for (int megabytes : {12, 16, 20, 24, 32, 48, 64, 128, 256, 512}) {
+  for (int megabytes : {12, 13, 14, 15, 16, 20, 24, 32, 48, 64, 128, 256, 512}) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB");
     wrapper_ = {"prlimit", "--as=" + std::to_string(megabytes << 20), "--"};
     Outcome run = Grep(args);
