@@ -111,6 +111,26 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
   return selected;
 }
 
+size_t Printer::SizeHint(const FileResult& file) const {
+  size_t size = 2 * file.Name.size() + 40;  // a header, a count line, a binary file's line
+  if (options_.CountOnly || options_.NamesOnly) {
+    return size;
+  }
+  uint64_t last_line = 1;
+  size_t lines = 0;
+  for (const UnitResult& unit : file.Units) {
+    last_line += unit.Newlines;
+    lines += unit.Lines.size();
+    size += unit.Text.size();
+  }
+  size_t digits = std::to_string(last_line).size();
+  size_t per_line = options_.UnixFormat ? file.Name.size() + 1 : 0;
+  if (options_.LineNumbers) {
+    per_line += options_.UnixFormat ? digits + 1 : std::max<size_t>(digits, 5) + 2;
+  }
+  return size + lines * per_line;
+}
+
 void Printer::AppendLines(std::string& out, std::string_view name, const UnitResult& unit,
                           uint64_t base) const {
   if (!options_.UnixFormat && !options_.LineNumbers && !terminal_safe_ && unit.LongLines.empty()) {

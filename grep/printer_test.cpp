@@ -73,6 +73,13 @@ TEST(PrinterTest, Formats) {
     EXPECT_EQ(printer.Print(Empty(), out), 0u);
     EXPECT_EQ(printer.Print(Binary(), out), 1u);
     EXPECT_EQ(out, c.Expected) << "-" << c.Letters;
+    // Workers make each file's output in a block of this size before it waits to be printed.
+    for (const FileResult& file : {Lines(), Empty(), Binary()}) {
+      std::string alone;
+      printer.Print(file, alone);
+      EXPECT_GE(printer.SizeHint(file), alone.size()) << "-" << c.Letters << " " << file.Name;
+      EXPECT_LE(printer.SizeHint(file), alone.size() + 64) << "-" << c.Letters << " " << file.Name;
+    }
   }
 }
 

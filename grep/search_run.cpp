@@ -252,14 +252,14 @@ class Worker {
         break;
       }
     }
-    scratch_.clear();
-    node.Selected = formatter_.Print(result, scratch_);
-    node.Output.assign(scratch_);
+    // Made at its size, as it is held until printed.
+    node.Output.reserve(formatter_.SizeHint(result));
+    node.Selected = formatter_.Print(result, node.Output);
+    if (node.Output.capacity() > node.Output.size() + node.Output.size() / 8 + 64) {
+      node.Output.shrink_to_fit();
+    }
     node.Formatted = true;
     queue_.OutputHeld(static_cast<int64_t>(node.Output.size()));
-    if (scratch_.capacity() > kKeptCapacity) {
-      scratch_ = std::string();
-    }
     if (&result == &node.Result) {
       units.clear();
       units.shrink_to_fit();
@@ -324,10 +324,9 @@ class Worker {
   const ExcludedPlaces& excluded_;
   OrderedPrinter& printer_;
   Printer formatter_;
-  // Where a file's output is made before it is copied out at its exact size, and the result of
-  // the small file being searched: both serve the next file too, unless they grew past this.
+  // The result of the small file being searched, whose buffers serve the next file too unless
+  // they grew past this.
   static constexpr size_t kKeptCapacity = 64 * 1024;
-  std::string scratch_;
   FileResult current_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;
