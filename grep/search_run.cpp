@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -252,10 +253,17 @@ class Worker {
         break;
       }
     }
-    // Made at its size, as it is held until printed.
-    node.Output.reserve(formatter_.SizeHint(result));
+    // Made at its size, as it is held until printed. A small one is given one of a few sizes:
+    // it is freed by whichever thread prints it, and the allocator keeps a few freed blocks of
+    // each size per thread, which over many sizes and threads adds up to megabytes.
+    size_t hint = formatter_.SizeHint(result);
+    if (hint > 0 && hint < kSmallOutput) {
+      hint = std::bit_ceil(hint + 1) - 1;
+    }
+    node.Output.reserve(hint);
     node.Selected = formatter_.Print(result, node.Output);
-    if (node.Output.capacity() > node.Output.size() + node.Output.size() / 8 + 64) {
+    if (node.Output.size() >= kSmallOutput &&
+        node.Output.capacity() > node.Output.size() + node.Output.size() / 8 + 64) {
       node.Output.shrink_to_fit();
     }
     node.Formatted = true;
@@ -326,7 +334,8 @@ class Worker {
   Printer formatter_;
   // The result of the small file being searched, whose buffers serve the next file too unless
   // they grew past this.
-  static constexpr size_t kKeptCapacity = 64 * 1024;
+  static constexpr size_t kKeptCapacity = 16 * 1024;
+  static constexpr size_t kSmallOutput = 1024;
   FileResult current_;
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;

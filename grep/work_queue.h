@@ -35,7 +35,7 @@ class WorkQueue {
   // Output of searched files waiting for its turn to print; past this no further file is
   // handed out but the one the printer waits for, so a slow reader of many matching lines
   // holds the searching back instead of memory filling up.
-  static constexpr int64_t kMaxHeldBytes = 1024 * 1024;
+  static constexpr int64_t kMaxHeldBytes = 512 * 1024;
 
   void PushDirectories(const std::vector<Task>& directories) {
     {
@@ -204,11 +204,13 @@ class WorkQueue {
   bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
   bool FilesPaused() const { return held_.load(std::memory_order_relaxed) >= kMaxHeldBytes; }
   // While output is held back, files are still handed out that come before some already
-  // handed out (a directory listed late, which the printer needs before the held output), and
-  // one when none is being searched: the printer then waits for one not handed out yet, and
-  // files are queued in output order, so it is the first.
+  // handed out (a directory listed late, which the printer needs before the held output), up to
+  // twice the bound; and one when none is being searched: the printer then waits for one not
+  // handed out yet, and files are queued in output order, so it is the first.
   bool MayTakeWhilePaused() const {
-    return files_.begin()->first < furthest_ || in_flight_.load(std::memory_order_seq_cst) == 0;
+    return (files_.begin()->first < furthest_ &&
+            held_.load(std::memory_order_relaxed) < 2 * kMaxHeldBytes) ||
+           in_flight_.load(std::memory_order_seq_cst) == 0;
   }
 
   uint32_t slice_window_ = 4;
