@@ -176,7 +176,10 @@ class WorkQueue {
       directories_.erase(directories_.begin());
       return;
     }
-    if (FilesPaused() && !(file_count_ > 0 && MayTakeWhilePaused())) {
+    if (FilesPaused() && file_count_ > 0 && !EarlierFilesMayGo()) {
+      if (NothingInFlight()) {
+        PopFirstFile(tasks);
+      }
       return;
     }
     while (file_count_ > 0 && tasks.size() < kBatch) {
@@ -207,11 +210,12 @@ class WorkQueue {
   // handed out (a directory listed late, which the printer needs before the held output), up to
   // twice the bound; and one when none is being searched: the printer then waits for one not
   // handed out yet, and files are queued in output order, so it is the first.
-  bool MayTakeWhilePaused() const {
-    return (files_.begin()->first < furthest_ &&
-            held_.load(std::memory_order_relaxed) < 2 * kMaxHeldBytes) ||
-           in_flight_.load(std::memory_order_seq_cst) == 0;
+  bool MayTakeWhilePaused() const { return EarlierFilesMayGo() || NothingInFlight(); }
+  bool EarlierFilesMayGo() const {
+    return files_.begin()->first < furthest_ &&
+           held_.load(std::memory_order_relaxed) < 2 * kMaxHeldBytes;
   }
+  bool NothingInFlight() const { return in_flight_.load(std::memory_order_seq_cst) == 0; }
 
   uint32_t slice_window_ = 4;
   std::atomic<int64_t> unprinted_{0};
