@@ -112,6 +112,13 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
 }
 
 size_t Printer::SizeHint(const FileResult& file) const {
+  uint64_t selected = 0;
+  for (const UnitResult& unit : file.Units) {
+    selected += unit.Selected;
+  }
+  if (selected == 0 && !options_.Verbose) {
+    return 0;  // nothing to print, which is most files
+  }
   size_t size = 2 * file.Name.size() + 40;  // a header, a count line, a binary file's line
   if (options_.CountOnly || options_.NamesOnly) {
     return size;

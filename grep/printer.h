@@ -37,7 +37,8 @@ class Printer {
 
   // Appends the file's output to `out`; returns the number of lines it selected.
   uint64_t Print(const FileResult& file, std::string& out) const;
-  // At least the size of Print's output unless control bytes are escaped, and seldom more.
+  // At least the size of Print's output unless control bytes are escaped, and seldom more; 0
+  // when it prints nothing.
   size_t SizeHint(const FileResult& file) const;
 
   void PrintNoFiles(std::string_view mask, std::string& out) const;

@@ -260,7 +260,9 @@ class Worker {
     if (hint > 0 && hint < kSmallOutput) {
       hint = std::bit_ceil(hint + 1) - 1;
     }
-    node.Output.reserve(hint);
+    if (hint > 0) {
+      node.Output.reserve(hint);
+    }
     node.Selected = formatter_.Print(result, node.Output);
     if (node.Output.size() >= kSmallOutput &&
         node.Output.capacity() > node.Output.size() + node.Output.size() / 8 + 64) {

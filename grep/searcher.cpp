@@ -183,6 +183,9 @@ void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result, 
     }
     offset = collector.Restart;
   }
+  if (!matches_.empty() && uncounted_.Active) {
+    CountUncounted(result);
+  }
   uint64_t line = result.Newlines;
   size_t pos = 0;
   for (auto [start, end] : matches_) {
@@ -203,9 +206,38 @@ void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result, 
   if (mode_.Invert) {
     SelectGap(data, length, line, pos, length, result);
   } else if (mode_.LineNumbers && more_follows) {
-    line += CountNewlines(data + pos, length - pos);
+    if (defer_counts_) {
+      if (!uncounted_.Active) {
+        uncounted_ = {true, block_fd_, block_offset_ + pos, 0};
+      }
+      uncounted_.To = block_offset_ + length;
+    } else {
+      line += CountNewlines(data + pos, length - pos);
+    }
   }
   result.Newlines = line;
+}
+
+void Searcher::CountUncounted(UnitResult& result) {
+  // The block being searched is in buffer_, so the bytes are read again into one of their own;
+  // they were just read, and come from the page cache.
+  constexpr size_t kChunk = 64 * 1024;
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
+  uint64_t from = uncounted_.From;
+  while (from < uncounted_.To) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, uncounted_.To - from));
+    ssize_t got = pread(uncounted_.Fd, chunk.get(), want, static_cast<off_t>(from));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      result.Error = got < 0 ? std::strerror(errno) : "the file shrank while it was searched";
+      break;
+    }
+    result.Newlines += CountNewlines(chunk.get(), static_cast<size_t>(got));
+    from += static_cast<uint64_t>(got);
+  }
+  uncounted_.Active = false;
 }
 
 uint64_t Searcher::CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error) {
@@ -397,6 +429,11 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     skipping = true;
   }
   bool at_end = false;
+  // A whole file read from its start leaves its line ends uncounted until they are needed.
+  defer_counts_ = mode_.LineNumbers && !mode_.Invert && mode_.What == SearchMode::Collect::kLines &&
+                  range.Seekable && range.Start == 0 && range.End == UINT64_MAX && !drain_;
+  block_fd_ = fd;
+  uncounted_ = UncountedLines{};
   // A preloaded first piece is searched before anything more is read, so the buffer stays one
   // piece long.
   bool read_more = preloaded == 0;
@@ -453,6 +490,9 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     if (!at_end) {
       const void* last = memrchr(buffer_ + begin, '\n', length - begin);
       if (last == nullptr && length - begin >= kLongLine) {
+        if (uncounted_.Active) {
+          CountUncounted(result);  // the long line's number
+        }
         if (!SearchLongLine(fd, range, position, begin, length, at_end, result) || result.Stopped ||
             (stop != nullptr && stop->load(std::memory_order_relaxed))) {
           return;
@@ -485,6 +525,7 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     // Only a piece followed by more, or a slice followed by others, needs its line ends counted.
     bool later_slices = range.End != UINT64_MAX;
     bool more_follows = !finished || (later_slices && count_slice_lines);
+    block_offset_ = position + begin;
     SearchBlock(buffer_ + begin, region_end - begin, result, more_follows);
     result.OwnedEnd = position + region_end;
     if (drain_ && (result.Text.size() >= kDrainSize || !result.LongLines.empty())) {

@@ -49,7 +49,9 @@ struct UnitResult {
   std::shared_ptr<LineSource> Source;  // set when LongLines is not empty
   std::string Text;       // the kept lines, each followed by "\n", so they print as they stand
   uint64_t Selected = 0;  // lines selected (matching, or not matching with v)
-  uint64_t Newlines = 0;  // line ends in the slice, counted when line numbers are shown
+  // Line ends in the slice, counted when line numbers are shown; for a whole file, only up to
+  // its last selected line, as nothing behind it needs a number.
+  uint64_t Newlines = 0;
   bool Binary = false;
   bool Stopped = false;  // the first selected line was enough
   std::string Error;
@@ -129,8 +131,22 @@ class Searcher {
   void SelectGap(const char* data, size_t length, uint64_t& line, size_t start, size_t end,
                  UnitResult& result);
 
+  // Line ends of a file's pieces that held no selected line are counted only once a later piece
+  // has one: most files match nowhere, and their counts would never be used. [From, To) of Fd.
+  struct UncountedLines {
+    bool Active = false;
+    int Fd = -1;
+    uint64_t From = 0;
+    uint64_t To = 0;
+  };
+  void CountUncounted(UnitResult& result);
+
   Scanner& scanner_;
   SearchMode mode_;
+  bool defer_counts_ = false;  // in the current SearchFile
+  uint64_t block_offset_ = 0;  // the file offset of the block being searched
+  int block_fd_ = -1;
+  UncountedLines uncounted_;
   char* buffer_ = nullptr;
   size_t capacity_ = 0;
   std::vector<std::pair<size_t, size_t>> matches_;
