@@ -169,21 +169,37 @@ class SearcherFileTest : public ::testing::Test {
 };
 
 TEST_F(SearcherFileTest, SlicesJoinUpToTheWholeFile) {
-  std::string text;
+  // Matches in many lines, and a file of several pieces that matches only here and there, so
+  // that the line ends of whole pieces between matches are counted late.
+  std::string dense;
   for (int k = 0; k < 1000; ++k) {
-    text += (k % 7 == 0 ? "ab line " : "other ") + std::to_string(k) +
-            (k % 100 == 0 ? std::string(1000, '-') : "") + "\n";
+    dense += (k % 7 == 0 ? "ab line " : "other ") + std::to_string(k) +
+             (k % 100 == 0 ? std::string(1000, '-') : "") + "\n";
   }
-  text += "last ab without end";
-  Write(text);
-  for (const char* letters : {"n", "vn", "c", "cv"}) {
-    SubstringScanner scanner("ab");
-    Searcher searcher(scanner, Mode(letters));
-    std::string whole = Describe(SearchInSlices(searcher, size_));
-    for (uint64_t slice : {1ull, 3ull, 100ull, 4096ull, 65536ull}) {
-      EXPECT_EQ(Describe(SearchInSlices(searcher, slice)), whole) << letters << " " << slice;
+  dense += "last ab without end";
+  std::string sparse;
+  for (int k = 0; k < 40000; ++k) {
+    sparse += (k % 9973 == 0 ? "ab line " : "other ") + std::to_string(k) + "\n";
+  }
+  for (const std::string& text : {dense, sparse}) {
+    Write(text);
+    for (const char* letters : {"n", "vn", "c", "cv"}) {
+      SubstringScanner scanner("ab");
+      Searcher searcher(scanner, Mode(letters));
+      std::string whole = Describe(SearchInSlices(searcher, size_));
+      for (uint64_t slice : {1ull, 3ull, 100ull, 4096ull, 65536ull}) {
+        if (slice < 100 && text.size() > 100000) {
+          continue;  // a slice per byte of a large file says nothing more
+        }
+        EXPECT_EQ(Describe(SearchInSlices(searcher, slice)), whole) << letters << " " << slice;
+      }
     }
   }
+  SubstringScanner scanner("ab");
+  Searcher searcher(scanner, Mode("n"));
+  EXPECT_EQ(Describe(SearchInSlices(searcher, size_)),
+            "1:ab line 0|9974:ab line 9973|19947:ab line 19946|29920:ab line 29919|"
+            "39893:ab line 39892|#5");
 }
 
 // A line longer than the searcher holds is searched in pieces and kept as a place to read it
