@@ -75,7 +75,13 @@ class Worker {
 
  private:
   void List(WalkNode& node) {
-    DirectoryHandle* handle = ListDirectory(node, options_.Recurse, excluded_);
+    char* entries = searcher_ ? searcher_->Room(Searcher::kPiece) : nullptr;
+    if (entries == nullptr) {
+      fallback_entries_.resize(Searcher::kPiece);
+      entries = fallback_entries_.data();
+    }
+    DirectoryHandle* handle =
+        ListDirectory(node, options_.Recurse, excluded_, entries, Searcher::kPiece);
     std::vector<Task> files;
     std::vector<Task> directories;
     for (auto& child : node.Dir->Children) {
@@ -339,6 +345,7 @@ class Worker {
   static constexpr size_t kKeptCapacity = 16 * 1024;
   static constexpr size_t kSmallOutput = 1024;
   FileResult current_;
+  std::vector<char> fallback_entries_;  // when there is no searcher to lend its buffer
   std::unique_ptr<Scanner> scanner_;
   std::unique_ptr<Searcher> searcher_;
 };

@@ -119,6 +119,13 @@ class Searcher {
   void SetDrain(std::function<void(UnitResult&)> drain) { drain_ = std::move(drain); }
   static constexpr size_t kDrainSize = 1024 * 1024;
 
+  // The read buffer, at least `size` bytes, for other use between searches (a worker lists
+  // directories in it), so that a thread touches one buffer only.
+  char* Room(size_t size) {
+    Reserve(size);
+    return buffer_;
+  }
+
   // The number of line ends in the file's bytes [from, to).
   uint64_t CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error);
 

@@ -102,7 +102,8 @@ int WalkNode::Open(int flags) {
   return fd;
 }
 
-DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const ExcludedPlaces& excluded) {
+DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const ExcludedPlaces& excluded,
+                               char* entries, size_t room) {
   std::string path = directory.OpenPath();
   int fd = directory.Open(O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -119,11 +120,10 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
   std::vector<std::string> files;
   std::vector<std::string> subdirectories;
   bool dot_names = AllowsDotNames(directory.Dir->Pattern);
-  // The entries are read with getdents64 straight into a buffer: no directory stream to set
-  // up, and the descriptor stays the one the children are opened from.
-  alignas(8) static thread_local char entries[32 * 1024];
+  // The entries are read with getdents64 straight into the caller's buffer: no directory
+  // stream to set up, and the descriptor stays the one the children are opened from.
   while (true) {
-    ssize_t got = getdents64(fd, entries, sizeof entries);
+    ssize_t got = getdents64(fd, entries, room);
     if (got < 0 && errno == EINTR) {
       continue;
     }

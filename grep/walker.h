@@ -89,7 +89,9 @@ std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::strin
 // left out. The children share a handle on the directory; the caller lets go of its own use with
 // ReleaseDirectory(result) once it has handed the children on. An excluded directory lists as
 // empty.
-DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const ExcludedPlaces& excluded);
+// `entries` is room for the directory entries read at a time (a few kilobytes at least).
+DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const ExcludedPlaces& excluded,
+                               char* entries, size_t room);
 
 }  // namespace grepcom
 
