@@ -104,7 +104,7 @@ class Worker {
       // says so without asking for the size.
       ssize_t got = searcher_->ReadFirstPiece(fd);
       if (got < 0) {
-        node.Error = "cannot read " + node.Name + ": " + std::strerror(errno);
+        node.Error = "cannot read " + std::string(node.Name) + ": " + std::strerror(errno);
         close(fd);
         Finish(node);
         return;
@@ -124,7 +124,7 @@ class Worker {
     }
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0) {
-      node.Error = "cannot read " + node.Name + ": " + std::strerror(errno);
+      node.Error = "cannot read " + std::string(node.Name) + ": " + std::strerror(errno);
       if (fd >= 0) {
         close(fd);
       }
@@ -133,8 +133,8 @@ class Worker {
     }
     // The capture of this search's own output, or a link to it, is passed over in silence
     // (the listing already left it out of a directory).
-    if (node.Explicit &&
-        (excluded_.IsFile(info.st_dev, info.st_ino) || excluded_.HoldsPath(node.Name))) {
+    if (node.Explicit && (excluded_.IsFile(info.st_dev, info.st_ino) ||
+                          excluded_.HoldsPath(std::string(node.Name)))) {
       close(fd);
       MarkReady(node);
       return;
@@ -254,7 +254,7 @@ class Worker {
     for (const UnitResult& unit : units) {
       if (!unit.Error.empty()) {
         if (node.Error.empty()) {
-          node.Error = "cannot read " + node.Name + ": " + unit.Error;
+          node.Error = "cannot read " + std::string(node.Name) + ": " + unit.Error;
         }
         break;
       }
@@ -402,8 +402,7 @@ uint64_t SearchToEnd(int fd, FileResult& file, const Options& options, Searcher*
 class OrderedPrinter {
  public:
   OrderedPrinter(const Options& options, const Matcher& matcher, Output& out, bool terminal_safe,
-                 RunOutcome& outcome, WorkQueue& queue,
-                 std::vector<std::unique_ptr<WalkNode>>& roots)
+                 RunOutcome& outcome, WorkQueue& queue, std::vector<NodePtr>& roots)
       : options_(options),
         matcher_(matcher),
         printer_(options, terminal_safe),
@@ -537,7 +536,7 @@ class OrderedPrinter {
     }
     for (const UnitResult& unit : node.Result.Units) {
       if (!unit.Error.empty()) {
-        node.Error = "cannot read " + node.Name + ": " + unit.Error;
+        node.Error = "cannot read " + std::string(node.Name) + ": " + unit.Error;
         ReportError(node);
         break;
       }
@@ -567,7 +566,7 @@ class OrderedPrinter {
     }
     fcntl(node.Fd, F_SETFL, fcntl(node.Fd, F_GETFL) & ~O_NONBLOCK);
     auto complain = [&](const std::string& error) {
-      node.Error = "cannot read " + node.Name + ": " + error;
+      node.Error = "cannot read " + std::string(node.Name) + ": " + error;
       ReportError(node);
     };
     if (SearchToEnd(node.Fd, node.Result, options_, searcher_.get(), printer_, out_, complain) >
@@ -599,7 +598,7 @@ class OrderedPrinter {
       }
       UnitResult& unit = units[k];
       if (!unit.Error.empty() && !stream_failed_) {
-        node.Error = "cannot read " + node.Name + ": " + unit.Error;
+        node.Error = "cannot read " + std::string(node.Name) + ": " + unit.Error;
         ReportError(node);
         stream_failed_ = true;
       }
@@ -640,7 +639,7 @@ class OrderedPrinter {
   Output& out_;
   RunOutcome& outcome_;
   WorkQueue& queue_;
-  std::vector<std::unique_ptr<WalkNode>>& roots_;
+  std::vector<NodePtr>& roots_;
   std::vector<Frame> stack_;
   uint64_t files_seen_ = 0;
   Printer::Stream stream_;  // the streaming file being printed
@@ -702,7 +701,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
     threads = std::max(1u, threads);
   }
   ExcludedPlaces excluded = ExcludedPlaces::FromEnvironment();
-  std::vector<std::unique_ptr<WalkNode>> roots = ResolveMasks(masks, options.Recurse);
+  std::vector<NodePtr> roots = ResolveMasks(masks, options.Recurse);
   WorkQueue queue;
   queue.SetSliceWindow(std::max(2u, threads));
   std::vector<Task> directories;

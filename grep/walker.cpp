@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "grep/mask.h"
 
@@ -19,24 +20,25 @@ namespace grepcom {
 
 namespace {
 
-std::unique_ptr<WalkNode> NewDirectory(std::string prefix, std::string pattern) {
-  auto node = std::make_unique<WalkNode>();
-  node->Type = WalkNode::Kind::kDirectory;
-  node->Name = std::move(prefix);
+NodePtr NewNode(WalkNode::Kind type, std::string name) {
+  NodePtr node(new WalkNode);
+  node->Type = type;
+  node->OwnedName = std::move(name);
+  node->Name = node->OwnedName;
+  node->Result.Name = node->Name;
+  return node;
+}
+
+NodePtr NewDirectory(std::string prefix, std::string pattern) {
+  NodePtr node = NewNode(WalkNode::Kind::kDirectory, std::move(prefix));
   node->Dir = std::make_unique<DirectoryPart>();
   node->Dir->Pattern = std::move(pattern);
   return node;
 }
 
-std::unique_ptr<WalkNode> NewFile(std::string name) {
-  auto node = std::make_unique<WalkNode>();
-  node->Type = WalkNode::Kind::kFile;
-  node->Name = std::move(name);
-  node->Result.Name = node->Name;
-  return node;
-}
+NodePtr NewFile(std::string name) { return NewNode(WalkNode::Kind::kFile, std::move(name)); }
 
-std::unique_ptr<WalkNode> ResolveOne(const std::string& mask, bool recurse) {
+NodePtr ResolveOne(const std::string& mask, bool recurse) {
   SplitMask split = SplitMaskPath(mask);
   if (HasWildcards(split.Name)) {
     return NewDirectory(split.Directory, split.Name);
@@ -61,17 +63,72 @@ std::unique_ptr<WalkNode> ResolveOne(const std::string& mask, bool recurse) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::string>& masks,
-                                                    bool recurse) {
-  std::vector<std::unique_ptr<WalkNode>> roots;
+// A directory's listed files: the nodes, then their names, in one allocation.
+struct FileBlock {
+  std::atomic<size_t> Live;
+  WalkNode* Nodes() { return reinterpret_cast<WalkNode*>(this + 1); }
+  static size_t Header() {
+    static_assert(sizeof(FileBlock) % alignof(WalkNode) == 0);
+    return sizeof(FileBlock);
+  }
+};
+
+void NodeRelease::operator()(WalkNode* node) const {
+  FileBlock* block = node->Block;
+  if (block == nullptr) {
+    delete node;
+    return;
+  }
+  node->~WalkNode();
+  if (block->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    block->~FileBlock();
+    ::operator delete(block);
+  }
+}
+
+namespace {
+
+// Makes the file nodes of `directory`, named by its prefix and `names`, in one block.
+void AddFiles(WalkNode& directory, const std::vector<std::string>& names, DirectoryHandle* handle) {
+  if (names.empty()) {
+    return;
+  }
+  size_t name_bytes = 0;
+  for (const std::string& name : names) {
+    name_bytes += directory.Name.size() + name.size() + 1;
+  }
+  size_t nodes_end = FileBlock::Header() + names.size() * sizeof(WalkNode);
+  void* memory = ::operator new(nodes_end + name_bytes);
+  FileBlock* block = new (memory) FileBlock{{names.size()}};
+  char* text = static_cast<char*>(memory) + nodes_end;
+  uint32_t leaf_start = static_cast<uint32_t>(directory.Name.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    WalkNode* node = new (block->Nodes() + k) WalkNode;
+    std::memcpy(text, directory.Name.data(), directory.Name.size());
+    std::memcpy(text + directory.Name.size(), names[k].data(), names[k].size());
+    size_t length = directory.Name.size() + names[k].size();
+    text[length] = '\0';
+    node->Type = WalkNode::Kind::kFile;
+    node->Name = std::string_view(text, length);
+    node->Result.Name = node->Name;
+    node->Block = block;
+    node->Parent = handle;
+    node->LeafStart = leaf_start;
+    directory.Dir->Children.emplace_back(node);
+    text += length + 1;
+  }
+}
+
+}  // namespace
+
+std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse) {
+  std::vector<NodePtr> roots;
   for (const std::string& mask : masks) {
     roots.push_back(ResolveOne(mask, recurse));
     if (roots.back()->Dir) {
       roots.back()->Dir->Position = {static_cast<uint32_t>(roots.size() - 1)};
     }
-    auto end = std::make_unique<WalkNode>();
-    end->Type = WalkNode::Kind::kMaskEnd;
-    end->Name = mask;
+    NodePtr end = NewNode(WalkNode::Kind::kMaskEnd, mask);
     end->Ready.store(1);
     roots.push_back(std::move(end));
   }
@@ -90,9 +147,9 @@ int WalkNode::Open(int flags) {
   if (Parent == nullptr) {
     fd = open(OpenPath().c_str(), flags);
   } else if (Type == Kind::kFile) {
-    fd = openat(Parent->Fd, Name.c_str() + LeafStart, flags);
+    fd = openat(Parent->Fd, Name.data() + LeafStart, flags);
   } else {
-    std::string leaf = Name.substr(LeafStart, Name.size() - LeafStart - 1);  // less its "/"
+    std::string leaf(Name.substr(LeafStart, Name.size() - LeafStart - 1));  // less its "/"
     fd = openat(Parent->Fd, leaf.c_str(), flags);
   }
   int saved = errno;
@@ -181,13 +238,9 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
   handle->Fd = fd;
   handle->Users.store(static_cast<int>(files.size() + subdirectories.size()) + 1);
   uint32_t leaf_start = static_cast<uint32_t>(directory.Name.size());
-  for (const std::string& name : files) {
-    directory.Dir->Children.push_back(NewFile(directory.Name + name));
-    directory.Dir->Children.back()->Parent = handle;
-    directory.Dir->Children.back()->LeafStart = leaf_start;
-  }
+  AddFiles(directory, files, handle);
   for (const std::string& name : subdirectories) {
-    auto child = NewDirectory(directory.Name + name + "/", directory.Dir->Pattern);
+    NodePtr child = NewDirectory(std::string(directory.Name) + name + "/", directory.Dir->Pattern);
     child->Dir->Position = directory.Dir->Position;
     child->Dir->Position.push_back(static_cast<uint32_t>(directory.Dir->Children.size()));
     child->Parent = handle;

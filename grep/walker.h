@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grep/excluded_places.h"
@@ -26,11 +27,20 @@ struct DirectoryHandle {
 void ReleaseDirectory(DirectoryHandle* handle);
 
 struct WalkNode;
+struct FileBlock;
+
+// Nodes are owned through this: a directory's files live in one block with their names (a walk
+// holds tens of thousands of them, and one allocation each would cost time and memory), which
+// goes once the last of them is destroyed.
+struct NodeRelease {
+  void operator()(WalkNode* node) const;
+};
+using NodePtr = std::unique_ptr<WalkNode, NodeRelease>;
 
 // What only a directory node holds.
 struct DirectoryPart {
   std::string Pattern;  // the mask component its files must match
-  std::vector<std::unique_ptr<WalkNode>> Children;
+  std::vector<NodePtr> Children;
   // The directory's place in output order: the child indices from the roots down. Comparing
   // these lexicographically orders directories, and the files listed from them, as printed.
   std::vector<uint32_t> Position;
@@ -40,8 +50,10 @@ struct WalkNode {
   enum class Kind { kFile, kDirectory, kMaskEnd };
   Kind Type = Kind::kFile;
   // A file's path as shown; a directory's prefix as shown ("" or ending in "/"); a mask end's
-  // mask.
-  std::string Name;
+  // mask. It ends in a NUL byte, held in the node's block or in OwnedName.
+  std::string_view Name;
+  std::string OwnedName;
+  FileBlock* Block = nullptr;          // the block the node lives in, if any
   bool Explicit = false;               // a file named exactly: FIFOs and devices are read too
   std::string Error;                   // why a directory could not be listed or a file not read
   std::unique_ptr<DirectoryPart> Dir;  // directories only: a walk holds many more files
@@ -75,14 +87,13 @@ struct WalkNode {
   // out.
   bool ReadWhenPrinted = false;
 
-  std::string OpenPath() const { return Name.empty() ? std::string(".") : Name; }
+  std::string OpenPath() const { return Name.empty() ? std::string(".") : std::string(Name); }
   // Opens the node (relative to its parent when it has one) and lets go of the parent.
   int Open(int flags);
 };
 
 // The roots for `masks`, in order, each followed by its mask end.
-std::vector<std::unique_ptr<WalkNode>> ResolveMasks(const std::vector<std::string>& masks,
-                                                    bool recurse);
+std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse);
 
 // Lists `directory` into its children (subdirectories only with `recurse`). Symbolic links to
 // files are taken, links to directories are not followed, and FIFOs, devices and sockets are
