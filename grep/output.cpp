@@ -3,12 +3,21 @@
 #include "grep/output.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace grepcom {
 
 namespace {
 constexpr size_t kFlushSize = 64 * 1024;
+}
+
+Output::Output(int fd) : fd_(fd) {
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    fcntl(fd, F_SETPIPE_SZ, 1024 * 1024);  // as wide as an unprivileged process may make it
+  }
 }
 
 void Output::FlushIfLarge() {

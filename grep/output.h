@@ -9,7 +9,9 @@ namespace grepcom {
 
 class Output {
  public:
-  explicit Output(int fd) : fd_(fd) {}
+  // A pipe on `fd` is widened, so that the search runs ahead of a reader that takes the
+  // output in large reads instead of waiting on it every 64 KB.
+  explicit Output(int fd);
 
   // Text to append; written out by Flush or once it grows large.
   std::string& Buffer() { return buffer_; }

@@ -35,7 +35,7 @@ class WorkQueue {
   // Output of searched files waiting for its turn to print; past this no further file is
   // handed out but the one the printer waits for, so a slow reader of many matching lines
   // holds the searching back instead of memory filling up.
-  static constexpr int64_t kMaxHeldBytes = 512 * 1024;
+  static constexpr int64_t kMaxHeldBytes = 1024 * 1024;
 
   void PushDirectories(const std::vector<Task>& directories) {
     {
