@@ -35,19 +35,20 @@ void PutPlainLine(TDrawBuffer& buf, std::string_view line, int first, int width,
 }  // namespace
 
 int ShownWidth(std::string_view line) {
-  if (!HasTab(line)) {
-    return TextWidth(line);
-  }
+  // Every line read is measured, so ASCII (one cell a byte, a tab to its stop) is taken bytewise
+  // and only other characters are decoded.
   int column = 0;
-  while (!line.empty()) {
-    if (line.front() == '\t') {
-      column = NextTabStop(column);
-      line.remove_prefix(1);
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const auto byte = static_cast<unsigned char>(line[at]);
+    if (byte < 0x80) {
+      column = byte == '\t' ? NextTabStop(column) : column + 1;
+      ++at;
       continue;
     }
-    const TDecodedChar c = DecodeChar(line);
+    const TDecodedChar c = DecodeChar(line.substr(at));
     column += c.Width;
-    line.remove_prefix(c.Bytes);
+    at += c.Bytes;
   }
   return column;
 }

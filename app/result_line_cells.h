@@ -6,6 +6,7 @@
 // scroll range counts the expanded width; the lines themselves keep their tabs.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,11 +28,14 @@ struct TByteSpan {
 int ShownWidth(std::string_view line);
 
 // The greater of LONGEST and LINE's width, measuring only a line that may be wider: a line takes
-// at most one cell per byte, and each tab at most kTabWidth.
+// at most one cell per byte, and each tab at most kTabWidth (indented source lines are many,
+// so the tabs are counted before a line is measured).
 inline int LongerShownWidth(int longest, std::string_view line) {
   const std::size_t bound = static_cast<std::size_t>(longest);
-  if (line.size() > bound ||
-      (line.size() * kTabWidth > bound && std::memchr(line.data(), '\t', line.size()) != nullptr)) {
+  if (line.size() > bound || (line.size() * kTabWidth > bound &&
+                              line.size() + (kTabWidth - 1) * static_cast<std::size_t>(std::count(
+                                                                  line.begin(), line.end(), '\t')) >
+                                  bound)) {
     const int width = ShownWidth(line);
     return width > longest ? width : longest;
   }

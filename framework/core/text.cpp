@@ -137,10 +137,16 @@ TDecodedChar DecodeChar(std::string_view text) {
 
 int TextWidth(std::string_view text) {
   int width = 0;
-  while (!text.empty()) {
-    TDecodedChar d = DecodeChar(text);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++width;  // ASCII, a control byte too, takes one cell
+      ++at;
+      continue;
+    }
+    TDecodedChar d = DecodeChar(text.substr(at));
     width += d.Width;
-    text.remove_prefix(d.Bytes);
+    at += d.Bytes;
   }
   return width;
 }
