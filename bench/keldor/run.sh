@@ -5,7 +5,7 @@
 # the same way; loading a 1,000,000-line KELDOR.$$$ against wc -l on the same file; the bytes a
 # window holds per line above the lines' own; and scrolling to the end and back. Warm cache,
 # median of RUNS runs (default 5); the search and GREP.COM alone take turns, so a busy moment of
-# the machine falls on both.
+# the machine falls on both. Then the running search (live.sh) and Keldor at rest (idle.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -60,3 +60,7 @@ printf '\nsearch: GREP.COM into siphonex %.3f s, then the window %.3f s (medians
 # The search as keldor runs it, beside the event loop (live.sh).
 echo
 "$here/live.sh"
+
+# Keldor at rest: wake-ups and terminal output over a minute per screen (idle.sh).
+echo
+"$here/idle.sh"
