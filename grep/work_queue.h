@@ -32,9 +32,9 @@ class WorkQueue {
   // Files found but not yet printed; past this the walk pauses, a bound on memory should the
   // head of the output be slow.
   static constexpr int64_t kMaxUnprinted = 4096;
-  // Output of searched files waiting for its turn to print; past this no further file is
-  // handed out but the one the printer waits for, so a slow reader of many matching lines
-  // holds the searching back instead of memory filling up.
+  // Output of searched files waiting for its turn to print; past this, files are handed out
+  // only as the printer needs them (MayTakeWhilePaused), so a slow reader of many matching
+  // lines holds the searching back instead of memory filling up.
   static constexpr int64_t kMaxHeldBytes = 1024 * 1024;
 
   void PushDirectories(const std::vector<Task>& directories) {
