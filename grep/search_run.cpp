@@ -30,6 +30,11 @@ namespace {
 
 class OrderedPrinter;
 
+// The message for a file that could not be read.
+std::string ReadError(const WalkNode& node, const std::string& reason) {
+  return "cannot read " + std::string(node.Name) + ": " + reason;
+}
+
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue,
@@ -104,7 +109,7 @@ class Worker {
       // says so without asking for the size.
       ssize_t got = searcher_->ReadFirstPiece(fd);
       if (got < 0) {
-        node.Error = "cannot read " + std::string(node.Name) + ": " + std::strerror(errno);
+        node.Error = ReadError(node, std::strerror(errno));
         close(fd);
         Finish(node);
         return;
@@ -124,7 +129,7 @@ class Worker {
     }
     struct stat info;
     if (fd < 0 || fstat(fd, &info) != 0) {
-      node.Error = "cannot read " + std::string(node.Name) + ": " + std::strerror(errno);
+      node.Error = ReadError(node, std::strerror(errno));
       if (fd >= 0) {
         close(fd);
       }
@@ -136,7 +141,7 @@ class Worker {
     if (node.Explicit && (excluded_.IsFile(info.st_dev, info.st_ino) ||
                           excluded_.HoldsPath(std::string(node.Name)))) {
       close(fd);
-      MarkReady(node);
+      Finish(node);
       return;
     }
     // A regular file that reports no size may still hold text (/proc, sysfs): it is read to
@@ -228,13 +233,22 @@ class Worker {
   // The printer may reach a file only much later, so the file's output is made here, on the
   // worker, and only its bytes are kept meanwhile; most files match nothing and keep none.
   // Long lines are read back piece by piece as they are printed, never held, so a file that
-  // has any is left to the printer, its result kept tight.
+  // has any is left to the printer, its result kept tight; a read error is taken into the node
+  // either way.
   void Finish(WalkNode& node) { Finish(node, node.Result); }
 
   // `result` is the node's own or the worker's current one, which is left empty for the next
   // file with its buffers kept, unless they have grown large.
   void Finish(WalkNode& node, FileResult& result) {
     std::vector<UnitResult>& units = result.Units;
+    for (const UnitResult& unit : units) {
+      if (!unit.Error.empty()) {
+        if (node.Error.empty()) {
+          node.Error = ReadError(node, unit.Error);
+        }
+        break;
+      }
+    }
     bool long_lines = false;
     for (const UnitResult& unit : units) {
       long_lines = long_lines || !unit.LongLines.empty();
@@ -250,14 +264,6 @@ class Worker {
       }
       MarkReady(node);
       return;
-    }
-    for (const UnitResult& unit : units) {
-      if (!unit.Error.empty()) {
-        if (node.Error.empty()) {
-          node.Error = "cannot read " + std::string(node.Name) + ": " + unit.Error;
-        }
-        break;
-      }
     }
     // Made at its size, as it is held until printed. A small one is given one of a few sizes:
     // it is freed by whichever thread prints it, and the allocator keeps a few freed blocks of
@@ -534,13 +540,6 @@ class OrderedPrinter {
       queue_.FilePrinted(static_cast<int64_t>(node.Output.size()));
       return;
     }
-    for (const UnitResult& unit : node.Result.Units) {
-      if (!unit.Error.empty()) {
-        node.Error = "cannot read " + std::string(node.Name) + ": " + unit.Error;
-        ReportError(node);
-        break;
-      }
-    }
     if (printer_.Print(node.Result, out_.Buffer()) > 0) {
       outcome_.AnySelected = true;
     }
@@ -566,7 +565,7 @@ class OrderedPrinter {
     }
     fcntl(node.Fd, F_SETFL, fcntl(node.Fd, F_GETFL) & ~O_NONBLOCK);
     auto complain = [&](const std::string& error) {
-      node.Error = "cannot read " + std::string(node.Name) + ": " + error;
+      node.Error = ReadError(node, error);
       ReportError(node);
     };
     if (SearchToEnd(node.Fd, node.Result, options_, searcher_.get(), printer_, out_, complain) >
@@ -598,7 +597,7 @@ class OrderedPrinter {
       }
       UnitResult& unit = units[k];
       if (!unit.Error.empty() && !stream_failed_) {
-        node.Error = "cannot read " + std::string(node.Name) + ": " + unit.Error;
+        node.Error = ReadError(node, unit.Error);
         ReportError(node);
         stream_failed_ = true;
       }
