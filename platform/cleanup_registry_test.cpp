@@ -53,6 +53,19 @@ void CreateMarker(void*) {
   }
 }
 
+// In a child that is to die of a fatal signal: no core file is left behind.
+void NoCoreFile() {
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+}
+
+// The same, with a cleanup that creates MARKER, so the parent sees whether the cleanups ran.
+void NoCoreFileAndMarkerCleanup(const std::string& marker) {
+  NoCoreFile();
+  MarkerPath = marker.c_str();
+  RegisterCleanup(CreateMarker, nullptr);
+}
+
 TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
     TScratchDirectory scratch;
@@ -60,11 +73,7 @@ TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // SIGQUIT and SIGABRT would leave a core file behind.
-      const rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
-      MarkerPath = marker.c_str();
-      RegisterCleanup(CreateMarker, nullptr);
+      NoCoreFileAndMarkerCleanup(marker);
       InstallCleanupSignalHandlers();
       InstallCleanupSignalHandler(SIGABRT);
       raise(signal_number);
@@ -122,8 +131,7 @@ TEST(CleanupRegistryTest, FatalSignalKillsRegisteredChildGroupsOnly) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      const rlimit no_core{0, 0};
-      setrlimit(RLIMIT_CORE, &no_core);
+      NoCoreFile();
       if (!RegisterChildGroup(registered.Leader) || !RegisterChildGroup(forgotten.Leader)) {
         _exit(3);
       }
@@ -161,10 +169,7 @@ TEST(CleanupRegistryTest, StackOverflowStillRunsTheCleanups) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    MarkerPath = marker.c_str();
-    RegisterCleanup(CreateMarker, nullptr);
+    NoCoreFileAndMarkerCleanup(marker);
     InstallCleanupSignalHandler(SIGSEGV);
     _exit(Overflow(0));
   }
