@@ -58,10 +58,17 @@ void Report(const char* what, double seconds, TResultWindow* w) {
               lines.Count() > 0 ? static_cast<double>(lines.OverheadBytes()) / lines.Count() : 0.0);
 }
 
+// Keldor on a memory terminal of 100 x 30, as each measurement runs it.
+struct TBenchApp {
+  TBenchApp() { App.Initialize(); }
+  TMemoryTerminal Terminal{100, 30};
+  TApplication App{Terminal};
+};
+
 int Load(const std::string& file) {
-  TMemoryTerminal terminal(100, 30);
-  TApplication app(terminal);
-  app.Initialize();
+  TBenchApp bench;
+  TMemoryTerminal& terminal = bench.Terminal;
+  TApplication& app = bench.App;
   auto start = std::chrono::steady_clock::now();
   TResultWindow* w = Show(app, file);
   Report("load", Seconds(start), w);
@@ -121,9 +128,8 @@ int Search(const char* grep, const char* text, const char* mask, const char* own
   if (!setup.Prepare(grep, text, mask, own)) {
     return 1;
   }
-  TMemoryTerminal terminal(100, 30);
-  TApplication app(terminal);
-  app.Initialize();
+  TBenchApp bench;
+  TApplication& app = bench.App;
   const auto start = std::chrono::steady_clock::now();
   const TSearchRun run = RunSearch(setup.Setup, /*detached=*/true);
   const double pipeline = Seconds(start);
@@ -140,9 +146,8 @@ int Live(const char* grep, const char* text, const char* mask, const char* own) 
   if (!setup.Prepare(grep, text, mask, own)) {
     return 1;
   }
-  TMemoryTerminal terminal(100, 30);
-  TApplication app(terminal);
-  app.Initialize();
+  TBenchApp bench;
+  TApplication& app = bench.App;
   const auto start = std::chrono::steady_clock::now();
   int error = 0;
   std::string reason;
