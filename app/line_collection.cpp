@@ -157,14 +157,6 @@ bool TLineCollection::AppendLine(std::string_view line) {
   return true;
 }
 
-std::string_view TLineCollection::LineText(const void* item) {
-  if (item == nullptr) {
-    return {};
-  }
-  const auto* bytes = static_cast<const std::uint8_t*>(item);
-  return std::string_view(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
-}
-
 std::size_t TLineCollection::OverheadBytes() const {
   return BlockBytes - Text + Items.capacity() * sizeof(void*);
 }

@@ -68,7 +68,13 @@ class TLineCollection : public TCollection {
   void TrimLastBlock(std::size_t used);
 
   // The text of an item (empty for nil).
-  static std::string_view LineText(const void* item);
+  static std::string_view LineText(const void* item) {
+    if (item == nullptr) {
+      return {};
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(item);
+    return std::string_view(reinterpret_cast<const char*>(bytes + 1), bytes[0]);
+  }
   std::string_view LineAt(int index) const { return LineText(At(index)); }
 
   // The bytes held for the lines besides their own text: length bytes, item slots, unused

@@ -106,6 +106,13 @@ void ReadUnixPrefix(std::string_view line, bool numbers, TResultLine& out) {
   }
 }
 
+// In the DOS forms a line is a selected line unless it starts as a notice ("No files matching: ",
+// "Binary file "), a header or a count line ("File ") does. Every line of a window is tallied, and
+// most lines of a result are selected lines: they are counted without being read further.
+bool MayBeOtherThanSelected(std::string_view line) {
+  return !line.empty() && (line[0] == 'N' || line[0] == 'B' || line[0] == 'F');
+}
+
 std::string_view FirstName(std::string_view line) {
   const std::size_t colon = line.find(':');
   return colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
@@ -166,9 +173,15 @@ TResultLine ClassifyLine(std::string_view line, const TResultFormat& format,
 
 void TResultTally::Update(const TLineCollection& lines) {
   const bool counted = Format.Known && (Format.Count || Format.Names);
+  const bool dos_form = !(Format.Known && (Format.Unix || (Format.Names && !Format.Verbose)));
   std::string_view previous = Scanned > 0 ? lines.LineAt(Scanned - 1) : std::string_view();
   for (; Scanned < lines.Count(); ++Scanned) {
     const std::string_view text = lines.LineAt(Scanned);
+    if (dos_form && !MayBeOtherThanSelected(text)) {
+      ++LineCount;
+      previous = text;
+      continue;
+    }
     const TResultLine line = ClassifyLine(text, Format, previous);
     previous = text;
     switch (line.Kind) {

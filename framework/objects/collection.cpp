@@ -15,10 +15,6 @@ TCollection::TCollection(TStream& S) { Load(S); }
 
 TCollection::~TCollection() { FreeAll(); }
 
-void* TCollection::At(int Index) const {
-  return Index >= 0 && Index < Count() ? Items[Index] : nullptr;
-}
-
 void TCollection::AtPut(int Index, void* Item) {
   if (Index >= 0 && Index < Count()) {
     Items[Index] = Item;

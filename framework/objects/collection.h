@@ -42,7 +42,7 @@ class TCollection : public TStreamable {
   int Limit() const { return ItemLimit; }
   int Delta() const { return ItemDelta; }
 
-  void* At(int Index) const;
+  void* At(int Index) const { return Index >= 0 && Index < Count() ? Items[Index] : nullptr; }
   void AtPut(int Index, void* Item);
   void AtInsert(int Index, void* Item);
   // Removes the item without disposing of it.
