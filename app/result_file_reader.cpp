@@ -87,9 +87,10 @@ class TInPlaceSplitter {
   // Splits what has come in up to FILLED bytes of text; the last line waits for its end unless
   // FINAL.
   TSplitStop Feed(std::size_t filled, bool final) {
-    const bool whole =
-        WalkLineEnds(Text, Scanned, filled, Walk,
-                     [this](std::size_t from, std::size_t at) { return Emit(from, at); });
+    const bool whole = WalkLineEnds(Text, Scanned, filled, Walk,
+                                    [this](std::size_t from, std::size_t at, std::size_t tabs) {
+                                      return Emit(from, at, tabs);
+                                    });
     Scanned = filled;
     if (!whole) {
       return TSplitStop::NoMemory;
@@ -98,8 +99,9 @@ class TInPlaceSplitter {
       return TSplitStop::More;
     }
     // The last line, when the file does not end with a line end.
-    return Walk.LineStart == filled || Emit(Walk.LineStart, filled) ? TSplitStop::Ended
-                                                                    : TSplitStop::NoMemory;
+    return Walk.LineStart == filled || Emit(Walk.LineStart, filled, Walk.Tabs)
+               ? TSplitStop::Ended
+               : TSplitStop::NoMemory;
   }
 
   // Takes the lines that a reader thread found in the slice of the text up to END
@@ -112,12 +114,13 @@ class TInPlaceSplitter {
     }
     if (slice.FirstEnd == kNoLineEnd) {
       Walk.AfterCr = kNoLineEnd;
+      Walk.Tabs += slice.TailTabs;
       return TSplitStop::More;
     }
     const std::size_t first = slice.FirstEnd;
     if (slice.FirstEndByte == '\n' && first == Walk.AfterCr) {
       // The LF of a CR LF across the seam.
-    } else if (!Emit(Walk.LineStart, first)) {
+    } else if (!Emit(Walk.LineStart, first, Walk.Tabs + slice.FirstTabs)) {
       return TSplitStop::NoMemory;
     }
     const std::size_t count = slice.Items.size();
@@ -129,6 +132,7 @@ class TInPlaceSplitter {
     LongestLine = std::max(LongestLine, slice.Longest);
     Walk.LineStart = slice.TailStart;
     Walk.AfterCr = slice.EndsWithCr ? end : kNoLineEnd;
+    Walk.Tabs = slice.TailTabs;
     return TSplitStop::More;
   }
 
@@ -138,14 +142,15 @@ class TInPlaceSplitter {
   int Longest() const { return LongestLine; }
 
  private:
-  bool Emit(std::size_t from, std::size_t to) {
+  // The line TEXT[FROM, TO), which holds TABS tabs.
+  bool Emit(std::size_t from, std::size_t to, std::size_t tabs) {
     if (Lines.ItemsFull() && !Grow(from, 1)) {
       return false;
     }
     std::uint8_t* item = CountedLineInPlace(Text, from, to);
     Lines.AppendStored(item);
     if (item != nullptr) {
-      LongestLine = LongerShownWidth(LongestLine, std::string_view(Text + from, item[0]));
+      LongestLine = LongerShownWidth(LongestLine, std::string_view(Text + from, item[0]), tabs);
     }
     return true;
   }

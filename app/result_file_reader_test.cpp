@@ -72,6 +72,11 @@ const TSplitCase kSplitCases[] = {
      3},
     {"300 bytes keep 255", kLong300 + "\r\nz\r\n", {kLong300.substr(0, 255), "z"}, 255},
     {"control bytes stay", "\x1b[31m\x07\r\n", {"\x1b[31m\x07"}, 6},
+    // The second line has fewer bytes than the first and is wider.
+    {"tabs widen a line to their stops",
+     "a\tb" + std::string(100, 'x') + "\r\n" + std::string(20, '\t') + "y\r\n",
+     {"a\tb" + std::string(100, 'x'), std::string(20, '\t') + "y"},
+     161},
     {"wide characters count cells",
      "\xe4\xb8\xad\xe6\x96\x87\r\n",
      {"\xe4\xb8\xad\xe6\x96\x87"},

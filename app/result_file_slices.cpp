@@ -28,8 +28,8 @@ struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Appends the line TEXT[FROM, TO) to LINES; false when memory ran out.
-bool AddLine(char* text, std::size_t from, std::size_t to, TSliceLines& lines) {
+// Appends the line TEXT[FROM, TO), which holds TABS tabs, to LINES; false when memory ran out.
+bool AddLine(char* text, std::size_t from, std::size_t to, std::size_t tabs, TSliceLines& lines) {
   std::uint8_t* item = CountedLineInPlace(text, from, to);
   try {
     lines.Items.push_back(item);
@@ -43,7 +43,7 @@ bool AddLine(char* text, std::size_t from, std::size_t to, TSliceLines& lines) {
   const std::size_t length = item[0];
   lines.TextBytes += length;
   lines.StoredBytes += 1 + length;
-  lines.Longest = LongerShownWidth(lines.Longest, std::string_view(text + from, length));
+  lines.Longest = LongerShownWidth(lines.Longest, std::string_view(text + from, length), tabs);
   return true;
 }
 
@@ -78,19 +78,22 @@ void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lin
     return;
   }
   TLineWalk walk{begin, kNoLineEnd};
-  const bool whole = WalkLineEnds(text, begin, end, walk, [&](std::size_t from, std::size_t at) {
-    if (lines.FirstEnd == kNoLineEnd) {
-      // What ends here began before the slice: the reader joins it.
-      lines.FirstEnd = at;
-      lines.FirstEndByte = text[at];
-      return true;
-    }
-    return AddLine(text, from, at, lines);
-  });
+  const bool whole =
+      WalkLineEnds(text, begin, end, walk, [&](std::size_t from, std::size_t at, std::size_t tabs) {
+        if (lines.FirstEnd == kNoLineEnd) {
+          // What ends here began before the slice: the reader joins it.
+          lines.FirstEnd = at;
+          lines.FirstEndByte = text[at];
+          lines.FirstTabs = tabs;
+          return true;
+        }
+        return AddLine(text, from, at, tabs, lines);
+      });
   if (!whole) {
     return;
   }
   lines.TailStart = walk.LineStart;
+  lines.TailTabs = walk.Tabs;
   lines.EndsWithCr = walk.AfterCr == end;
 }
 

@@ -29,8 +29,11 @@ struct TSliceLines {
   // that began before the slice.
   std::size_t FirstEnd = kNoLineEnd;
   char FirstEndByte = 0;
-  // Where the line that the slice leaves unfinished starts.
+  // The tabs before the first line end.
+  std::size_t FirstTabs = 0;
+  // Where the line that the slice leaves unfinished starts, and its tabs in the slice.
   std::size_t TailStart = 0;
+  std::size_t TailTabs = 0;
   // The slice's last byte is a CR: an LF that starts the next one belongs to it.
   bool EndsWithCr = false;
   bool OutOfMemory = false;

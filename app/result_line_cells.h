@@ -6,10 +6,8 @@
 // scroll range counts the expanded width; the lines themselves keep their tabs.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -27,15 +25,10 @@ struct TByteSpan {
 // Cells LINE takes on screen with its tabs expanded.
 int ShownWidth(std::string_view line);
 
-// The greater of LONGEST and LINE's width, measuring only a line that may be wider: a line takes
-// at most one cell per byte, and each tab at most kTabWidth (indented source lines are many,
-// so the tabs are counted before a line is measured).
-inline int LongerShownWidth(int longest, std::string_view line) {
-  const std::size_t bound = static_cast<std::size_t>(longest);
-  if (line.size() > bound || (line.size() * kTabWidth > bound &&
-                              line.size() + (kTabWidth - 1) * static_cast<std::size_t>(std::count(
-                                                                  line.begin(), line.end(), '\t')) >
-                                  bound)) {
+// The greater of LONGEST and LINE's width, where LINE holds at most TABS tabs; only a line that
+// may be wider is measured: a line takes one cell per byte, and each tab at most kTabWidth.
+inline int LongerShownWidth(int longest, std::string_view line, std::size_t tabs) {
+  if (line.size() + (kTabWidth - 1) * tabs > static_cast<std::size_t>(longest)) {
     const int width = ShownWidth(line);
     return width > longest ? width : longest;
   }

@@ -14,10 +14,14 @@
 
 inline constexpr std::size_t kNoLineEnd = static_cast<std::size_t>(-1);
 
-// Bit I is set when byte I of the 64 at P is a CR or an LF; the second form looks at the COUNT
-// (< 64) bytes of a text's end only.
-std::uint64_t LineEndMask(const char* p);
-std::uint64_t LineEndMask(const char* p, std::size_t count);
+// The bytes of 64 at P that matter to a walk: bit I of Ends is set when byte I is a CR or an LF,
+// of Tabs when it is a TAB. The second form looks at the COUNT (< 64) bytes of a text's end only.
+struct TLineMasks {
+  std::uint64_t Ends = 0;
+  std::uint64_t Tabs = 0;
+};
+TLineMasks LineMasks(const char* p);
+TLineMasks LineMasks(const char* p, std::size_t count);
 
 // Where a walk over a text stands between two steps.
 struct TLineWalk {
@@ -25,31 +29,46 @@ struct TLineWalk {
   std::size_t LineStart = 0;
   // Just behind a CR that ended a line: an LF there belongs to that line end.
   std::size_t AfterCr = kNoLineEnd;
+  // The tabs of the line not yet ended, in the bytes walked so far.
+  std::size_t Tabs = 0;
 };
 
-// Walks the line ends of TEXT[FROM, TO): for each line that one of them ends, TAKE(start, end)
-// is called with the line's bytes [start, end) and the line end at END; a false answer stops the
-// walk there (and the walk returns false). WALK carries the open line and a CR on the edge across
+// Walks the line ends of TEXT[FROM, TO): for each line that one of them ends, TAKE(start, end,
+// tabs) is called with the line's bytes [start, end), the line end at END and the number of tabs
+// among those bytes (what a line's width on screen may grow by); a false answer stops the walk
+// there (and the walk returns false). WALK carries the open line and a CR on the edge across
 // calls, so a text may come in pieces of any size.
 template <typename TTake>
 bool WalkLineEnds(const char* text, std::size_t from, std::size_t to, TLineWalk& walk,
                   TTake&& take) {
   for (std::size_t base = from; base < to; base += 64) {
-    std::uint64_t mask =
-        to - base >= 64 ? LineEndMask(text + base) : LineEndMask(text + base, to - base);
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(mask));
+    const TLineMasks masks =
+        to - base >= 64 ? LineMasks(text + base) : LineMasks(text + base, to - base);
+    // The tabs of this piece not yet given to a line.
+    std::uint64_t tabs = masks.Tabs;
+    for (std::uint64_t ends = masks.Ends; ends != 0; ends &= ends - 1) {
+      const auto bit = static_cast<unsigned>(__builtin_ctzll(ends));
+      const std::size_t at = base + bit;
+      const std::uint64_t before = tabs & ((std::uint64_t{1} << bit) - 1);
+      // Only the bits from the line end on stay.
+      tabs &= ~std::uint64_t{1} << bit;
       if (text[at] == '\n' && at == walk.AfterCr) {
         walk.LineStart = at + 1;
         continue;
       }
-      if (!take(walk.LineStart, at)) {
+      const std::size_t line_tabs =
+          walk.Tabs + (before == 0 ? 0 : static_cast<std::size_t>(__builtin_popcountll(before)));
+      if (!take(walk.LineStart, at, line_tabs)) {
         return false;
       }
       walk.LineStart = at + 1;
+      walk.Tabs = 0;
       if (text[at] == '\r') {
         walk.AfterCr = at + 1;
       }
+    }
+    if (tabs != 0) {
+      walk.Tabs += static_cast<std::size_t>(__builtin_popcountll(tabs));
     }
   }
   return true;
