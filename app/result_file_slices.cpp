@@ -28,25 +28,6 @@ struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// Appends the line TEXT[FROM, TO), which holds TABS tabs, to LINES; false when memory ran out.
-bool AddLine(char* text, std::size_t from, std::size_t to, std::size_t tabs, TSliceLines& lines) {
-  std::uint8_t* item = CountedLineInPlace(text, from, to);
-  try {
-    lines.Items.push_back(item);
-  } catch (const std::bad_alloc&) {
-    lines.OutOfMemory = true;
-    return false;
-  }
-  if (item == nullptr) {
-    return true;
-  }
-  const std::size_t length = item[0];
-  lines.TextBytes += length;
-  lines.StoredBytes += 1 + length;
-  lines.Longest = LongerShownWidth(lines.Longest, std::string_view(text + from, length), tabs);
-  return true;
-}
-
 // Reads up to WANT bytes at OFFSET of DESCRIPTOR into TO; fewer at the file's end or on a
 // failure (FAILED then set).
 std::size_t ReadAt(int descriptor, char* to, std::size_t want, std::size_t offset,
@@ -71,25 +52,63 @@ std::size_t ReadAt(int descriptor, char* to, std::size_t want, std::size_t offse
 }  // namespace
 
 void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lines) {
+  // What the walk counts stays in locals until the end: LINES' fields could be reached through
+  // the length bytes written as chars, so each would be read back from memory line by line.
+  std::vector<void*>& items = lines.Items;
   try {
-    lines.Items.reserve(kSliceItemsGuess);
+    items.resize(kSliceItemsGuess);
   } catch (const std::bad_alloc&) {
     lines.OutOfMemory = true;
     return;
   }
+  void** slots = items.data();
+  std::size_t room = items.size();
+  std::size_t count = 0;
+  std::size_t text_bytes = 0;
+  std::size_t nonempty = 0;
+  int longest = 0;
+  std::size_t first_end = kNoLineEnd;
+  // Taken at once: the next line's length byte goes over it.
+  char first_end_byte = 0;
+  std::size_t first_tabs = 0;
   TLineWalk walk{begin, kNoLineEnd};
   const bool whole =
       WalkLineEnds(text, begin, end, walk, [&](std::size_t from, std::size_t at, std::size_t tabs) {
-        if (lines.FirstEnd == kNoLineEnd) {
+        if (first_end == kNoLineEnd) {
           // What ends here began before the slice: the reader joins it.
-          lines.FirstEnd = at;
-          lines.FirstEndByte = text[at];
-          lines.FirstTabs = tabs;
+          first_end = at;
+          first_end_byte = text[at];
+          first_tabs = tabs;
           return true;
         }
-        return AddLine(text, from, at, tabs, lines);
+        if (count == room) {
+          try {
+            items.resize(room * 2);
+          } catch (const std::bad_alloc&) {
+            return false;
+          }
+          slots = items.data();
+          room = items.size();
+        }
+        std::uint8_t* item = CountedLineInPlace(text, from, at);
+        slots[count++] = item;
+        if (item != nullptr) {
+          const std::size_t length = std::min(kMaxLineLength, at - from);
+          text_bytes += length;
+          ++nonempty;
+          longest = LongerShownWidth(longest, std::string_view(text + from, length), tabs);
+        }
+        return true;
       });
+  items.resize(count);
+  lines.TextBytes = text_bytes;
+  lines.StoredBytes = text_bytes + nonempty;
+  lines.Longest = longest;
+  lines.FirstEnd = first_end;
+  lines.FirstEndByte = first_end_byte;
+  lines.FirstTabs = first_tabs;
   if (!whole) {
+    lines.OutOfMemory = true;
     return;
   }
   lines.TailStart = walk.LineStart;

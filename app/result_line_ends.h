@@ -23,6 +23,18 @@ struct TLineMasks {
 TLineMasks LineMasks(const char* p);
 TLineMasks LineMasks(const char* p, std::size_t count);
 
+// The bits set in BITS, without a call where the machine has no instruction for it.
+inline std::size_t BitCount(std::uint64_t bits) {
+#if defined(__POPCNT__)
+  return static_cast<std::size_t>(__builtin_popcountll(bits));
+#else
+  bits -= (bits >> 1) & 0x5555555555555555;
+  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+  bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0f;
+  return static_cast<std::size_t>((bits * 0x0101010101010101) >> 56);
+#endif
+}
+
 // Where a walk over a text stands between two steps.
 struct TLineWalk {
   // Where the line not yet ended starts.
@@ -56,8 +68,7 @@ bool WalkLineEnds(const char* text, std::size_t from, std::size_t to, TLineWalk&
         walk.LineStart = at + 1;
         continue;
       }
-      const std::size_t line_tabs =
-          walk.Tabs + (before == 0 ? 0 : static_cast<std::size_t>(__builtin_popcountll(before)));
+      const std::size_t line_tabs = walk.Tabs + (before == 0 ? 0 : BitCount(before));
       if (!take(walk.LineStart, at, line_tabs)) {
         return false;
       }
@@ -68,7 +79,7 @@ bool WalkLineEnds(const char* text, std::size_t from, std::size_t to, TLineWalk&
       }
     }
     if (tabs != 0) {
-      walk.Tabs += static_cast<std::size_t>(__builtin_popcountll(tabs));
+      walk.Tabs += BitCount(tabs);
     }
   }
   return true;
