@@ -48,20 +48,6 @@ bool TCaptureFile::Flush() {
   return true;
 }
 
-bool TCaptureFile::WriteLine(std::string_view line) {
-  if (!Error.empty()) {
-    return false;
-  }
-  if (kBufferSize - Used < line.size() + 2 && !Flush()) {
-    return false;
-  }
-  std::memcpy(Buffer.get() + Used, line.data(), line.size());
-  Used += line.size();
-  Buffer[Used++] = '\r';
-  Buffer[Used++] = '\n';
-  return true;
-}
-
 bool TCaptureFile::Close() {
   const bool flushed = Error.empty() && Flush();
   const int descriptor = Descriptor;
@@ -100,9 +86,8 @@ TExitCode RunCapture(int input) {
   TLineReader lines(input);
   bool written = true;
   lines.BeforeWait = [&] { written = written && file->Flush(); };
-  while (written && lines.ReadLine()) {
-    written = file->WriteLine(lines.CurrentLine());
-  }
+  written =
+      lines.ForEachLine([&](std::string_view line) { return file->WriteLine(line); }) && written;
   if (!written || !file->Close()) {
     ReportFailure(file->Error.c_str());
     file.reset();

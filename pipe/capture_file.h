@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,28 @@
 namespace siphonex {
 
 inline constexpr const char* kCaptureFileName = "KELDOR.$$$";
+
+// Copies COUNT bytes (a line: a few dozen, at most 255) in pieces of a fixed size, the last one
+// ending on the last byte; no byte beyond either range is touched. The copy of a length the
+// compiler knows is bounded otherwise becomes a string instruction that is slow to start.
+inline void CopyLine(char* to, const char* from, std::size_t count) {
+  if (count >= 16) {
+    for (std::size_t at = 0; at + 16 < count; at += 16) {
+      std::memcpy(to + at, from + at, 16);
+    }
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    for (std::size_t at = 0; at < count; ++at) {
+      to[at] = from[at];
+    }
+  }
+}
 
 class TCaptureFile {
  public:
@@ -29,7 +52,17 @@ class TCaptureFile {
   TCaptureFile& operator=(const TCaptureFile&) = delete;
 
   // Appends the line and CR LF; false, with the reason in Error, once a write has failed.
-  bool WriteLine(std::string_view line);
+  bool WriteLine(std::string_view line) {
+    if (!Error.empty() || (kBufferSize - Used < line.size() + 2 && !Flush())) {
+      return false;
+    }
+    char* to = Buffer.get() + Used;
+    CopyLine(to, line.data(), line.size());
+    to[line.size()] = '\r';
+    to[line.size() + 1] = '\n';
+    Used += line.size() + 2;
+    return true;
+  }
   // Writes what is buffered; false, with the reason in Error, on failure.
   bool Flush();
   // Writes what is buffered and closes the file; false, with the reason in Error, on failure.

@@ -93,21 +93,11 @@ bool TLineReader::FillBlock() {
   }
 }
 
-std::size_t TLineReader::FindSpecial(std::size_t from) {
-  while (from < BlockEnd) {
-    if (!MaskValid || from < MaskBase || from - MaskBase >= 64) {
-      MaskBase = from - from % 64;
-      const std::size_t count = BlockEnd - MaskBase < 64 ? BlockEnd - MaskBase : 64;
-      Mask = SpecialMask(Block.get() + MaskBase, count);
-      MaskValid = true;
-    }
-    const std::uint64_t ahead = Mask >> (from - MaskBase);
-    if (ahead != 0) {
-      return from + static_cast<std::size_t>(__builtin_ctzll(ahead));
-    }
-    from = MaskBase + 64;
-  }
-  return BlockEnd;
+void TLineReader::MarkSpecial(std::size_t from) {
+  MaskBase = from - from % 64;
+  const std::size_t count = BlockEnd - MaskBase < 64 ? BlockEnd - MaskBase : 64;
+  Mask = SpecialMask(Block.get() + MaskBase, count);
+  MaskValid = true;
 }
 
 void TLineReader::AddText(const unsigned char* from, std::size_t count) {

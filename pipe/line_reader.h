@@ -50,6 +50,25 @@ class TLineReader {
   // Valid until the next ReadLine.
   std::string_view CurrentLine() const { return {LineData, LineLength}; }
 
+  // Hands each line to TAKE(std::string_view), the same lines ReadLine gives, until the input
+  // ends; false as soon as TAKE says false. The lines that lie whole in a block are taken from
+  // it in one pass, without a call each.
+  template <typename TTake>
+  bool ForEachLine(TTake&& take) {
+    while (ReadLine()) {
+      if (!take(CurrentLine())) {
+        return false;
+      }
+      std::string_view line;
+      while (NextLineInBlock(line)) {
+        if (!take(line)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
   // Called before a read that would have to wait for more input (nothing is in the pipe yet),
   // so that what was gathered can be handed on first.
   std::function<void()> BeforeWait;
@@ -61,7 +80,43 @@ class TLineReader {
  private:
   bool FillBlock();
   // The offset of the first byte at or after FROM in the block that is not text, or BlockEnd.
-  std::size_t FindSpecial(std::size_t from);
+  std::size_t FindSpecial(std::size_t from) {
+    while (from < BlockEnd) {
+      if (!MaskValid || from < MaskBase || from - MaskBase >= 64) {
+        MarkSpecial(from);
+      }
+      const std::uint64_t ahead = Mask >> (from - MaskBase);
+      if (ahead != 0) {
+        return from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+      }
+      from = MaskBase + 64;
+    }
+    return BlockEnd;
+  }
+  // Marks the special bytes of the 64 (or up to BlockEnd) from FROM's multiple of 64.
+  void MarkSpecial(std::size_t from);
+  // The next line of the block behind the last one taken, when it ends in the block; false
+  // when what is left of the block runs on into the next one (ReadLine takes it then).
+  bool NextLineInBlock(std::string_view& line) {
+    for (;;) {
+      const std::size_t stop = FindSpecial(BlockStart);
+      if (stop == BlockEnd) {
+        return false;
+      }
+      const unsigned char byte = Block[stop];
+      if (RoleOf(byte, AfterCarriageReturn && stop == BlockStart) == TByteRole::PartOfLineEnd) {
+        AfterCarriageReturn = false;
+        BlockStart = stop + 1;
+        continue;
+      }
+      const std::size_t length = stop - BlockStart;
+      line = {reinterpret_cast<const char*>(Block.get() + BlockStart),
+              length < kMaxLineLength ? length : kMaxLineLength};
+      AfterCarriageReturn = byte == '\r';
+      BlockStart = stop + 1;
+      return true;
+    }
+  }
   // Adds the text COUNT bytes at FROM to the line being read, up to the cut.
   void AddText(const unsigned char* from, std::size_t count);
 
