@@ -1,9 +1,10 @@
 // fork and exec behind TRunningPipeline; see running_pipeline.h. Everything a child needs is
 // prepared before fork, and signals are blocked across fork so that no handler of Keldor's runs
 // in a child. Each child reports a failed redirection, chdir or exec through a close-on-exec
-// pipe as its errno, so a failed start is told from a program that ran. The first child leads
-// the new process group; the parent sets each child's group too, so the group is whole before
-// the start report is read.
+// pipe as its errno, so a failed start is told from a program that ran. Every stage is forked
+// before any report is read, so the stages start side by side rather than each after the
+// exec of the one before. The first child leads the new process group; the parent sets each
+// child's group too, so the group is whole before the start reports are read.
 #include "platform/running_pipeline.h"
 
 #include <fcntl.h>
@@ -206,6 +207,8 @@ std::unique_ptr<TRunningPipeline> TRunningPipeline::Start(const TPipeline& pipel
   sigset_t old_mask;
   sigfillset(&all_signals);
   int previous_read = -1;
+  // The read ends of the stages' start reports, in stage order.
+  std::vector<int> reports;
   for (std::size_t i = 0; i < stages.size() && error == 0; ++i) {
     failed_stage = i;
     int next[2] = {-1, -1};
@@ -254,10 +257,18 @@ std::unique_ptr<TRunningPipeline> TRunningPipeline::Start(const TPipeline& pipel
     stage.Pid = child;
     stage.EndDescriptor = OpenEndDescriptor(child);
     running->Stages.push_back(stage);
-    error = ReadStartReport(report[0]);
-    close(report[0]);
+    reports.push_back(report[0]);
   }
   CloseIfOpen(previous_read);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const int report_error = ReadStartReport(reports[i]);
+    close(reports[i]);
+    // The first stage that failed is the one named, whether its exec or a later fork failed.
+    if (report_error != 0 && (error == 0 || i < failed_stage)) {
+      error = report_error;
+      failed_stage = i;
+    }
+  }
   if (error != 0) {
     if (failedStage != nullptr) {
       *failedStage = failed_stage;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/testing/test_files.h"
 
@@ -154,13 +155,31 @@ TEST_F(RunningPipelineTest, ErrorsGoToTheFileAndTheStageGetsItsEnvironment) {
   EXPECT_EQ(ReadTextFile(Scratch / "errors"), "new x\nsecond .\n");
 }
 
-TEST_F(RunningPipelineTest, AFailedStartLeavesNothingRunning) {
-  TPipeline pipeline;
-  pipeline.Stages.push_back({{"/bin/sleep", "30"}, "", "", ""});
-  pipeline.Stages.push_back({{Scratch / "no-such-program"}, "", "", ""});
-  int error = 0;
-  EXPECT_EQ(TRunningPipeline::Start(pipeline, error), nullptr);
-  EXPECT_EQ(error, ENOENT);
+TEST_F(RunningPipelineTest, AFailedStartLeavesNothingRunningAndNamesTheFirstFailedStage) {
+  // The stages start side by side: whichever fails, the first of them is named.
+  const std::string missing = Scratch / "no-such-program";
+  const struct {
+    std::vector<std::string> First;
+    std::vector<std::string> Second;
+    std::size_t Failed;
+  } cases[] = {
+      {{"/bin/sleep", "30"}, {missing}, 1},
+      {{missing}, {"/bin/sleep", "30"}, 0},
+      {{missing}, {missing}, 0},
+  };
+  for (const auto& c : cases) {
+    TPipeline pipeline;
+    pipeline.Stages.push_back({c.First, "", "", ""});
+    pipeline.Stages.push_back({c.Second, "", "", ""});
+    int error = 0;
+    std::size_t failed = 99;
+    EXPECT_EQ(TRunningPipeline::Start(pipeline, error, &failed), nullptr);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(failed, c.Failed) << c.First.front() << " | " << c.Second.front();
+    // Every stage that started was reaped: no child of this process is left.
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+  }
 }
 
 TEST_F(RunningPipelineTest, TheDestructorKillsWhatStillRuns) {
