@@ -27,6 +27,9 @@ void Output::FlushIfLarge() {
 }
 
 bool Output::Flush() {
+  if (error_ == 0 && fd_ < 0 && !buffer_.empty()) {
+    error_ = EBADF;
+  }
   if (error_ != 0) {
     buffer_.clear();
     return false;
@@ -44,6 +47,17 @@ bool Output::Flush() {
     done += static_cast<size_t>(written);
   }
   buffer_.clear();
+  return error_ == 0;
+}
+
+bool Output::Close() {
+  Flush();
+  if (fd_ >= 0) {
+    if (close(fd_) != 0 && error_ == 0 && errno != EINTR) {
+      error_ = errno;
+    }
+    fd_ = -1;
+  }
   return error_ == 0;
 }
 

@@ -17,6 +17,10 @@ class Output {
   std::string& Buffer() { return buffer_; }
   void FlushIfLarge();
   bool Flush();
+  // Writes what is left and closes the descriptor, so that a reader sees the end now rather
+  // than when the process is gone; false when a write or the close failed. Nothing can be
+  // written after it.
+  bool Close();
 
   bool Failed() const { return error_ != 0; }
   bool ReaderGone() const;

@@ -678,7 +678,7 @@ RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, O
     outcome.AnyError = true;
   };
   outcome.AnySelected = SearchToEnd(0, file, options, searcher.get(), printer, out, complain) > 0;
-  out.Flush();
+  out.Close();
   return outcome;
 }
 
@@ -751,7 +751,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   } else {
     printer.WaitDone();
   }
-  out.Flush();
+  out.Close();
   queue.Close();
   for (std::thread& thread : pool) {
     thread.join();

@@ -19,7 +19,9 @@ struct RunOutcome {
 };
 
 // Searches `masks` (standard input when empty); errors go to standard error as they are met in
-// output order. `threads` 0 means one per core.
+// output order. `threads` 0 means one per core. The output is closed (Output::Close) once its
+// last line is written, before the threads are waited for, so that its reader sees the end at
+// once.
 RunOutcome RunSearch(const Options& options, const Matcher& matcher,
                      const std::vector<std::string>& masks, Output& out, bool terminal_safe,
                      unsigned threads = 0);
