@@ -13,13 +13,21 @@
 namespace siphonex {
 namespace {
 
-std::string LinesOf(const std::string& input, std::size_t block_size, bool* failed) {
+// The lines of INPUT, each with CR LF, taken one ReadLine at a time or (WHOLE) by ForEachLine.
+std::string LinesOf(const std::string& input, std::size_t block_size, bool whole, bool* failed) {
   const int descriptor = memfd_create("line-reader-test", 0);
   EXPECT_GE(descriptor, 0);
   EXPECT_EQ(write(descriptor, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   lseek(descriptor, 0, SEEK_SET);
   TLineReader reader(descriptor, block_size);
   std::string output;
+  if (whole) {
+    EXPECT_TRUE(reader.ForEachLine([&](std::string_view line) {
+      output += line;
+      output += "\r\n";
+      return true;
+    }));
+  }
   while (reader.ReadLine()) {
     output += reader.CurrentLine();
     output += "\r\n";
@@ -32,14 +40,33 @@ std::string LinesOf(const std::string& input, std::size_t block_size, bool* fail
 
 TEST(SiphonexLineReaderTest, FollowsLineRulesAtEveryBlockSize) {
   for (const testing::TLineRuleCase& line_case : testing::LineRuleCases()) {
-    for (std::size_t block_size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                   TLineReader::kDefaultBlockSize}) {
-      bool failed = true;
-      EXPECT_EQ(LinesOf(line_case.Input, block_size, &failed), line_case.Expected)
-          << line_case.Name << ", block size " << block_size;
-      EXPECT_FALSE(failed) << line_case.Name;
+    for (std::size_t block_size :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64},
+          std::size_t{65}, TLineReader::kDefaultBlockSize}) {
+      for (bool whole : {false, true}) {
+        bool failed = true;
+        EXPECT_EQ(LinesOf(line_case.Input, block_size, whole, &failed), line_case.Expected)
+            << line_case.Name << ", block size " << block_size << (whole ? ", whole lines" : "");
+        EXPECT_FALSE(failed) << line_case.Name;
+      }
     }
   }
+}
+
+TEST(SiphonexLineReaderTest, ForEachLineStopsWhenTheTakerSaysSo) {
+  const int descriptor = memfd_create("line-reader-test", 0);
+  ASSERT_GE(descriptor, 0);
+  const std::string input = "one\ntwo\nthree\n";
+  ASSERT_EQ(write(descriptor, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  lseek(descriptor, 0, SEEK_SET);
+  TLineReader reader(descriptor);
+  std::string taken;
+  EXPECT_FALSE(reader.ForEachLine([&](std::string_view line) {
+    taken += line;
+    return line != "two";
+  }));
+  EXPECT_EQ(taken, "onetwo");
+  close(descriptor);
 }
 
 TEST(SiphonexLineReaderTest, ReadErrorEndsInputAndIsReported) {
