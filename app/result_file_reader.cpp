@@ -85,15 +85,14 @@ class TInPlaceSplitter {
   }
 
   // Splits what has come in up to FILLED bytes of text; the last line waits for its end unless
-  // FINAL.
+  // FINAL. The new bytes are split as a reader thread splits a slice, and taken the same way.
   TSplitStop Feed(std::size_t filled, bool final) {
-    const bool whole = WalkLineEnds(Text, Scanned, filled, Walk,
-                                    [this](std::size_t from, std::size_t at, std::size_t tabs) {
-                                      return Emit(from, at, tabs);
-                                    });
-    Scanned = filled;
-    if (!whole) {
-      return TSplitStop::NoMemory;
+    if (filled > Scanned) {
+      Piece.Longest = LongestLine;
+      SplitSlice(Text, Scanned, filled, Piece);
+      if (TakeSlice(filled, Piece) == TSplitStop::NoMemory) {
+        return TSplitStop::NoMemory;
+      }
     }
     if (!final) {
       return TSplitStop::More;
@@ -128,7 +127,7 @@ class TInPlaceSplitter {
       return TSplitStop::NoMemory;
     }
     Lines.AppendStoredItems(slice.Items.data(), count, slice.TextBytes, slice.StoredBytes);
-    std::vector<void*>().swap(slice.Items);
+    slice.Items.clear();
     LongestLine = std::max(LongestLine, slice.Longest);
     Walk.LineStart = slice.TailStart;
     Walk.AfterCr = slice.EndsWithCr ? end : kNoLineEnd;
@@ -186,6 +185,8 @@ class TInPlaceSplitter {
   // Bytes looked at so far.
   std::size_t Scanned = 0;
   TLineWalk Walk;
+  // The lines of the bytes that Feed splits, kept for its next call.
+  TSliceLines Piece;
   int LongestLine = 0;
 };
 
@@ -203,6 +204,7 @@ bool SplitInParallel(const std::string& fileName, std::uint8_t* block, std::size
     const std::size_t got = fill.Wait(i);
     const bool short_slice = got < std::min(kSlice, size - i * kSlice);
     TSplitStop stop = splitter.TakeSlice(filled + got, fill.Lines(i));
+    std::vector<void*>().swap(fill.Lines(i).Items);
     filled += got;
     if (stop == TSplitStop::More && short_slice) {
       stop = splitter.Feed(filled, true);
@@ -378,6 +380,7 @@ struct TResultFileFollower::TState {
     for (std::size_t i = 0; i < fill.SliceCount(); ++i) {
       const std::size_t got = fill.Wait(i);
       const TSplitStop stop = Splitter.TakeSlice(Filled + got, fill.Lines(i));
+      std::vector<void*>().swap(fill.Lines(i).Items);
       Filled += got;
       BytesRead += got;
       taken += got;

@@ -360,17 +360,18 @@ TEST_F(ResultFileReaderTest, MissingFileIsNotOpened) {
 }
 
 TEST_F(ResultFileReaderTest, LowMemoryStopsTheReading) {
+  // Three reads of a slice each: memory runs low when the item array would grow for the second.
   std::string bytes;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 50000; ++i) {
     bytes += "line " + std::to_string(i) + "\r\n";
   }
   int asked = 0;
   TLineCollection lines;
   const TReadResult result =
-      ReadResultFile(FileWith(bytes), lines, [&asked] { return ++asked > 3; });
+      ReadResultFile(FileWith(bytes), lines, [&asked] { return ++asked > 2; });
   EXPECT_EQ(result.End, TReadEnd::OutOfMemory);
   EXPECT_GT(lines.Count(), 0);
-  EXPECT_LT(lines.Count(), 20000);
+  EXPECT_LT(lines.Count(), 50000);
   EXPECT_EQ(lines.LineAt(0), "line 0");
 }
 

@@ -66,7 +66,7 @@ void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lin
   std::size_t count = 0;
   std::size_t text_bytes = 0;
   std::size_t nonempty = 0;
-  int longest = 0;
+  int longest = lines.Longest;
   std::size_t first_end = kNoLineEnd;
   // Taken at once: the next line's length byte goes over it.
   char first_end_byte = 0;

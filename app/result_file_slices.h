@@ -37,11 +37,12 @@ struct TSliceLines {
   // The slice's last byte is a CR: an LF that starts the next one belongs to it.
   bool EndsWithCr = false;
   bool OutOfMemory = false;
+  // The widest of its lines, at least what it was before the split.
   int Longest = 0;
 };
 
 // Splits TEXT[BEGIN, END) into LINES by the one line rule (result_line_ends.h), writing each
-// line's length byte before it.
+// line's length byte before it. LINES' items and counts are set anew.
 void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lines);
 
 class TParallelFill {

@@ -137,7 +137,8 @@ TEST_F(ResultWindowTest, LowMemoryDropsTheWindowWithAMessage) {
     bytes += "line " + std::to_string(i) + "\r\n";
   }
   int asked = 0;
-  TResultViewer::LowMemoryTest = [&asked] { return ++asked > 2; };
+  // Memory runs low once the block for the text is had, before the lines' items are.
+  TResultViewer::LowMemoryTest = [&asked] { return ++asked > 1; };
   Terminal.Forget();
   EXPECT_EQ(Show(bytes), nullptr);
   EXPECT_TRUE(Terminal.Showed("Not enough memory"));
