@@ -83,7 +83,7 @@ TExitCode RunCapture(int input) {
     return kExitFailure;
   }
   static_assert(kMaxLineLength + 2 <= TCaptureFile::kBufferSize);
-  TLineReader lines(input);
+  TLineReader lines(input, TLineReader::kDefaultBlockSize, /*read_ahead=*/true);
   bool written = true;
   lines.BeforeWait = [&] { written = written && file->Flush(); };
   written =

@@ -10,8 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,12 +67,172 @@ std::uint64_t SpecialMask(const unsigned char* p, std::size_t count) {
 
 }  // namespace
 
-TLineReader::TLineReader(int descriptor, std::size_t block_size)
-    : Descriptor(descriptor),
-      BlockSize(block_size == 0 ? 1 : block_size),
-      Block(new unsigned char[BlockSize]) {}
+// Reads the input on a thread of its own into a few blocks, handed out in order. What the thread
+// uses is shared with it, so that a reader let go of while its thread still waits in a read (the
+// writer holds the pipe but writes nothing) need not wait: the thread is left to end on its own
+// when that read returns, and the process may end before.
+class TLineReader::TReadAhead {
+ public:
+  static constexpr std::size_t kBlocks = 4;
+
+  // Null when no thread can be started.
+  static std::unique_ptr<TReadAhead> Start(int descriptor, std::size_t block_size) {
+    std::unique_ptr<TReadAhead> ahead(new TReadAhead(descriptor, block_size));
+    try {
+      ahead->Reader = std::thread([shared = ahead->Shared] { Run(*shared); });
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+    return ahead;
+  }
+
+  ~TReadAhead() {
+    bool reading = false;
+    {
+      std::lock_guard<std::mutex> lock(Shared->Mutex);
+      Shared->Stop = true;
+      reading = Shared->Reading;
+    }
+    Shared->Changed.notify_all();
+    if (reading) {
+      Reader.detach();
+    } else {
+      Reader.join();
+    }
+  }
+
+  // The next block: its bytes at DATA; 0 once the input has ended (a read error in ERROR).
+  // The block handed out before goes back to be read into again. BEFOREWAIT is called first
+  // when no block is ready.
+  std::size_t Next(unsigned char*& data, const std::function<void()>& beforeWait, int& error) {
+    TShared& s = *Shared;
+    std::unique_lock<std::mutex> lock(s.Mutex);
+    if (Current != kNone) {
+      s.Free.push_back(Current);
+      Current = kNone;
+      s.Changed.notify_all();
+    }
+    if (Ended) {
+      return 0;
+    }
+    if (s.Filled.empty() && beforeWait) {
+      lock.unlock();
+      beforeWait();
+      lock.lock();
+    }
+    s.Changed.wait(lock, [&s] { return !s.Filled.empty(); });
+    const TFilled block = s.Filled.front();
+    s.Filled.pop_front();
+    if (block.Count == 0) {
+      Ended = true;
+      error = block.Error;
+      return 0;
+    }
+    Current = block.Slot;
+    data = s.Storage.get() + block.Slot * s.BlockSize;
+    return block.Count;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  struct TFilled {
+    std::size_t Slot;
+    std::size_t Count;
+    int Error;
+  };
+  struct TShared {
+    TShared(int descriptor, std::size_t block_size)
+        : Descriptor(descriptor),
+          BlockSize(block_size),
+          Storage(new unsigned char[kBlocks * block_size]) {
+      for (std::size_t slot = 0; slot < kBlocks; ++slot) {
+        Free.push_back(slot);
+      }
+    }
+    const int Descriptor;
+    const std::size_t BlockSize;
+    std::unique_ptr<unsigned char[]> Storage;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::deque<std::size_t> Free;
+    std::deque<TFilled> Filled;
+    bool Stop = false;
+    // The thread is in a read (or about to be): it cannot be waited for.
+    bool Reading = false;
+  };
+
+  TReadAhead(int descriptor, std::size_t block_size)
+      : Shared(std::make_shared<TShared>(descriptor, block_size)) {}
+
+  static void Run(TShared& s) {
+    for (;;) {
+      std::size_t slot = 0;
+      {
+        std::unique_lock<std::mutex> lock(s.Mutex);
+        s.Changed.wait(lock, [&s] { return s.Stop || !s.Free.empty(); });
+        if (s.Stop) {
+          return;
+        }
+        slot = s.Free.front();
+        s.Free.pop_front();
+        s.Reading = true;
+      }
+      ssize_t count = 0;
+      do {
+        count = read(s.Descriptor, s.Storage.get() + slot * s.BlockSize, s.BlockSize);
+      } while (count < 0 && errno == EINTR);
+      const int error = count < 0 ? errno : 0;
+      {
+        std::lock_guard<std::mutex> lock(s.Mutex);
+        s.Reading = false;
+        if (s.Stop) {
+          return;
+        }
+        s.Filled.push_back({slot, count > 0 ? static_cast<std::size_t>(count) : 0, error});
+      }
+      s.Changed.notify_all();
+      if (count <= 0) {
+        return;
+      }
+    }
+  }
+
+  std::shared_ptr<TShared> Shared;
+  std::thread Reader;
+  // The slot handed out last, and whether the end has been handed out.
+  std::size_t Current = kNone;
+  bool Ended = false;
+};
+
+TLineReader::TLineReader(int descriptor, std::size_t block_size, bool read_ahead)
+    : Descriptor(descriptor), BlockSize(block_size == 0 ? 1 : block_size) {
+  if (read_ahead) {
+    Ahead = TReadAhead::Start(Descriptor, BlockSize);
+  }
+  if (Ahead == nullptr) {
+    OwnBlock.reset(new unsigned char[BlockSize]);
+    Block = OwnBlock.get();
+  }
+}
+
+TLineReader::~TLineReader() = default;
 
 bool TLineReader::FillBlock() {
+  if (Ahead != nullptr) {
+    unsigned char* data = nullptr;
+    int error = 0;
+    const std::size_t count = Ahead->Next(data, BeforeWait, error);
+    if (count == 0) {
+      ReadError = error;
+      InputOver = true;
+      return false;
+    }
+    Block = data;
+    BlockStart = 0;
+    BlockEnd = count;
+    MaskValid = false;
+    return true;
+  }
   if (BeforeWait) {
     pollfd ready{Descriptor, POLLIN, 0};
     if (poll(&ready, 1, 0) == 0) {
@@ -75,7 +240,7 @@ bool TLineReader::FillBlock() {
     }
   }
   for (;;) {
-    ssize_t count = read(Descriptor, Block.get(), BlockSize);
+    ssize_t count = read(Descriptor, Block, BlockSize);
     if (count > 0) {
       BlockStart = 0;
       BlockEnd = static_cast<std::size_t>(count);
@@ -96,7 +261,7 @@ bool TLineReader::FillBlock() {
 void TLineReader::MarkSpecial(std::size_t from) {
   MaskBase = from - from % 64;
   const std::size_t count = BlockEnd - MaskBase < 64 ? BlockEnd - MaskBase : 64;
-  Mask = SpecialMask(Block.get() + MaskBase, count);
+  Mask = SpecialMask(Block + MaskBase, count);
   MaskValid = true;
 }
 
@@ -120,7 +285,7 @@ bool TLineReader::ReadLine() {
     if (BlockStart == BlockEnd && !FillBlock()) {
       break;
     }
-    const unsigned char* data = Block.get();
+    const unsigned char* data = Block;
     const unsigned char* position = data + BlockStart;
     const unsigned char* end = data + BlockEnd;
     const unsigned char* stop = data + FindSpecial(BlockStart);

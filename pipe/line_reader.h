@@ -41,7 +41,14 @@ class TLineReader {
  public:
   static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 
-  explicit TLineReader(int descriptor, std::size_t block_size = kDefaultBlockSize);
+  // With READ_AHEAD the input is read on a thread of its own, a few blocks ahead, so that the
+  // next block is being read while this one is split and its lines handed on (where no thread
+  // can be started it is read here all the same).
+  explicit TLineReader(int descriptor, std::size_t block_size = kDefaultBlockSize,
+                       bool read_ahead = false);
+  ~TLineReader();
+  TLineReader(const TLineReader&) = delete;
+  TLineReader& operator=(const TLineReader&) = delete;
 
   // Reads the next line into CurrentLine; false when the input has ended (end of file or a read
   // error). A last line without a line end is still delivered.
@@ -110,7 +117,7 @@ class TLineReader {
         continue;
       }
       const std::size_t length = stop - BlockStart;
-      line = {reinterpret_cast<const char*>(Block.get() + BlockStart),
+      line = {reinterpret_cast<const char*>(Block + BlockStart),
               length < kMaxLineLength ? length : kMaxLineLength};
       AfterCarriageReturn = byte == '\r';
       BlockStart = stop + 1;
@@ -120,9 +127,14 @@ class TLineReader {
   // Adds the text COUNT bytes at FROM to the line being read, up to the cut.
   void AddText(const unsigned char* from, std::size_t count);
 
+  class TReadAhead;
+
   int Descriptor;
   std::size_t BlockSize;
-  std::unique_ptr<unsigned char[]> Block;
+  // The block being split: this reader's own, or one of the read-ahead's.
+  std::unique_ptr<unsigned char[]> OwnBlock;
+  unsigned char* Block = nullptr;
+  std::unique_ptr<TReadAhead> Ahead;
   std::size_t BlockStart = 0;
   std::size_t BlockEnd = 0;
   // The special bytes of the block's 64 bytes from MaskBase, one bit each.

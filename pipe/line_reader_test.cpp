@@ -7,19 +7,22 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "pipe/testing/line_rule_cases.h"
 
 namespace siphonex {
 namespace {
 
-// The lines of INPUT, each with CR LF, taken one ReadLine at a time or (WHOLE) by ForEachLine.
-std::string LinesOf(const std::string& input, std::size_t block_size, bool whole, bool* failed) {
+// The lines of INPUT, each with CR LF, taken one ReadLine at a time or (WHOLE) by ForEachLine,
+// the input read here or (AHEAD) on the reader's own thread.
+std::string LinesOf(const std::string& input, std::size_t block_size, bool whole, bool ahead,
+                    bool* failed) {
   const int descriptor = memfd_create("line-reader-test", 0);
   EXPECT_GE(descriptor, 0);
   EXPECT_EQ(write(descriptor, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   lseek(descriptor, 0, SEEK_SET);
-  TLineReader reader(descriptor, block_size);
+  TLineReader reader(descriptor, block_size, ahead);
   std::string output;
   if (whole) {
     EXPECT_TRUE(reader.ForEachLine([&](std::string_view line) {
@@ -44,10 +47,13 @@ TEST(SiphonexLineReaderTest, FollowsLineRulesAtEveryBlockSize) {
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64},
           std::size_t{65}, TLineReader::kDefaultBlockSize}) {
       for (bool whole : {false, true}) {
-        bool failed = true;
-        EXPECT_EQ(LinesOf(line_case.Input, block_size, whole, &failed), line_case.Expected)
-            << line_case.Name << ", block size " << block_size << (whole ? ", whole lines" : "");
-        EXPECT_FALSE(failed) << line_case.Name;
+        for (bool ahead : {false, true}) {
+          bool failed = true;
+          EXPECT_EQ(LinesOf(line_case.Input, block_size, whole, ahead, &failed), line_case.Expected)
+              << line_case.Name << ", block size " << block_size << (whole ? ", whole lines" : "")
+              << (ahead ? ", read ahead" : "");
+          EXPECT_FALSE(failed) << line_case.Name;
+        }
       }
     }
   }
@@ -70,14 +76,63 @@ TEST(SiphonexLineReaderTest, ForEachLineStopsWhenTheTakerSaysSo) {
 }
 
 TEST(SiphonexLineReaderTest, ReadErrorEndsInputAndIsReported) {
-  // A descriptor opened for writing only cannot be read.
+  for (bool ahead : {false, true}) {
+    // A descriptor opened for writing only cannot be read.
+    int descriptors[2];
+    ASSERT_EQ(pipe(descriptors), 0);
+    {
+      TLineReader reader(descriptors[1], TLineReader::kDefaultBlockSize, ahead);
+      EXPECT_FALSE(reader.ReadLine());
+      EXPECT_TRUE(reader.Failed());
+    }
+    close(descriptors[0]);
+    close(descriptors[1]);
+  }
+}
+
+TEST(SiphonexLineReaderTest, ReadAheadEndsWhileTheWriterStillHoldsThePipe) {
+  // The reader is let go of after its first line, while its thread waits for more input that
+  // never comes: the end must not wait for the writer.
   int descriptors[2];
   ASSERT_EQ(pipe(descriptors), 0);
-  TLineReader reader(descriptors[1]);
-  EXPECT_FALSE(reader.ReadLine());
-  EXPECT_TRUE(reader.Failed());
+  ASSERT_EQ(write(descriptors[1], "one\n", 4), 4);
+  std::string seen;
+  {
+    TLineReader reader(descriptors[0], TLineReader::kDefaultBlockSize, true);
+    ASSERT_TRUE(reader.ReadLine());
+    seen = reader.CurrentLine();
+  }
+  EXPECT_EQ(seen, "one");
   close(descriptors[0]);
   close(descriptors[1]);
+}
+
+TEST(SiphonexLineReaderTest, ReadAheadWaitsForInputAndFlushesFirst) {
+  // Lines come in two writes; the second is made only once the reader, with the first line
+  // taken and nothing more to read, says that it is about to wait.
+  int descriptors[2];
+  ASSERT_EQ(pipe(descriptors), 0);
+  ASSERT_EQ(write(descriptors[1], "one\n", 4), 4);
+  TLineReader reader(descriptors[0], TLineReader::kDefaultBlockSize, true);
+  std::string taken;
+  std::thread writer;
+  reader.BeforeWait = [&] {
+    if (!taken.empty() && !writer.joinable()) {
+      writer = std::thread([&] {
+        EXPECT_EQ(write(descriptors[1], "two\n", 4), 4);
+        close(descriptors[1]);
+      });
+    }
+  };
+  EXPECT_TRUE(reader.ForEachLine([&](std::string_view line) {
+    taken += line;
+    taken += ';';
+    return true;
+  }));
+  ASSERT_TRUE(writer.joinable());
+  writer.join();
+  EXPECT_EQ(taken, "one;two;");
+  close(descriptors[0]);
 }
 
 }  // namespace
