@@ -26,7 +26,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/result_file_slices.h"
 #include "app/result_line_cells.h"
@@ -42,9 +41,8 @@ constexpr std::size_t kSlice = kResultSlice;
 // from the lines so far, rather than doubling (each doubling copies the array and touches new
 // memory).
 constexpr std::size_t kLinesToJudgeBy = 8 * 1024;
-// Files from this size on are read on several threads (result_file_slices.h), at most this many.
+// Files from this size on are read on several threads (result_file_slices.h).
 constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
-constexpr unsigned kReaderThreads = 4;
 // A growing file's backlog from this size on is read on those threads too.
 constexpr std::size_t kFollowInParallelFrom = 4 * kSlice;
 // The size of a huge page of memory, where the system has them.
@@ -194,9 +192,7 @@ class TInPlaceSplitter {
 // the file held them all and the split went on to the end, else false with END set.
 bool SplitInParallel(const std::string& fileName, std::uint8_t* block, std::size_t size,
                      TInPlaceSplitter& splitter, std::size_t& filled, TReadEnd& end) {
-  const unsigned threads =
-      std::min(kReaderThreads, std::max(1u, std::thread::hardware_concurrency()));
-  TParallelFill fill(fileName, reinterpret_cast<char*>(block + 1), size, threads);
+  TParallelFill fill(fileName, reinterpret_cast<char*>(block + 1), size);
   if (!fill.Started()) {
     return true;
   }
@@ -368,10 +364,7 @@ struct TResultFileFollower::TState {
   // Reads the next SIZE bytes, which the file holds, on reader threads and splits them; the
   // bytes taken (0 when no thread could start). End is set when reading or memory failed.
   std::size_t ReadInParallel(std::size_t size) {
-    const unsigned threads =
-        std::min(kReaderThreads, std::max(1u, std::thread::hardware_concurrency()));
-    TParallelFill fill(Descriptor, BytesRead, reinterpret_cast<char*>(Block + 1), Filled, size,
-                       threads);
+    TParallelFill fill(Descriptor, BytesRead, reinterpret_cast<char*>(Block + 1), Filled, size);
     if (!fill.Started()) {
       Parallel = false;
       return 0;

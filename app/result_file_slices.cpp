@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -143,49 +145,124 @@ struct TParallelFill::TShared {
   std::vector<std::size_t> Got;
   std::vector<TSliceLines> Lines;
   std::size_t SlicesDone = 0;
+  // Pool threads at work on this fill (under Mutex).
+  unsigned Active = 0;
   std::atomic<std::size_t> Next{0};
   std::atomic<bool> Stop{false};
   std::atomic<bool> ReadFailed{false};
 };
 
-TParallelFill::TParallelFill(const std::string& fileName, char* text, std::size_t size,
-                             unsigned threads)
+namespace {
+
+// The threads that read the slices of every fill, started once and kept: starting threads for
+// each fill costs more than reading a megabyte, and a growing file is filled again and again.
+// A fill is queued and each idle thread joins the one at the front until its slices are all
+// taken.
+class TSliceReaderPool {
+ public:
+  using TJob = std::function<void()>;
+
+  static TSliceReaderPool& Get() {
+    // Never destroyed: its threads wait for work until the process ends.
+    static TSliceReaderPool* pool = new TSliceReaderPool;
+    return *pool;
+  }
+
+  unsigned Threads() const { return Started; }
+
+  // Runs WORK on every idle thread, and on each that becomes idle while MORE says so.
+  void Add(TJob work, std::function<bool()> more) {
+    {
+      std::lock_guard<std::mutex> lock(Mutex);
+      Jobs.push_back({std::move(work), std::move(more)});
+    }
+    Changed.notify_all();
+  }
+
+ private:
+  TSliceReaderPool() {
+    const unsigned threads =
+        std::min(kSliceReaderThreads, std::max(1u, std::thread::hardware_concurrency()));
+    for (unsigned k = 0; k < threads; ++k) {
+      try {
+        std::thread([this] { Run(); }).detach();
+        ++Started;
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+
+  void Run() {
+    for (;;) {
+      TJob work;
+      {
+        std::unique_lock<std::mutex> lock(Mutex);
+        Changed.wait(lock, [this] {
+          while (!Jobs.empty() && !Jobs.front().More()) {
+            Jobs.pop_front();
+          }
+          return !Jobs.empty();
+        });
+        work = Jobs.front().Work;
+      }
+      work();
+    }
+  }
+
+  struct TQueued {
+    TJob Work;
+    std::function<bool()> More;
+  };
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::deque<TQueued> Jobs;
+  unsigned Started = 0;
+};
+
+}  // namespace
+
+TParallelFill::TParallelFill(const std::string& fileName, char* text, std::size_t size)
     : Shared(std::make_shared<TShared>(fileName, -1, 0, text, 0, size)) {
-  StartThreads(threads);
+  Queue();
 }
 
 TParallelFill::TParallelFill(int descriptor, std::size_t fileOffset, char* text, std::size_t at,
-                             std::size_t size, unsigned threads)
+                             std::size_t size)
     : Shared(std::make_shared<TShared>(std::string(), descriptor, fileOffset, text, at, size)) {
-  StartThreads(threads);
+  Queue();
 }
 
-void TParallelFill::StartThreads(unsigned threads) {
-  try {
-    for (unsigned k = 0; k < threads; ++k) {
-      Readers.emplace_back([shared = Shared] { ReadSlices(shared); });
-    }
-  } catch (const std::system_error&) {
-    // Fewer threads only make it slower; with none the caller reads the usual way.
+void TParallelFill::Queue() {
+  TSliceReaderPool& pool = TSliceReaderPool::Get();
+  Threads = pool.Threads();
+  if (Threads == 0) {
+    return;
   }
+  std::shared_ptr<TShared> shared = Shared;
+  pool.Add(
+      [shared] {
+        {
+          std::lock_guard<std::mutex> lock(shared->Mutex);
+          ++shared->Active;
+        }
+        ReadSlices(shared);
+        {
+          std::lock_guard<std::mutex> lock(shared->Mutex);
+          --shared->Active;
+        }
+        shared->Ready.notify_all();
+      },
+      [shared] { return shared->Next.load() < shared->Slices && !shared->Stop.load(); });
 }
 
 TParallelFill::~TParallelFill() {
   Shared->Stop.store(true);
-  bool all_read = false;
-  {
-    std::lock_guard<std::mutex> lock(Shared->Mutex);
-    all_read = Shared->SlicesDone == Shared->Slices;
-  }
-  for (std::thread& reader : Readers) {
-    // Waiting for a thread that has only its end left would cost the time until the system
-    // runs it again.
-    if (all_read) {
-      reader.detach();
-    } else {
-      reader.join();
-    }
-  }
+  // A thread still reading a slice writes into the text: it is waited for. Once every slice
+  // is read, or no thread is at work, nothing touches the text any more.
+  std::unique_lock<std::mutex> lock(Shared->Mutex);
+  Shared->Ready.wait(
+      lock, [this] { return Shared->SlicesDone == Shared->Slices || Shared->Active == 0; });
 }
 
 std::size_t TParallelFill::SliceCount() const { return Shared->Slices; }

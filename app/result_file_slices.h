@@ -1,23 +1,24 @@
 // Slices of a result file's text, for its reader (result_file_reader.h): the marks of the bytes
-// that end lines, and TParallelFill, which reads a large file into memory on several threads.
-// Each thread has a stream of its own, takes the next slice that nobody has taken and splits
-// the lines that start and end in it (SplitSlice) while the slice is still in its cache; the
-// reader then takes the slices in file order and joins the lines that cross from one to the
-// next. Reading a large file into new memory is mostly the system's work of providing that
-// memory, which goes on in parallel like the split.
+// that end lines, and TParallelFill, which reads a large file into memory on several threads
+// (a few, started once and kept for every fill). Each thread has a stream of its own, takes the
+// next slice that nobody has taken and splits the lines that start and end in it (SplitSlice)
+// while the slice is still in its cache; the reader then takes the slices in file order and
+// joins the lines that cross from one to the next. Reading a large file into new memory is mostly
+// the system's work of providing that memory, which goes on in parallel like the split.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/result_line_ends.h"
 
 // One read, split before the next: small enough to stay in the cache.
 inline constexpr std::size_t kResultSlice = 256 * 1024;
+// The threads that read slices, at most; started once, at the first fill.
+inline constexpr unsigned kSliceReaderThreads = 4;
 
 // What a slice holds of the lines that start in it behind its first line end and end in it.
 struct TSliceLines {
@@ -47,21 +48,20 @@ void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lin
 
 class TParallelFill {
  public:
-  // Fills TEXT[0, SIZE) from the start of FILENAME on at most THREADS threads.
-  TParallelFill(const std::string& fileName, char* text, std::size_t size, unsigned threads);
+  // Fills TEXT[0, SIZE) from the start of FILENAME.
+  TParallelFill(const std::string& fileName, char* text, std::size_t size);
   // Fills TEXT[AT, AT + SIZE) from the open file DESCRIPTOR's bytes from FILEOFFSET on (a file
   // that is still growing, read on where its reader stands); slices count from AT, and the
   // descriptor's own position is left as it was.
   TParallelFill(int descriptor, std::size_t fileOffset, char* text, std::size_t at,
-                std::size_t size, unsigned threads);
-  // Once every slice was read the threads end on their own, touching no text any more; before
-  // that they are stopped and waited for, so no read is still writing into the text.
+                std::size_t size);
+  // Waits for the slices being read into the text; the ones not yet begun are left.
   ~TParallelFill();
   TParallelFill(const TParallelFill&) = delete;
   TParallelFill& operator=(const TParallelFill&) = delete;
 
-  // False when no thread could be started: nothing is read then.
-  bool Started() const { return !Readers.empty(); }
+  // False when no reader thread could be started: nothing is read then.
+  bool Started() const { return Threads > 0; }
   std::size_t SliceCount() const;
   // Waits for slice I and gives the bytes it holds: less than a slice when the file ended there
   // or a read failed (Failed then).
@@ -71,11 +71,11 @@ class TParallelFill {
   bool Failed() const;
 
  private:
-  // What the threads share with this object, and keep while they still run.
+  // What the reader threads share with this object, and keep while they still run.
   struct TShared;
   static void ReadSlices(const std::shared_ptr<TShared>& shared);
-  void StartThreads(unsigned threads);
+  void Queue();
 
   std::shared_ptr<TShared> Shared;
-  std::vector<std::thread> Readers;
+  unsigned Threads = 0;
 };
