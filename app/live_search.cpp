@@ -8,9 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <system_error>
-#include <thread>
 
+#include "app/result_file_slices.h"
 #include "framework/app/program.h"
 #include "platform/cleanup_registry.h"
 #include "platform/private_directory.h"
@@ -33,16 +32,11 @@ std::string ReadStart(const std::string& path, std::size_t most) {
 }
 
 // Closes DESCRIPTOR, the last hold on a capture file whose name is gone: the system then gives
-// back the file's pages, which for a long result takes a while, so a thread of its own does it
+// back the file's pages, which for a long result takes a while, so a reader thread does it
 // while the end is drawn.
 void CloseAside(int descriptor) {
-  if (descriptor < 0) {
-    return;
-  }
-  try {
-    std::thread([descriptor] { close(descriptor); }).detach();
-  } catch (const std::system_error&) {
-    close(descriptor);
+  if (descriptor >= 0) {
+    RunAside([descriptor] { close(descriptor); });
   }
 }
 

@@ -222,6 +222,23 @@ class TSliceReaderPool {
 
 }  // namespace
 
+void RunAside(std::function<void()> work) {
+  TSliceReaderPool& pool = TSliceReaderPool::Get();
+  if (pool.Threads() == 0) {
+    work();
+    return;
+  }
+  // Taken by the first idle thread; one that sees it too late finds it gone.
+  auto taken = std::make_shared<std::atomic<bool>>(false);
+  pool.Add(
+      [taken, work = std::move(work)] {
+        if (!taken->exchange(true)) {
+          work();
+        }
+      },
+      [taken] { return !taken->load(); });
+}
+
 TParallelFill::TParallelFill(const std::string& fileName, char* text, std::size_t size)
     : Shared(std::make_shared<TShared>(fileName, -1, 0, text, 0, size)) {
   Queue();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ struct TSliceLines {
   // The widest of its lines, at least what it was before the split.
   int Longest = 0;
 };
+
+// Runs WORK once on one of the reader threads, soon: work that would hold up the caller (closing
+// the last descriptor of a large file, which gives back its pages) without a thread of its own
+// for it. Runs it here when no reader thread could be started.
+void RunAside(std::function<void()> work);
 
 // Splits TEXT[BEGIN, END) into LINES by the one line rule (result_line_ends.h), writing each
 // line's length byte before it. LINES' items and counts are set anew.
