@@ -4,6 +4,7 @@
 #define GREP_OUTPUT_H_
 
 #include <string>
+#include <string_view>
 
 namespace grepcom {
 
@@ -15,6 +16,8 @@ class Output {
 
   // Text to append; written out by Flush or once it grows large.
   std::string& Buffer() { return buffer_; }
+  // Appends BYTES, a large run (a whole file's output) written out at once; see output.cpp.
+  void Append(std::string_view bytes);
   void FlushIfLarge();
   bool Flush();
   // Writes what is left and closes the descriptor, so that a reader sees the end now rather
@@ -27,7 +30,11 @@ class Output {
   int Error() const { return error_; }
 
  private:
+  // Hands BYTES to the pipe on fd_ by reference; false when the system will not.
+  bool Splice(std::string_view bytes);
+
   int fd_;
+  bool pipe_ = false;
   std::string buffer_;
   int error_ = 0;
 };

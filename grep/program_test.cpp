@@ -255,6 +255,25 @@ TEST_F(ProgramTest, BigFileInSlicesKeepsLineNumbers) {
   EXPECT_EQ(run.Out, "File big.txt: 7 lines match\n");
 }
 
+TEST_F(ProgramTest, LargeOutputOfOneFileReachesAPipeWholeAndInOrder) {
+  // About 3 MB of lines from one file, held whole until printed and handed to the pipe in
+  // pieces, between two small files' lines.
+  std::string text;
+  std::string expected = "big/a.txt:1:x begin\n";
+  for (int k = 1; k <= 150000; ++k) {
+    const std::string line = "begin " + std::to_string(k) + " of the many lines";
+    text += line + "\n";
+    expected += "big/m.txt:" + std::to_string(k) + ":" + line + "\n";
+  }
+  expected += "big/z.txt:1:begin z\n";
+  Put("big/a.txt", "x begin\n");
+  Put("big/m.txt", text);
+  Put("big/z.txt", "begin z\n");
+  Outcome run = Grep({"-on", "begin", "big/*.txt"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(run.Out == expected) << run.Out.size() << " bytes against " << expected.size();
+}
+
 // Faults of the file system and of the output, one row each: a link loop, a FIFO and devices in
 // a tree, unreadable files and directories (rows skipped when running as root, which reads them
 // anyway), output to /dev/full and to a pipe nobody reads, and a file truncated mid-search.

@@ -533,7 +533,7 @@ class OrderedPrinter {
     ++files_seen_;
     ReportError(node);
     if (node.Formatted) {
-      out_.Buffer().append(node.Output);
+      out_.Append(node.Output);
       if (node.Selected > 0) {
         outcome_.AnySelected = true;
       }
