@@ -11,6 +11,7 @@
 #include "app/idle_rules.h"
 #include "app/keldor_commands.h"
 #include "app/open_results.h"
+#include "app/result_file_slices.h"
 #include "app/result_hint.h"
 #include "app/result_window.h"
 #include "app/save_results.h"
@@ -83,6 +84,9 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   LoadDesktopFileIfPresent(Messages(), StatusMessage);
   // 6. The first search dialog.
   OpenSearch();
+  // 7. The threads that read large results, so that the first such window does not wait for
+  //    them to start.
+  StartSliceReaders();
 }
 
 TMenuBar* TKeldorApp::InitMenuBar(TRect r) {

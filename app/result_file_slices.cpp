@@ -23,8 +23,9 @@
 namespace {
 
 constexpr std::size_t kNotYet = static_cast<std::size_t>(-1);
-// Items a slice starts with room for: lines of 32 bytes on average.
-constexpr std::size_t kSliceItemsGuess = kResultSlice / 32;
+// Items a slice starts with room for: lines of 16 bytes on average, so that a slice of source
+// lines (about 30 bytes) never grows its array, which would copy it into new memory.
+constexpr std::size_t kSliceItemsGuess = kResultSlice / 16;
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -221,6 +222,8 @@ class TSliceReaderPool {
 };
 
 }  // namespace
+
+void StartSliceReaders() { TSliceReaderPool::Get(); }
 
 void RunAside(std::function<void()> work) {
   TSliceReaderPool& pool = TSliceReaderPool::Get();

@@ -43,6 +43,10 @@ struct TSliceLines {
   int Longest = 0;
 };
 
+// Starts the reader threads now rather than at the first fill, so that the first large result
+// does not wait for them; they wait for work without waking.
+void StartSliceReaders();
+
 // Runs WORK once on one of the reader threads, soon: work that would hold up the caller (closing
 // the last descriptor of a large file, which gives back its pages) without a thread of its own
 // for it. Runs it here when no reader thread could be started.

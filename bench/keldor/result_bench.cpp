@@ -22,6 +22,7 @@
 #include "app/line_collection.h"
 #include "app/live_search.h"
 #include "app/option_text.h"
+#include "app/result_file_slices.h"
 #include "app/result_viewer.h"
 #include "app/result_window.h"
 #include "app/search_options.h"
@@ -58,9 +59,13 @@ void Report(const char* what, double seconds, TResultWindow* w) {
               lines.Count() > 0 ? static_cast<double>(lines.OverheadBytes()) / lines.Count() : 0.0);
 }
 
-// Keldor on a memory terminal of 100 x 30, as each measurement runs it.
+// Keldor on a memory terminal of 100 x 30, as each measurement runs it: the application and the
+// result reader threads it starts.
 struct TBenchApp {
-  TBenchApp() { App.Initialize(); }
+  TBenchApp() {
+    App.Initialize();
+    StartSliceReaders();
+  }
   TMemoryTerminal Terminal{100, 30};
   TApplication App{Terminal};
 };
