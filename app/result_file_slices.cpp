@@ -225,6 +225,34 @@ class TSliceReaderPool {
 
 void StartSliceReaders() { TSliceReaderPool::Get(); }
 
+void RunOnReaders(std::size_t count, const std::function<void(std::size_t)>& job) {
+  struct TRun {
+    std::atomic<std::size_t> Next{0};
+    std::mutex Mutex;
+    std::condition_variable Done;
+    std::size_t Finished = 0;
+  };
+  auto run = std::make_shared<TRun>();
+  // Each thread takes the next job until none is left; JOB stays valid, since this call waits
+  // for every job to have run.
+  auto take = [run, count, &job] {
+    for (std::size_t k = run->Next.fetch_add(1); k < count; k = run->Next.fetch_add(1)) {
+      job(k);
+      std::lock_guard<std::mutex> lock(run->Mutex);
+      if (++run->Finished == count) {
+        run->Done.notify_all();
+      }
+    }
+  };
+  TSliceReaderPool& pool = TSliceReaderPool::Get();
+  if (count > 1 && pool.Threads() > 0) {
+    pool.Add(take, [run, count] { return run->Next.load() < count; });
+  }
+  take();
+  std::unique_lock<std::mutex> lock(run->Mutex);
+  run->Done.wait(lock, [&] { return run->Finished == count; });
+}
+
 void RunAside(std::function<void()> work) {
   TSliceReaderPool& pool = TSliceReaderPool::Get();
   if (pool.Threads() == 0) {

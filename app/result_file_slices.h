@@ -47,6 +47,10 @@ struct TSliceLines {
 // does not wait for them; they wait for work without waking.
 void StartSliceReaders();
 
+// Runs JOB(0) to JOB(COUNT - 1), on this thread and the reader threads at once, and returns when
+// all have run.
+void RunOnReaders(std::size_t count, const std::function<void(std::size_t)>& job);
+
 // Runs WORK once on one of the reader threads, soon: work that would hold up the caller (closing
 // the last descriptor of a large file, which gives back its pages) without a thread of its own
 // for it. Runs it here when no reader thread could be started.

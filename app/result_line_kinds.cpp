@@ -1,7 +1,11 @@
 // The output forms of GREP.COM read back, one line at a time, and the tally over them.
 #include "app/result_line_kinds.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/line_collection.h"
+#include "app/result_file_slices.h"
 
 namespace {
 
@@ -171,48 +175,102 @@ TResultLine ClassifyLine(std::string_view line, const TResultFormat& format,
   return out;
 }
 
-void TResultTally::Update(const TLineCollection& lines) {
-  const bool counted = Format.Known && (Format.Count || Format.Names);
-  const bool dos_form = !(Format.Known && (Format.Unix || (Format.Names && !Format.Verbose)));
-  std::string_view previous = Scanned > 0 ? lines.LineAt(Scanned - 1) : std::string_view();
-  for (; Scanned < lines.Count(); ++Scanned) {
-    const std::string_view text = lines.LineAt(Scanned);
+namespace {
+
+// The tally of a run of lines, made on its own and then joined to the ones before it: the files
+// of the UNIX form without headers are counted where the name changes, which the join settles
+// at the run's start.
+struct TTallyPart {
+  long long Lines = 0;
+  long long Files = 0;
+  // The names of the first and last selected lines whose name is counted, and whether any was.
+  std::string_view FirstName;
+  std::string_view LastName;
+  bool Named = false;
+};
+
+TTallyPart TallyRange(const TLineCollection& lines, int from, int to, const TResultFormat& format) {
+  const bool counted = format.Known && (format.Count || format.Names);
+  const bool dos_form = !(format.Known && (format.Unix || (format.Names && !format.Verbose)));
+  const bool by_name = format.Known && format.Unix && !format.Verbose;
+  TTallyPart part;
+  std::string_view previous = from > 0 ? lines.LineAt(from - 1) : std::string_view();
+  for (int index = from; index < to; ++index) {
+    const std::string_view text = lines.LineAt(index);
     if (dos_form && !MayBeOtherThanSelected(text)) {
-      ++LineCount;
+      ++part.Lines;
       previous = text;
       continue;
     }
-    const TResultLine line = ClassifyLine(text, Format, previous);
+    const TResultLine line = ClassifyLine(text, format, previous);
     previous = text;
     switch (line.Kind) {
       case TLineKind::Header:
       case TLineKind::NameLine:
-        ++FileCount;
+        ++part.Files;
         break;
       case TLineKind::CountLine:
         if (line.Count > 0) {
-          ++FileCount;
+          ++part.Files;
         }
-        if (counted || !Format.Known) {
-          LineCount += line.Count;
+        if (counted || !format.Known) {
+          part.Lines += line.Count;
         }
         break;
       case TLineKind::Binary:
-        if (!(Format.Known && Format.Verbose)) {
-          ++FileCount;
+        if (!(format.Known && format.Verbose)) {
+          ++part.Files;
         }
         break;
       case TLineKind::NoFiles:
         break;
       case TLineKind::Selected:
-        ++LineCount;
-        if (Format.Known && Format.Unix && !Format.Verbose && line.Name != LastName) {
-          ++FileCount;
-          LastName = std::string(line.Name);
+        ++part.Lines;
+        if (by_name) {
+          if (!part.Named) {
+            part.FirstName = line.Name;
+            part.Named = true;
+          } else if (line.Name != part.LastName) {
+            ++part.Files;
+          }
+          part.LastName = line.Name;
         }
         break;
     }
   }
+  return part;
+}
+
+// New lines from this many on are tallied in parts on the reader threads as well.
+constexpr int kTallyInPartsFrom = 64 * 1024;
+
+}  // namespace
+
+void TResultTally::Update(const TLineCollection& lines) {
+  const int count = lines.Count();
+  if (Scanned >= count) {
+    return;
+  }
+  const int parts =
+      count - Scanned >= kTallyInPartsFrom ? static_cast<int>(kSliceReaderThreads) : 1;
+  std::vector<TTallyPart> tallies(static_cast<std::size_t>(parts));
+  const int from = Scanned;
+  const int each = (count - from + parts - 1) / parts;
+  RunOnReaders(static_cast<std::size_t>(parts), [&](std::size_t k) {
+    const int begin = from + static_cast<int>(k) * each;
+    tallies[k] = TallyRange(lines, begin, std::min(count, begin + each), Format);
+  });
+  for (const TTallyPart& part : tallies) {
+    LineCount += part.Lines;
+    FileCount += part.Files;
+    if (part.Named) {
+      if (part.FirstName != LastName) {
+        ++FileCount;
+      }
+      LastName = std::string(part.LastName);
+    }
+  }
+  Scanned = count;
 }
 
 long long TResultTally::Lines() const {

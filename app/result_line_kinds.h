@@ -48,6 +48,7 @@ class TResultTally {
 
  private:
   TResultFormat Format;
+  // The lines tallied so far; many new ones are tallied in parts on several threads.
   int Scanned = 0;
   long long LineCount = 0;
   long long FileCount = 0;

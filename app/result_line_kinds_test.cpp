@@ -41,6 +41,39 @@ TEST(ResultSearchTest, ReadsTheArgumentsAsGrepDoes) {
   EXPECT_EQ(GroupedNumber(999), "999");
 }
 
+TEST(ResultTallyTest, ManyLinesTalliedAtOnceCountAsLineByLine) {
+  // Enough lines at once to be tallied in parts on several threads; the files change every 997
+  // lines, so a change falls on no part's edge but for chance, and one run of a name spans
+  // every edge. Tallied a line at a time, the same lines are the reference.
+  for (const char* letters : {"", "o", "on"}) {
+    SCOPED_TRACE(std::string("-") + letters);
+    const TResultSearch search =
+        SearchFromArguments({std::string("-r") + letters, "x"}, "x", "", "/");
+    const bool unix_form = std::string(letters).find('o') != std::string::npos;
+    TLineCollection lines;
+    for (int k = 0; k < 300000; ++k) {
+      const std::string name = "f" + std::to_string(k / 997 % 7) + ".c";
+      if (!unix_form && k % 997 == 0) {
+        lines.AppendLine("File " + name + ":");
+      }
+      lines.AppendLine(unix_form ? name + ":" + std::to_string(k) + ":x"
+                                 : "x " + std::to_string(k));
+    }
+    TResultTally at_once(search.Format());
+    at_once.Update(lines);
+    TResultTally one_by_one(search.Format());
+    TLineCollection growing;
+    for (int i = 0; i < lines.Count(); ++i) {
+      growing.AppendLine(lines.LineAt(i));
+      one_by_one.Update(growing);
+    }
+    EXPECT_EQ(at_once.Lines(), 300000);
+    EXPECT_EQ(at_once.Lines(), one_by_one.Lines());
+    EXPECT_EQ(at_once.Files(), one_by_one.Files());
+    EXPECT_EQ(at_once.Files(), (300000 + 996) / 997);
+  }
+}
+
 TEST(ResultTallyTest, CountsLinesAndFilesInEachForm) {
   struct TCase {
     const char* Letters;
