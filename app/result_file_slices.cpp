@@ -208,6 +208,8 @@ class TSliceReaderPool {
         work = Jobs.front().Work;
       }
       work();
+      // What the job holds (a fill's shared state) is let go of now, not at the next job.
+      work = nullptr;
     }
   }
 
