@@ -1,13 +1,13 @@
 // TParallelFill; see result_file_slices.h.
 #include "app/result_file_slices.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -26,10 +26,6 @@ constexpr std::size_t kNotYet = static_cast<std::size_t>(-1);
 // Items a slice starts with room for: lines of 16 bytes on average, so that a slice of source
 // lines (about 30 bytes) never grows its array, which would copy it into new memory.
 constexpr std::size_t kSliceItemsGuess = kResultSlice / 16;
-
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // Reads up to WANT bytes at OFFSET of DESCRIPTOR into TO; fewer at the file's end or on a
 // failure (FAILED then set).
@@ -122,18 +118,30 @@ void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lin
 struct TParallelFill::TShared {
   TShared(const std::string& fileName, int descriptor, std::size_t fileOffset, char* text,
           std::size_t at, std::size_t size)
-      : FileName(fileName),
-        Descriptor(descriptor),
+      : Owned(fileName.empty() ? -1 : open(fileName.c_str(), O_RDONLY | O_CLOEXEC)),
+        Descriptor(fileName.empty() ? descriptor : Owned),
         FileOffset(fileOffset),
         Text(text),
         At(at),
         Size(size),
         Slices((size + kResultSlice - 1) / kResultSlice),
         Got(Slices, kNotYet),
-        Lines(Slices) {}
+        Lines(Slices) {
+    if (Descriptor < 0) {
+      ReadFailed.store(true);
+    }
+  }
+  ~TShared() {
+    if (Owned >= 0) {
+      close(Owned);
+    }
+  }
+  TShared(const TShared&) = delete;
+  TShared& operator=(const TShared&) = delete;
 
-  const std::string FileName;
-  // When not negative, the slices come from this descriptor by pread, FileOffset on.
+  // The file opened for this fill by name, if it was named.
+  const int Owned;
+  // The slices come from this descriptor by pread, FileOffset on.
   const int Descriptor;
   const std::size_t FileOffset;
   char* const Text;
@@ -296,7 +304,7 @@ void TParallelFill::Queue() {
           std::lock_guard<std::mutex> lock(shared->Mutex);
           ++shared->Active;
         }
-        ReadSlices(shared);
+        ReadSlices(shared, shared->Slices);
         {
           std::lock_guard<std::mutex> lock(shared->Mutex);
           --shared->Active;
@@ -322,38 +330,38 @@ TSliceLines& TParallelFill::Lines(std::size_t i) { return Shared->Lines[i]; }
 bool TParallelFill::Failed() const { return Shared->ReadFailed.load(); }
 
 std::size_t TParallelFill::Wait(std::size_t i) {
+  // While slice I is not in, this thread reads the next slice that nobody has taken.
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(Shared->Mutex);
+      if (Shared->Got[i] != kNotYet) {
+        return Shared->Got[i];
+      }
+    }
+    if (!ReadSlices(Shared, 1)) {
+      break;
+    }
+  }
   std::unique_lock<std::mutex> lock(Shared->Mutex);
   Shared->Ready.wait(lock, [&] { return Shared->Got[i] != kNotYet; });
   return Shared->Got[i];
 }
 
-void TParallelFill::ReadSlices(const std::shared_ptr<TShared>& shared) {
+bool TParallelFill::ReadSlices(const std::shared_ptr<TShared>& shared, std::size_t most) {
   TShared& s = *shared;
-  std::unique_ptr<std::FILE, TFileCloser> file;
-  if (s.Descriptor < 0) {
-    file.reset(std::fopen(s.FileName.c_str(), "rb"));
-    if (file != nullptr) {
-      std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  std::size_t taken = 0;
+  for (; taken < most; ++taken) {
+    const std::size_t i = s.Next.fetch_add(1);
+    if (i >= s.Slices) {
+      break;
     }
-  }
-  for (std::size_t i = s.Next.fetch_add(1); i < s.Slices; i = s.Next.fetch_add(1)) {
     const std::size_t offset = i * kResultSlice;
     const std::size_t want = std::min(kResultSlice, s.Size - offset);
     std::size_t got = 0;
-    if (s.Stop.load()) {
-      // The split has ended: what is left is not wanted.
-    } else if (s.Descriptor >= 0) {
+    // Once the split has ended (Stop), what is left is not wanted.
+    if (!s.Stop.load() && s.Descriptor >= 0) {
       got = ReadAt(s.Descriptor, s.Text + s.At + offset, want, s.FileOffset + offset, s.ReadFailed);
       SplitSlice(s.Text, s.At + offset, s.At + offset + got, s.Lines[i]);
-    } else if (file == nullptr ||
-               std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
-      s.ReadFailed.store(true);
-    } else {
-      got = std::fread(s.Text + offset, 1, want, file.get());
-      if (got < want && std::ferror(file.get()) != 0) {
-        s.ReadFailed.store(true);
-      }
-      SplitSlice(s.Text, offset, offset + got, s.Lines[i]);
     }
     {
       std::lock_guard<std::mutex> lock(s.Mutex);
@@ -362,4 +370,5 @@ void TParallelFill::ReadSlices(const std::shared_ptr<TShared>& shared) {
     }
     s.Ready.notify_all();
   }
+  return taken > 0;
 }

@@ -77,8 +77,8 @@ class TParallelFill {
   // False when no reader thread could be started: nothing is read then.
   bool Started() const { return Threads > 0; }
   std::size_t SliceCount() const;
-  // Waits for slice I and gives the bytes it holds: less than a slice when the file ended there
-  // or a read failed (Failed then).
+  // Waits for slice I, reading slices not yet taken meanwhile, and gives the bytes it holds:
+  // less than a slice when the file ended there or a read failed (Failed then).
   std::size_t Wait(std::size_t i);
   // The lines of slice I, once waited for; the caller may take its items.
   TSliceLines& Lines(std::size_t i);
@@ -87,7 +87,8 @@ class TParallelFill {
  private:
   // What the reader threads share with this object, and keep while they still run.
   struct TShared;
-  static void ReadSlices(const std::shared_ptr<TShared>& shared);
+  // Reads and splits up to MOST slices that nobody has taken; false when none was left.
+  static bool ReadSlices(const std::shared_ptr<TShared>& shared, std::size_t most);
   void Queue();
 
   std::shared_ptr<TShared> Shared;
