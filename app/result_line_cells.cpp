@@ -35,22 +35,17 @@ void PutPlainLine(TDrawBuffer& buf, std::string_view line, int first, int width,
 }  // namespace
 
 int ShownWidth(std::string_view line) {
-  // Every line read is measured, so ASCII (one cell a byte, a tab to its stop) is taken bytewise
-  // and only other characters are decoded.
+  // The text between tabs is measured as text.h measures any text; a tab goes to its stop.
   int column = 0;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    const auto byte = static_cast<unsigned char>(line[at]);
-    if (byte < 0x80) {
-      column = byte == '\t' ? NextTabStop(column) : column + 1;
-      ++at;
-      continue;
+  for (;;) {
+    const std::size_t tab = line.find('\t');
+    column += TextWidth(line.substr(0, tab));
+    if (tab == std::string_view::npos) {
+      return column;
     }
-    const TDecodedChar c = DecodeChar(line.substr(at));
-    column += c.Width;
-    at += c.Bytes;
+    column = NextTabStop(column);
+    line.remove_prefix(tab + 1);
   }
-  return column;
 }
 
 void PutResultLine(TDrawBuffer& buf, std::string_view line, int first, int width, uint8_t attr,
