@@ -199,8 +199,8 @@ bool SplitInParallel(const std::string& fileName, std::uint8_t* block, std::size
   for (std::size_t i = 0; i < fill.SliceCount(); ++i) {
     const std::size_t got = fill.Wait(i);
     const bool short_slice = got < std::min(kSlice, size - i * kSlice);
-    TSplitStop stop = splitter.TakeSlice(filled + got, fill.Lines(i));
-    std::vector<void*>().swap(fill.Lines(i).Items);
+    TSliceLines slice = fill.Take(i);
+    TSplitStop stop = splitter.TakeSlice(filled + got, slice);
     filled += got;
     if (stop == TSplitStop::More && short_slice) {
       stop = splitter.Feed(filled, true);
@@ -372,8 +372,8 @@ struct TResultFileFollower::TState {
     std::size_t taken = 0;
     for (std::size_t i = 0; i < fill.SliceCount(); ++i) {
       const std::size_t got = fill.Wait(i);
-      const TSplitStop stop = Splitter.TakeSlice(Filled + got, fill.Lines(i));
-      std::vector<void*>().swap(fill.Lines(i).Items);
+      TSliceLines slice = fill.Take(i);
+      const TSplitStop stop = Splitter.TakeSlice(Filled + got, slice);
       Filled += got;
       BytesRead += got;
       taken += got;

@@ -55,7 +55,8 @@ void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lin
   // the length bytes written as chars, so each would be read back from memory line by line.
   std::vector<void*>& items = lines.Items;
   try {
-    items.resize(kSliceItemsGuess);
+    // Each line has a line end of its own, so a small piece (a growing file's) needs few.
+    items.resize(std::min(kSliceItemsGuess, end - begin));
   } catch (const std::bad_alloc&) {
     lines.OutOfMemory = true;
     return;
@@ -82,7 +83,7 @@ void SplitSlice(char* text, std::size_t begin, std::size_t end, TSliceLines& lin
         }
         if (count == room) {
           try {
-            items.resize(room * 2);
+            items.resize(std::max<std::size_t>(16, room * 2));
           } catch (const std::bad_alloc&) {
             return false;
           }
@@ -179,8 +180,9 @@ class TSliceReaderPool {
 
   unsigned Threads() const { return Started; }
 
-  // Runs WORK on every idle thread, and on each that becomes idle while MORE says so.
-  void Add(TJob work, std::function<bool()> more) {
+  // Runs WORK on every idle thread, and on each that becomes idle while MORE says so; without
+  // MORE, once, on the first idle thread.
+  void Add(TJob work, std::function<bool()> more = nullptr) {
     {
       std::lock_guard<std::mutex> lock(Mutex);
       Jobs.push_back({std::move(work), std::move(more)});
@@ -208,12 +210,17 @@ class TSliceReaderPool {
       {
         std::unique_lock<std::mutex> lock(Mutex);
         Changed.wait(lock, [this] {
-          while (!Jobs.empty() && !Jobs.front().More()) {
+          while (!Jobs.empty() && Jobs.front().More && !Jobs.front().More()) {
             Jobs.pop_front();
           }
           return !Jobs.empty();
         });
-        work = Jobs.front().Work;
+        if (Jobs.front().More) {
+          work = Jobs.front().Work;
+        } else {
+          work = std::move(Jobs.front().Work);
+          Jobs.pop_front();
+        }
       }
       work();
       // What the job holds (a fill's shared state) is let go of now, not at the next job.
@@ -269,15 +276,7 @@ void RunAside(std::function<void()> work) {
     work();
     return;
   }
-  // Taken by the first idle thread; one that sees it too late finds it gone.
-  auto taken = std::make_shared<std::atomic<bool>>(false);
-  pool.Add(
-      [taken, work = std::move(work)] {
-        if (!taken->exchange(true)) {
-          work();
-        }
-      },
-      [taken] { return !taken->load(); });
+  pool.Add(std::move(work));
 }
 
 TParallelFill::TParallelFill(const std::string& fileName, char* text, std::size_t size)
@@ -325,7 +324,7 @@ TParallelFill::~TParallelFill() {
 
 std::size_t TParallelFill::SliceCount() const { return Shared->Slices; }
 
-TSliceLines& TParallelFill::Lines(std::size_t i) { return Shared->Lines[i]; }
+TSliceLines TParallelFill::Take(std::size_t i) { return std::move(Shared->Lines[i]); }
 
 bool TParallelFill::Failed() const { return Shared->ReadFailed.load(); }
 

@@ -80,8 +80,8 @@ class TParallelFill {
   // Waits for slice I, reading slices not yet taken meanwhile, and gives the bytes it holds:
   // less than a slice when the file ended there or a read failed (Failed then).
   std::size_t Wait(std::size_t i);
-  // The lines of slice I, once waited for; the caller may take its items.
-  TSliceLines& Lines(std::size_t i);
+  // The lines of slice I, once waited for, handed over (the fill keeps none of them).
+  TSliceLines Take(std::size_t i);
   bool Failed() const;
 
  private:
