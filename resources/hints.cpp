@@ -1,4 +1,4 @@
-// "Hints": the status line's hint for each help context, keys 10015 to 10347. The status line
+// "Hints": the status line's hint for each help context, keys 10015 to 10359. The status line
 // shows the text stored under the help context of the highlighted menu item or the focused
 // control. The keys that a menu item or control links to are named (support/help_contexts.h);
 // the many others are never selected by the program and keep their numbers: they hold texts of
@@ -184,6 +184,18 @@ constexpr TStringEntry kHints[] = {
     {hcFindPrevious, "Find the previous line holding the text"},
     {hcResultWindow, "Enter opens the line in the editor, Ctrl-F finds a text"},
     {hcHelpWindow, "Use cursor keys to read the help, Esc to close it"},
+    {hcSearchAsYouType, "Search while you type in the search dialog, in one reused window"},
+    {hcRememberSearches, "Keep the search texts, masks and the last search across restarts"},
+    {hcContextLines, "Show lines around each found line (0 for none)"},
+    {hcExtendedRegex, "Search with extended regular expressions (alternation, groups, \\b)"},
+    {hcIgnoreFiles, "Leave out what .gitignore and .ignore files leave out"},
+    {hcArchives, "Search inside compressed files and archives"},
+    {hcNarrow, "Filter the lines of the active result window as you type"},
+    {hcPreview, "Show the file around the focused line beside the result window"},
+    {hcNextFile, "Go to the first line of the next file"},
+    {hcPreviousFile, "Go to the first line of the previous file"},
+    {hcReplace, "Replace the found text in the files, after a review of every change"},
+    {hcUndoReplace, "Undo the last replace, file by file"},
 };
 
 }  // namespace

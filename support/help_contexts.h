@@ -82,4 +82,18 @@ enum : uint16_t {
   hcFindPrevious = 10345,
   hcResultWindow = 10346,
   hcHelpWindow = 10347,
+
+  // Additions.
+  hcSearchAsYouType = 10348,
+  hcRememberSearches = 10349,
+  hcContextLines = 10350,
+  hcExtendedRegex = 10351,
+  hcIgnoreFiles = 10352,
+  hcArchives = 10353,
+  hcNarrow = 10354,
+  hcPreview = 10355,
+  hcNextFile = 10356,
+  hcPreviousFile = 10357,
+  hcReplace = 10358,
+  hcUndoReplace = 10359,
 };

@@ -34,4 +34,18 @@ enum : uint16_t {
   cmFindInWindow = 133,
   cmFindNext = 134,
   cmFindPrevious = 135,
+  // Additions: the search-as-you-type and history settings, GREP's added options, and the result
+  // window's narrowing, preview, file jumps and replace.
+  cmSearchAsYouType = 136,
+  cmRememberSearches = 137,
+  cmContextLines = 138,
+  cmExtendedRegex = 139,
+  cmIgnoreFiles = 140,
+  cmArchives = 141,
+  cmNarrow = 142,
+  cmPreview = 143,
+  cmNextFile = 144,
+  cmPreviousFile = 145,
+  cmReplace = 146,
+  cmUndoReplace = 147,
 };
