@@ -14,9 +14,11 @@
 #include "app/help/help_service.h"
 #include "app/idle_rules.h"
 #include "app/results/actions/open_results.h"
+#include "app/results/actions/result_actions.h"
 #include "app/results/actions/save_results.h"
 #include "app/results/read/result_file_slices.h"
 #include "app/results/view/result_hint.h"
+#include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
@@ -63,6 +65,9 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
       Resource(resource),
       MessageTexts(TMessageTable::Load(resource)),
       Search(search) {
+  // Result viewers take their features and message texts from here.
+  AttachResultActions();
+  TResultViewer::Wiring.Message = KeldorMessage;
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
   // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names

@@ -3,6 +3,7 @@
 // saved file read by what its lines look like), the editor's words, and the editor really
 // started on the plain terminal: a fixture editor records its arguments and working directory.
 #include "app/results/actions/edit_line.h"
+#include "app/results/actions/result_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,8 @@ class EditorStartTest : public ::testing::Test {
  protected:
   EditorStartTest() : Terminal(80, 25), App(Terminal) {
     App.Initialize();
+    // The viewer's features, as the application attaches them.
+    AttachResultActions();
     WriteTextFile(Dir / "src.c", "one\nint two\n");
     WriteTextFile(
         Dir / "editor",

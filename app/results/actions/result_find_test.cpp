@@ -2,6 +2,7 @@
 // it, F3 and Shift-F3 moving the focus line and scrolling to it, "Not found" on the status line
 // with the focus left where it was, and the dialog's text and check box.
 #include "app/results/actions/result_find.h"
+#include "app/results/actions/result_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@ class FindInWindowTest : public ::testing::Test {
  protected:
   FindInWindowTest() : Terminal(80, 25), App(Terminal) {
     App.Initialize();
+    // The viewer's features, as the application attaches them.
+    AttachResultActions();
     std::string bytes;
     for (int i = 0; i < 60; ++i) {
       bytes += (i == 5 || i == 50 ? "the Needle " : "hay ") + std::to_string(i) + "\r\n";

@@ -5,18 +5,17 @@
 
 #include <algorithm>
 
-#include "app/keldor_app.h"
-#include "app/results/actions/edit_line.h"
-#include "app/results/actions/result_find.h"
 #include "app/results/lines/result_highlight.h"
 #include "framework/app/low_memory.h"
 #include "framework/core/format.h"
 #include "framework/core/keys.h"
 #include "framework/dialogs/message_box.h"
 #include "framework/views/scroll_bar.h"
+#include "support/message_table.h"
 #include "support/stored_commands.h"
 
 TLowMemoryTest TResultViewer::LowMemoryTest = [] { return LowMemory(); };
+TViewerWiring TResultViewer::Wiring;
 
 namespace {
 
@@ -25,6 +24,23 @@ constexpr uint16_t kCannotOpenKey = 420;
 
 // The scroller's two colours of the window, then the window's match colour.
 const TPalette kViewerPalette("\x06\x07\x09", 3);
+
+// The keys that the viewer hands its features as commands.
+struct TKeyCommand {
+  uint16_t KeyCode;
+  uint16_t Command;
+};
+constexpr TKeyCommand kKeyCommands[] = {
+    {kbEnter, cmEditLine},
+    {kbCtrlF, cmFindInWindow},
+    {kbF3, cmFindNext},
+    {kbShiftF3, cmFindPrevious},
+};
+
+std::string MessageText(uint16_t key) {
+  const auto& message = TResultViewer::Wiring.Message;
+  return message ? message(key) : ReadMessage(nullptr, key);
+}
 
 }  // namespace
 
@@ -61,7 +77,7 @@ void TResultViewer::LoadFile(const std::string& fileName, const std::string& sho
     case TReadEnd::Complete:
       break;
     case TReadEnd::NotOpened:
-      MessageBox(KeldorMessage(kCannotOpenKey) + " " + shownName + ".", mfError | mfOKButton);
+      MessageBox(MessageText(kCannotOpenKey) + " " + shownName + ".", mfError | mfOKButton);
       IsValid = false;
       LongestLine = 0;
       break;
@@ -184,10 +200,13 @@ void TResultViewer::ScrollDraw() {
   }
 }
 
-void TResultViewer::EditFocusLine() {
-  if (FocusLine < Lines->Count()) {
-    EditResultLine(*this, FocusLine);
+bool TResultViewer::Offer(TEvent& event) {
+  for (const TViewerFeature& feature : Wiring.Features) {
+    if (feature(*this, event)) {
+      return true;
+    }
   }
+  return false;
 }
 
 void TResultViewer::HandleEvent(TEvent& event) {
@@ -202,7 +221,8 @@ void TResultViewer::HandleEvent(TEvent& event) {
       if (line < Lines->Count()) {
         FocusOn(line);
         if (event.Mouse.DoubleClick) {
-          EditFocusLine();
+          TEvent edit = TEvent::Command(cmEditLine);
+          Offer(edit);
         }
       }
       ClearEvent(event);
@@ -231,20 +251,6 @@ void TResultViewer::HandleEvent(TEvent& event) {
       case kbCtrlPgDn:
         FocusOn(Lines->Count() - 1);
         break;
-      case kbEnter:
-        EditFocusLine();
-        break;
-      // The menu turns these keys into commands while the items are enabled; here they work
-      // without the menu, too.
-      case kbCtrlF:
-        FindInViewer(*this, TFindStep::Dialog);
-        break;
-      case kbF3:
-        FindInViewer(*this, TFindStep::Next);
-        break;
-      case kbShiftF3:
-        FindInViewer(*this, TFindStep::Previous);
-        break;
       default:
         handled = false;
         break;
@@ -254,27 +260,21 @@ void TResultViewer::HandleEvent(TEvent& event) {
       return;
     }
   }
-  if (event.What == evCommand) {
-    switch (event.Message.Command) {
-      case cmEditLine:
-        EditFocusLine();
+  if (event.What == evKeyDown) {
+    // The menu turns the find keys into commands while its items are enabled; here they work
+    // without the menu, too.
+    for (const TKeyCommand& key : kKeyCommands) {
+      if (event.KeyDown.KeyCode == key.KeyCode) {
+        TEvent command = TEvent::Command(key.Command);
+        Offer(command);
         ClearEvent(event);
         return;
-      case cmFindInWindow:
-        FindInViewer(*this, TFindStep::Dialog);
-        ClearEvent(event);
-        return;
-      case cmFindNext:
-        FindInViewer(*this, TFindStep::Next);
-        ClearEvent(event);
-        return;
-      case cmFindPrevious:
-        FindInViewer(*this, TFindStep::Previous);
-        ClearEvent(event);
-        return;
-      default:
-        break;
+      }
     }
+  }
+  if (event.What == evCommand && Offer(event)) {
+    ClearEvent(event);
+    return;
   }
   TScroller::HandleEvent(event);
 }

@@ -2,14 +2,18 @@
 // file into its TLineCollection while it is made (result_file_reader.h), sets the scroll range
 // from the widest line and the number of lines, and draws the lines with their tabs expanded
 // and every other control byte shown as its glyph (result_line_cells.h). A focus line, moved by
-// the vertical keys and the mouse, is where Enter, a double click and Window|Edit line open the
-// editor (edit_line.h) and where find (result_find.h) starts. When the viewer knows the search
+// the vertical keys and the mouse, is where the features attached from outside act: the viewer
+// turns Enter, a double click and the find keys into commands and offers each command to its
+// Wiring's features (editing a line, find), which the application attaches; the viewer itself
+// knows no feature and not the application. When the viewer knows the search
 // that made it (result_search_info.h), it marks the matches in the rows it draws
 // (result_highlight.h) and counts lines and files (result_line_kinds.h). A viewer whose file
 // could not be read whole reports itself invalid, so the application's view validation drops
 // its window; the user has been told why.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,18 @@
 #include "framework/views/scroller.h"
 
 class TResultHighlight;
+class TResultViewer;
+
+// A feature acting on a result viewer from outside: offered each command the viewer gets (its
+// own keys arrive as commands too), it returns true when it took the command.
+using TViewerFeature = std::function<bool(TResultViewer& viewer, TEvent& event)>;
+
+// What the application attaches to every result viewer.
+struct TViewerWiring {
+  std::vector<TViewerFeature> Features;
+  // The text of stored message KEY; without one, the stand-in text of a missing message.
+  std::function<std::string(uint16_t key)> Message;
+};
 
 class TResultViewer : public TScroller {
  public:
@@ -60,6 +76,7 @@ class TResultViewer : public TScroller {
 
   // The low-memory condition that LoadFile asks while it reads; the framework's by default.
   static TLowMemoryTest LowMemoryTest;
+  static TViewerWiring Wiring;
 
   std::unique_ptr<TLineCollection> Lines;
   bool IsValid = true;
@@ -69,7 +86,8 @@ class TResultViewer : public TScroller {
  private:
   // Moves the focus by DELTA lines; a page move scrolls the view along with it.
   void MoveFocus(int delta, bool page);
-  void EditFocusLine();
+  // Offers EVENT, a command, to the features; true when one took it.
+  bool Offer(TEvent& event);
 
   int LongestLine = 0;
   TResultSearch SearchInfo;

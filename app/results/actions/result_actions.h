@@ -1,0 +1,8 @@
+// The features that act on a result viewer's lines from outside it: editing the focus line
+// (edit_line.h) and find (result_find.h). AttachResultActions hands them to every result viewer
+// (result_viewer.h's Wiring); the application calls it once, as do tests that drive a viewer
+// without the application. Later features (narrowing, a preview, replace) join the list here.
+#pragma once
+
+// Sets the viewers' features to those of this folder.
+void AttachResultActions();
