@@ -57,22 +57,11 @@ std::string TResultLineCount::CountText() {
     return std::string();
   }
   const TResultTally& tally = Viewer->Tally();
-  const long long lines = tally.Lines();
-  if (lines < 0) {
-    return GroupedNumber(tally.Files()) + (tally.Files() == 1 ? " file" : " files");
-  }
-  return GroupedNumber(lines) + (lines == 1 ? " line" : " lines");
+  return ::CountText(tally.Lines(), tally.Files());
 }
 
 std::string TResultLineCount::Text() {
-  if (Status) {
-    std::string text = " ";
-    text += Status();
-    text += ' ';
-    return text;
-  }
-  const std::string count = CountText();
-  return count.empty() ? count : " " + count + " ";
+  return FrameText(Status, Status ? std::string() : CountText(), Size.X);
 }
 
 void TResultLineCount::Draw() {

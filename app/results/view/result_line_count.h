@@ -2,13 +2,14 @@
 // left of the horizontal scroll bar, in the frame's colours. It takes the bar's left part and
 // lays both out again when the window changes size, so a narrow window keeps a usable bar; it
 // redraws on the idle pass when the count has changed, as it does while a search's lines come in.
-// While a search runs (or after it ended short), its window sets Status, and the line says that
-// instead, in up to half the row.
+// While a search runs (or after it ended short), its window sets Status, and the line says what
+// that value says (search_status.h) instead, in up to half the row.
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 
+#include "app/results/view/search_status.h"
 #include "framework/views/view.h"
 
 class TResultViewer;
@@ -23,13 +24,14 @@ class TResultLineCount : public TView {
   void Draw() override;
   void HandleEvent(TEvent& event) override;
 
-  // " 1,234 lines " (or " 12 files " for names-only results), or " " + Status() + " ".
+  // " 1,234 lines " (or " 12 files " for names-only results), or what Status says, in the
+  // line's width.
   std::string Text();
   // The count alone: "1,234 lines" (or "12 files").
   std::string CountText();
 
-  // What the line says instead of the count, when set.
-  std::function<std::string()> Status;
+  // The search whose state the line shows instead of the count, when set.
+  std::optional<TSearchStatus> Status;
   // Lays the line out again for a Status set or cleared.
   void Relayout();
 

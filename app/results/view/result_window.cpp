@@ -30,15 +30,6 @@ TRect DesktopExtent() {
   return TProgram::DeskTop != nullptr ? TProgram::DeskTop->GetExtent() : TRect(0, 0, 80, 23);
 }
 
-std::string ElapsedText(std::chrono::steady_clock::duration elapsed) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-  if (seconds < 60) {
-    return std::to_string(seconds) + " s";
-  }
-  const std::string ss = std::to_string(seconds % 60);
-  return std::to_string(seconds / 60) + ":" + (ss.size() < 2 ? "0" + ss : ss);
-}
-
 // GREP's message for the box: its first lines, every control byte as its glyph, each cut to
 // the columns the box has.
 std::string MessageLines(const std::string& errors) {
@@ -91,8 +82,6 @@ TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::str
   TScrollBar* h = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
   TScrollBar* v = StandardScrollBar(sbVertical | sbHandleKeyboard);
   Build(new TResultViewer(r, h, v), h);
-  Count->Status = [this] { return ProgressText(); };
-  Count->Relayout();
   if (TProgram::Application != nullptr && Running != nullptr) {
     Running->Follow(
         *TProgram::Application, *Interior->Lines, [this] { LinesCame(); },
@@ -172,36 +161,35 @@ void TResultWindow::LinesCame() {
   }
 }
 
-std::string TResultWindow::ProgressText() {
+std::optional<TSearchStatus> TResultWindow::SearchStatus() {
   if (Running == nullptr) {
-    return "";
+    return std::nullopt;
   }
-  // While the search runs, the count as last renewed; the time as of now, so it is right
-  // whenever the line is drawn, without a wake-up of its own.
-  const std::string count = Running->Running() ? ShownCount : Count->CountText();
-  const auto elapsed = Running->Elapsed();
-  const std::string time =
-      elapsed >= std::chrono::seconds(1) ? ", " + ElapsedText(elapsed) : std::string();
-  switch (Running->Ending()) {
-    case TSearchEnd::None:
-      return "Searching... " + count + time;
-    case TSearchEnd::Done:
-      return Interior->Lines->Count() == 0 && Running->GrepExitCode() == 1 ? "No lines found"
-                                                                           : count;
-    case TSearchEnd::Stopped:
-      return "Stopped: " + count;
-    case TSearchEnd::Failed:
-      return "Search failed: " + count;
+  TSearchStatus status;
+  status.State = Running->Ending();
+  // While the search runs, the count as last renewed; once it has ended, the final count.
+  if (status.State == TSearchEnd::None) {
+    status.Lines = ShownLines;
+    status.Files = ShownFiles;
+  } else {
+    const TResultTally& tally = Interior->Tally();
+    status.Lines = tally.Lines();
+    status.Files = tally.Files();
   }
-  return "";
+  status.Elapsed = Running->Elapsed();
+  status.NoneFound = Interior->Lines->Count() == 0 && Running->GrepExitCode() == 1;
+  return status;
 }
 
 void TResultWindow::ShowProgress() {
   LastProgress = std::chrono::steady_clock::now();
-  ShownCount = Count->CountText();
-  if (Running != nullptr && Running->Ending() == TSearchEnd::Done && ProgressText() == ShownCount) {
+  const TResultTally& tally = Interior->Tally();
+  ShownLines = tally.Lines();
+  ShownFiles = tally.Files();
+  Count->Status = SearchStatus();
+  if (Count->Status && Count->Status->State == TSearchEnd::Done && !Count->Status->NoneFound) {
     // A search that ended well shows its count as any result window does.
-    Count->Status = nullptr;
+    Count->Status.reset();
   }
   Count->Relayout();
 }
@@ -273,6 +261,11 @@ void TResultWindow::HandleEvent(TEvent& event) {
     StopSearch();
     ClearEvent(event);
     return;
+  }
+  if (event.What == evBroadcast && event.Message.Command == cmIdleUpdate && SearchRunning() &&
+      Count->Status) {
+    // The time as of now for the line count's idle check, which comes next.
+    Count->Status->Elapsed = Running->Elapsed();
   }
   TWindow::HandleEvent(event);
   if (event.What == evCommand && event.Message.Command == cmWindowListQuery) {

@@ -14,8 +14,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/results/view/search_status.h"
 #include "framework/terminal/event_sources.h"
 #include "framework/views/window.h"
 
@@ -50,8 +52,8 @@ class TResultWindow : public TWindow {
   // Stops the running search and waits for its end.
   void StopSearchNow();
   TLiveSearch* Search() const { return Running.get(); }
-  // The frame's line about the search ("" for a window made from a file).
-  std::string ProgressText();
+  // The state of its search as of now (none for a window made from a file).
+  std::optional<TSearchStatus> SearchStatus();
 
   TResultViewer* Interior = nullptr;
 
@@ -70,7 +72,8 @@ class TResultWindow : public TWindow {
   int FollowedTop = 0;
   int FollowedFocus = 0;
   // The count the line shows while the search runs, renewed at most ten times a second.
-  std::string ShownCount;
+  long long ShownLines = 0;
+  long long ShownFiles = 0;
   TSourceHandle ProgressTimer = 0;
   std::chrono::steady_clock::time_point LastProgress;
 };
