@@ -4,9 +4,10 @@
 // query, so the window list shows it. The search dialog (search_dialog.h) makes one for every
 // search the moment it starts: the window owns the running search (live_search.h), fills while it
 // runs and follows the end until the user scrolls away. The line count on its frame's bottom line
-// (result_line_count.h) tells how the search goes ("Searching... 12,345 lines", renewed at most
-// ten times a second, with the time once it is over a second), then the final count, "No lines
-// found", or that it was stopped or failed. Esc,
+// (result_line_count.h) tells how the search goes from the value the window gives it
+// (search_status.h: "Searching... 12,345 lines", renewed at most ten times a second, with the
+// time once it is over a second), then the final count, "No lines found", or that it was stopped
+// or failed. Esc,
 // Ctrl-C and Window|Stop search (cmStopSearch) stop a running search; closing the window stops
 // it too. Saving (save_results.h) recognises the window by its exact type.
 #pragma once
