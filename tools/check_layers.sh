@@ -26,12 +26,13 @@ rank_of() {
     resources/*) echo 11 ;;
     app/grep_run/* | app/help/*) echo 12 ;;
     app/results/read/*) echo 13 ;;
-    app/results/lines/* | app/results/live/* | app/results/preview/*) echo 14 ;;
-    app/results/view/*) echo 15 ;;
-    app/results/actions/* | app/results/replace/*) echo 16 ;;
-    app/results/*) echo 17 ;;   # a file of results/ itself, over all its parts
-    app/dialogs/*) echo 18 ;;
-    app/*) echo 19 ;;
+    app/results/lines/* | app/results/live/*) echo 14 ;;
+    app/results/preview/*) echo 15 ;;   # may read with read/ and mark with lines/; view/ shows it
+    app/results/view/*) echo 16 ;;
+    app/results/actions/* | app/results/replace/*) echo 17 ;;
+    app/results/*) echo 18 ;;   # a file of results/ itself, over all its parts
+    app/dialogs/*) echo 19 ;;
+    app/*) echo 20 ;;
     tests/* | bench/*) echo 99 ;;
     *) echo 0 ;;
   esac
