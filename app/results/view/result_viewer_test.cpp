@@ -2,11 +2,13 @@
 // of eight columns (after wide characters too, and cut by the left edge), the scroll range
 // counting the expanded width, and the matches of the window's search in the match colour only
 // in the file text of selected lines, never in headers, counts, names or line numbers; the focus
-// line, its keys and the bottom frame line's count.
+// line, its keys and the bottom frame line's count; the commands it hands the features attached
+// from outside.
 #include "app/results/view/result_viewer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "framework/core/text.h"
 #include "framework/views/desktop.h"
 #include "platform/testing/test_files.h"
+#include "support/stored_commands.h"
 
 namespace {
 
@@ -231,6 +234,71 @@ TEST_F(ResultViewerTest, BottomFrameLineShowsTheCount) {
   w = Show("a.c\r\nb.c\r\n", &names);
   ASSERT_NE(w, nullptr);
   EXPECT_NE(Terminal.RowText(23).find(" 2 files "), std::string::npos);
+}
+
+// The viewer turns its keys and a double click into commands and offers each to the attached
+// features in turn, the focus line already where the user put it; a command no feature takes
+// goes on as before.
+TEST_F(ResultViewerTest, FeaturesAttachedFromOutsideGetTheViewersCommands) {
+  struct TSeen {
+    uint16_t Command;
+    int Focus;
+  };
+  std::vector<TSeen> declined;
+  std::vector<TSeen> taken;
+  const TViewerWiring before = TResultViewer::Wiring;
+  TResultViewer::Wiring.Features = {
+      [&](TResultViewer& viewer, TEvent& event) {
+        if (event.What == evCommand) {
+          declined.push_back({event.Message.Command, viewer.FocusLine});
+        }
+        return false;
+      },
+      [&](TResultViewer& viewer, TEvent& event) {
+        if (event.What != evCommand || event.Message.Command == cmFindPrevious) {
+          return false;
+        }
+        taken.push_back({event.Message.Command, viewer.FocusLine});
+        return true;
+      },
+  };
+  TResultWindow* w = Show("one\r\ntwo\r\nthree\r\n");
+  ASSERT_NE(w, nullptr);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Do;
+    uint16_t Command;
+    int Focus;
+    bool Taken;
+  } const kCases[] = {
+      {"Enter", [&] { Terminal.PushKey(kbEnter); }, cmEditLine, 0, true},
+      {"double click",
+       [&] {
+         Terminal.PushDoubleClick(TPoint{5, 4});
+       },
+       cmEditLine, 2, true},
+      {"Ctrl-F", [&] { Terminal.PushKey(kbCtrlF); }, cmFindInWindow, 2, true},
+      {"F3", [&] { Terminal.PushKey(kbF3); }, cmFindNext, 2, true},
+      {"Shift-F3, which no feature takes", [&] { Terminal.PushKey(kbShiftF3); }, cmFindPrevious, 2,
+       false},
+      {"the menu's command",
+       [&] {
+         TEvent command = TEvent::Command(cmEditLine);
+         w->Interior->HandleEvent(command);
+       },
+       cmEditLine, 2, true},
+  };
+  for (const TCase& c : kCases) {
+    declined.clear();
+    taken.clear();
+    c.Do();
+    App.RunUntilIdle();
+    ASSERT_EQ(declined.size(), 1u) << c.Name;
+    EXPECT_EQ(declined[0].Command, c.Command) << c.Name;
+    EXPECT_EQ(declined[0].Focus, c.Focus) << c.Name;
+    EXPECT_EQ(taken.size(), c.Taken ? 1u : 0u) << c.Name;
+  }
+  TResultViewer::Wiring = before;
 }
 
 }  // namespace
