@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "app/desktop_file.h"
+#include "app/grep_run/search_options.h"
+#include "app/grep_run/search_runs.h"
 #include "app/heap_view.h"
 #include "app/keldor_app.h"
-#include "app/keldor_commands.h"
 #include "app/screen_settings.h"
-#include "app/search_options.h"
-#include "app/search_runs.h"
 #include "framework/app/app_palettes.h"
 #include "framework/controls/history_store.h"
 #include "framework/menus/menu.h"
@@ -33,6 +32,7 @@
 #include "framework/views/desktop.h"
 #include "framework/views/window.h"
 #include "resources/keldor_resources.h"
+#include "support/keldor_commands.h"
 #include "support/message_table.h"
 
 namespace {

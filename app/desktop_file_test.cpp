@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "app/keldor_commands.h"
 #include "app/screen_settings.h"
 #include "app/testing/keldor_app_tester.h"
 #include "framework/app/app_palettes.h"
@@ -27,6 +26,7 @@
 #include "framework/views/window.h"
 #include "platform/testing/test_files.h"
 #include "resources/keldor_resources.h"
+#include "support/keldor_commands.h"
 #include "support/message_table.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/keldor_commands.h"
 #include "framework/app/program.h"
 #include "framework/core/draw_buffer.h"
 #include "framework/menus/status_line.h"
 #include "platform/memory_figures.h"
+#include "support/keldor_commands.h"
 
 int64_t THeapView::FreeHeap() { return static_cast<int64_t>(FreeHeapBytes()); }
 

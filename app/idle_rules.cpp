@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <typeinfo>
 
-#include "app/keldor_commands.h"
-#include "app/result_window.h"
-#include "app/search_dialog.h"
+#include "app/dialogs/search_dialog.h"
+#include "app/results/view/result_window.h"
 #include "framework/core/commands.h"
 #include "framework/views/desktop.h"
+#include "support/keldor_commands.h"
 
 namespace {
 

@@ -2,25 +2,26 @@
 // pass.
 #include "app/keldor_app.h"
 
-#include "app/about_dialog.h"
-#include "app/ch_dir_dialog.h"
 #include "app/desktop_file.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/ch_dir_dialog.h"
+#include "app/dialogs/search_dialog.h"
+#include "app/dialogs/version_history_dialog.h"
+#include "app/dialogs/window_list_dialog.h"
 #include "app/dos_shell.h"
+#include "app/grep_run/search_runs.h"
 #include "app/heap_view.h"
-#include "app/help_service.h"
+#include "app/help/help_service.h"
 #include "app/idle_rules.h"
-#include "app/keldor_commands.h"
-#include "app/open_results.h"
-#include "app/result_file_slices.h"
-#include "app/result_hint.h"
-#include "app/result_window.h"
-#include "app/save_results.h"
+#include "app/results/actions/open_results.h"
+#include "app/results/actions/result_actions.h"
+#include "app/results/actions/save_results.h"
+#include "app/results/read/result_file_slices.h"
+#include "app/results/view/result_hint.h"
+#include "app/results/view/result_viewer.h"
+#include "app/results/view/result_window.h"
 #include "app/screen_saver.h"
 #include "app/screen_settings.h"
-#include "app/search_dialog.h"
-#include "app/search_runs.h"
-#include "app/version_history_dialog.h"
-#include "app/window_list_dialog.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
 #include "framework/dialogs/message_box.h"
@@ -30,6 +31,7 @@
 #include "framework/views/desktop.h"
 #include "support/help_contexts.h"
 #include "support/hint_status_line.h"
+#include "support/keldor_commands.h"
 #include "support/message_table.h"
 #include "support/path_utils.h"
 
@@ -63,6 +65,9 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
       Resource(resource),
       MessageTexts(TMessageTable::Load(resource)),
       Search(search) {
+  // Result viewers take their features and message texts from here.
+  AttachResultActions();
+  TResultViewer::Wiring.Message = KeldorMessage;
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
   // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names

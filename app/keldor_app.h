@@ -2,7 +2,8 @@
 // desktop, the first search dialog (search_dialog.h) at start, the dispatch of Keldor's commands
 // (one table, keldor_app.cpp), and the idle rules that enable Tile/Cascade, File|Open and Save as
 // after the windows on the desktop (one table, idle_rules.h). Every stored object comes from the
-// program's resource file by key. TAboutDialog (about_dialog.h) is run from here.
+// program's resource file by key. TAboutDialog (about_dialog.h) is run from here. It attaches the
+// result viewers' features (result_actions.h) and gives the viewers its message texts.
 #pragma once
 
 #include <memory>

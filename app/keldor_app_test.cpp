@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "app/about_dialog.h"
-#include "app/keldor_commands.h"
-#include "app/option_text.h"
-#include "app/result_window.h"
-#include "app/search_dialog.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/search_dialog.h"
+#include "app/grep_run/option_text.h"
+#include "app/results/view/result_window.h"
 #include "app/testing/keldor_app_tester.h"
 #include "framework/controls/history_store.h"
 #include "framework/controls/static_text.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "platform/testing/test_files.h"
+#include "support/keldor_commands.h"
 
 namespace {
 

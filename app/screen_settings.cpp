@@ -4,7 +4,6 @@
 #include <typeinfo>
 
 #include "app/heap_view.h"
-#include "app/keldor_commands.h"
 #include "framework/app/app_palettes.h"
 #include "framework/app/program.h"
 #include "framework/core/commands.h"
@@ -13,6 +12,7 @@
 #include "framework/menus/menu_bar.h"
 #include "framework/views/desktop.h"
 #include "support/help_contexts.h"
+#include "support/keldor_commands.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 #include "app/dos_shell.h"
 #include "app/heap_view.h"
-#include "app/keldor_commands.h"
 #include "app/testing/keldor_app_tester.h"
 #include "framework/app/app_palettes.h"
 #include "framework/core/commands.h"
@@ -22,6 +21,7 @@
 #include "framework/menus/menu_bar.h"
 #include "platform/testing/test_files.h"
 #include "support/hint_status_line.h"
+#include "support/keldor_commands.h"
 
 namespace {
 

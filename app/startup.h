@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/search_runs.h"
+#include "app/grep_run/search_runs.h"
 #include "framework/objects/resource_file.h"
 #include "platform/private_directory.h"
 #include "platform/shared_record_memory.h"

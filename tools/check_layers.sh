@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a higher layer, or when a stand-alone program
 # (pipe/, grep/) includes anything of the rest of the tree. Of grep/, app/ may include the
-# headers of the search-string library (grep_pattern) and nothing else.
+# headers of the search-string library (grep_pattern) and nothing else. app/ is ranked inside
+# too: its parts (grep_run, help, the result parts, dialogs) lie under the application shell at
+# its top, and a part may include only its own headers and those of the parts below it, not
+# those of a part of the same rank. Tests beside the code may also include app/testing/, the
+# fixture that drives the whole application.
 # Includes are written from the repository root, so the first components name the layer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,9 +24,29 @@ rank_of() {
     framework/app/*) echo 9 ;;
     support/*) echo 10 ;;
     resources/*) echo 11 ;;
-    app/*) echo 12 ;;
+    app/grep_run/* | app/help/*) echo 12 ;;
+    app/results/read/*) echo 13 ;;
+    app/results/lines/* | app/results/live/*) echo 14 ;;
+    app/results/preview/*) echo 15 ;;   # may read with read/ and mark with lines/; view/ shows it
+    app/results/view/*) echo 16 ;;
+    app/results/actions/* | app/results/replace/*) echo 17 ;;
+    app/results/*) echo 18 ;;   # a file of results/ itself, over all its parts
+    app/dialogs/*) echo 19 ;;
+    app/*) echo 20 ;;
     tests/* | bench/*) echo 99 ;;
     *) echo 0 ;;
+  esac
+}
+
+# The part a file belongs to: its folder under app/ (app/results/view, app/dialogs, ...), or its
+# rank elsewhere, where no two folders share one.
+part_of() {
+  case "$1" in
+    app/testing/*) echo app ;;
+    app/results/*/*) local rest=${1#app/results/}; echo "app/results/${rest%%/*}" ;;
+    app/*/*) local rest=${1#app/}; echo "app/${rest%%/*}" ;;
+    app/*) echo app ;;
+    *) rank_of "$1" ;;
   esac
 }
 
@@ -46,8 +70,14 @@ while IFS= read -r file; do
     from=$(rank_of "$file")
     to=$(rank_of "$target")
     [ "$to" -eq 0 ] && continue   # a header of the same folder or a generated one
+    if [[ $target == app/testing/* && ( $file == *_test.cpp || $file == *_fuzzer.cpp ) ]]; then
+      continue
+    fi
     if [ "$to" -gt "$from" ]; then
       echo "$file: includes higher layer $target"
+      status=1
+    elif [ "$to" -eq "$from" ] && [ "$(part_of "$file")" != "$(part_of "$target")" ]; then
+      echo "$file: includes $target of another part of the same rank"
       status=1
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "app/grep_run/search_options.h"
+#include "app/grep_run/search_runs.h"
 #include "app/heap_view.h"
 #include "app/keldor_app.h"
-#include "app/search_options.h"
-#include "app/search_runs.h"
 #include "app/testing/recording_terminal.h"
 #include "framework/objects/memory_stream.h"
 #include "framework/objects/resource_file.h"

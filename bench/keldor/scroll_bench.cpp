@@ -9,9 +9,9 @@
 #include <ctime>
 #include <string>
 
-#include "app/result_search_info.h"
-#include "app/result_viewer.h"
-#include "app/result_window.h"
+#include "app/results/lines/result_search_info.h"
+#include "app/results/view/result_viewer.h"
+#include "app/results/view/result_window.h"
 #include "framework/app/program.h"
 #include "framework/core/keys.h"
 #include "framework/terminal/memory_terminal.h"

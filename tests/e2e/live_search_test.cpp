@@ -3,15 +3,15 @@
 // it), with an output large enough to outgrow every buffer on the way; the window gets exactly
 // GREP's lines, never the capture read back into itself, and the run leaves nothing behind.
 // The fixture GREP shows what the search's GREP is told (KELDOR_CAPTURE_DIR).
-#include "app/live_search.h"
+#include "app/results/live/live_search.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/option_text.h"
-#include "app/result_viewer.h"
-#include "app/result_window.h"
+#include "app/grep_run/option_text.h"
+#include "app/results/view/result_viewer.h"
+#include "app/results/view/result_window.h"
 #include "framework/app/program.h"
 #include "framework/terminal/memory_terminal.h"
 #include "platform/file_entry.h"

@@ -1,11 +1,11 @@
 // The screenless steps of a search with the real siphonex and a real or fixture GREP: the
 // defaults query fills the shared record, an update changes what the next query reports, and a
 // search leaves GREP's output in KELDOR.$$$ in the private directory.
-#include "app/search_runs.h"
+#include "app/grep_run/search_runs.h"
 
 #include <gtest/gtest.h>
 
-#include "app/option_text.h"
+#include "app/grep_run/option_text.h"
 #include "platform/file_entry.h"
 #include "platform/private_directory.h"
 #include "tests/e2e/programs.h"

@@ -1,0 +1,94 @@
+// TSearchDialog: construction from the resource, its event handling and StartSearch.
+#include "app/dialogs/search_dialog.h"
+
+#include <cerrno>
+
+#include "app/grep_run/search_options.h"
+#include "app/grep_run/search_runs.h"
+#include "app/results/lines/result_search_info.h"
+#include "app/results/live/live_search.h"
+#include "app/results/view/result_viewer.h"
+#include "app/results/view/result_window.h"
+#include "framework/app/program.h"
+#include "framework/core/commands.h"
+#include "framework/core/keys.h"
+#include "framework/dialogs/message_box.h"
+#include "support/keldor_commands.h"
+
+const char kUpdateTooLong[] =
+    "GREP did not finish storing its default options within 5 seconds and was stopped !";
+
+const char kCommandLineTooLong[] =
+    "DOS can only handle commandline parameter up to 128 characters !Use Update field to reduce "
+    "length ! ";
+
+TSearchDialog* TSearchDialog::Create(TResourceFile& resource, TSearchSetup& search) {
+  auto* dialog = TResourceDialog::Create<TSearchDialog>(resource, "GrepInput");
+  if (dialog == nullptr) {
+    return nullptr;
+  }
+  // Its data goes straight into the shared record, so it must have exactly the record's layout.
+  TSearchOptions* record = search.Record;
+  if (record == nullptr || dialog->DataSize() != sizeof(TSearchOptions)) {
+    delete dialog;
+    return nullptr;
+  }
+  dialog->Search = &search;
+  SetCountedString(record->SearchText, "");
+  SetCountedString(record->FileMask, "*.PAS");
+  dialog->SetData(record);
+  return dialog;
+}
+
+TSearchDialog::TSearchDialog(TStream& s) : TResourceDialog(s) {}
+
+void TSearchDialog::CloseSelf() {
+  if (Owner != nullptr) {
+    Owner->Delete(this);
+  }
+  delete this;
+}
+
+void TSearchDialog::HandleEvent(TEvent& event) {
+  if ((event.What == evKeyDown && event.KeyDown.KeyCode == kbEsc) ||
+      (event.What == evCommand && event.Message.Command == cmCancel)) {
+    ClearEvent(event);
+    CloseSelf();
+    return;
+  }
+  if (event.What == evCommand) {
+    if (event.Message.Command == cmStartSearch) {
+      StartSearch();
+      ClearEvent(event);
+    } else if (event.Message.Command == cmWindowListQuery) {
+      ClearEvent(event);
+    }
+  }
+  TResourceDialog::HandleEvent(event);
+}
+
+void TSearchDialog::StartSearch() {
+  TSearchSetup& setup = *Search;
+  GetData(setup.Record);
+  if ((setup.Record->OptionFlags & soUpdateDefaults) != 0) {
+    const int error = RunUpdate(setup, /*detached=*/true);
+    SetData(setup.Record);
+    if (error == ETIMEDOUT) {
+      MessageBox(kUpdateTooLong, mfError | mfOKButton);
+    }
+    return;
+  }
+  int error = 0;
+  std::string reason;
+  std::unique_ptr<TLiveSearch> search = TLiveSearch::Start(setup, error, reason);
+  if (search == nullptr) {
+    MessageBox(error == E2BIG ? std::string(kCommandLineTooLong) : reason, mfError | mfOKButton);
+    return;
+  }
+  if (TProgram::Application != nullptr) {
+    auto* window =
+        new TResultWindow(std::move(search), kTemporaryFileName, setup.NextResultNumber++);
+    window->Interior->SetSearch(SearchOfSetup(setup));
+    TProgram::Application->InsertWindow(window);
+  }
+}

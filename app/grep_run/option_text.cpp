@@ -1,0 +1,35 @@
+// Option text and address text; see option_text.h.
+#include "app/grep_run/option_text.h"
+
+std::string HexWord(std::uint16_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(4, '0');
+  for (int i = 3; i >= 0; --i) {
+    text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    value = static_cast<std::uint16_t>(value >> 4);
+  }
+  return text;
+}
+
+std::string HexAddress(std::uint16_t segment, std::uint16_t offset) {
+  return HexWord(segment) + ":" + HexWord(offset);
+}
+
+void AddOption(std::string& text, std::uint16_t flags, std::uint16_t bit, char letter) {
+  text += letter;
+  if ((flags & bit) == 0) {
+    text += '-';
+  }
+}
+
+std::string OptionText(const TSearchOptions& options) {
+  const std::uint16_t flags = options.OptionFlags;
+  std::string text = " -";
+  for (const TOptionBit& option : kOptionBits) {
+    AddOption(text, flags, option.Bit, option.Letter);
+  }
+  if ((flags & soWordSearch) != 0) {
+    text += CountedString(options.WordSet);
+  }
+  return text;
+}

@@ -1,0 +1,54 @@
+// The steps of a search that need no screen: GREP's defaults read into the record, an update of
+// GREP's defaults, and a search whose output siphonex leaves in KELDOR.$$$ in the private
+// directory. The search dialog calls them from StartSearch and the result window reads the file;
+// the start-up calls the defaults query once. Each returns the DOS-style error code of its run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/grep_run/command_line.h"
+#include "app/grep_run/search_options.h"
+
+inline constexpr char kTemporaryFileName[] = "KELDOR.$$$";
+
+// Everything a search needs besides the screen: the programs and the private directory, the
+// one search options record, and the number of the next result window. The start-up state owns
+// the one setup of a run (startup.h) and hands it to the application, which passes it on to the
+// search dialog, the change-directory step and the result windows; nothing here is
+// program-wide.
+struct TSearchSetup {
+  TGrepCommandPaths Paths;
+  TSearchOptions* Record = nullptr;
+  // "SSSS:OOOO" of Record, for siphonex mode 1.
+  std::string AddressText;
+  // The number the next result window gets; numbers are never given out again.
+  uint16_t NextResultNumber = 1;
+};
+
+// Runs "GREP ? | siphonex 1 SSSS:OOOO"; siphonex rewrites the option word and the set.
+int RunDefaultsQuery(const TSearchSetup& setup, bool detached);
+
+// How long the update (and the defaults query after it) may take before it is stopped.
+inline constexpr int kUpdateLimitMs = 5000;
+
+// Makes GREP store the record's options as its defaults (with a one-line input file in the
+// private directory, removed afterwards), then reads them back with a defaults query, so the
+// record shows the new defaults and the update bit is clear. Search text and mask are untouched.
+// Each step is stopped after kUpdateLimitMs: ETIMEDOUT then.
+int RunUpdate(const TSearchSetup& setup, bool detached);
+
+// The search command line for the record's present contents.
+TCommandLine SearchCommandFor(const TSearchSetup& setup, bool detached);
+
+struct TSearchRun {
+  // 0 when both programs started and ended; E2BIG when the line is more than the system can
+  // pass (then nothing ran); else the errno of the failed start.
+  int Error = 0;
+  // Where KELDOR.$$$ is (or would be): the caller reads it and removes it with EraseFile.
+  std::string ResultFile;
+};
+
+// Runs the search. A KELDOR.$$$ left from before is removed first, so a run that writes nothing
+// never shows an old result.
+TSearchRun RunSearch(const TSearchSetup& setup, bool detached);

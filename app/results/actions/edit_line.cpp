@@ -1,0 +1,289 @@
+// Finding the file and line of a result line, and starting the editor on it.
+#include "app/results/actions/edit_line.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string_view>
+
+#include "app/results/lines/result_highlight.h"
+#include "app/results/lines/result_line_kinds.h"
+#include "app/results/read/line_collection.h"
+#include "app/results/view/result_viewer.h"
+#include "framework/app/program.h"
+#include "framework/core/format.h"
+#include "framework/dialogs/message_box.h"
+#include "grep/match_finder.h"
+#include "platform/file_entry.h"
+#include "platform/interactive_program.h"
+#include "platform/program_path.h"
+
+namespace {
+
+std::string_view Previous(const TLineCollection& lines, int index) {
+  return index > 0 ? lines.LineAt(index - 1) : std::string_view();
+}
+
+std::string JoinPath(const std::string& directory, std::string_view name) {
+  if (name.starts_with('/') || directory.empty()) {
+    return std::string(name);
+  }
+  return directory + (directory.ends_with('/') ? "" : "/") + std::string(name);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+std::vector<std::string> SplitWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsBlank(text[i])) {
+      ++i;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && !IsBlank(text[i])) {
+      ++i;
+    }
+    if (i > start) {
+      words.emplace_back(text.substr(start, i - start));
+    }
+  }
+  return words;
+}
+
+// Where a selected line belongs and which of its file's shown lines it is (k, from 1), and how
+// many lines above it under the same file hold the same text (for a file whose selection is
+// not known).
+struct TBlock {
+  std::string_view Name;
+  int Ordinal = 0;
+  int SameText = 0;
+  bool Found = false;
+};
+
+TBlock BlockOf(const TLineCollection& lines, int index, const TResultFormat& format,
+               const TResultLine& line) {
+  TBlock block;
+  const std::string_view text = lines.LineAt(index).substr(line.TextOffset);
+  block.Ordinal = 1;
+  block.SameText = 1;
+  const bool byPrefix = format.Known && format.Unix;
+  for (int i = index - 1; i >= 0; --i) {
+    const std::string_view above = lines.LineAt(i);
+    const TResultLine kind = ClassifyLine(above, format, Previous(lines, i));
+    if (kind.Kind == TLineKind::Selected) {
+      if (byPrefix && kind.Name != line.Name) {
+        break;
+      }
+      ++block.Ordinal;
+      if (above.substr(kind.TextOffset) == text) {
+        ++block.SameText;
+      }
+      continue;
+    }
+    if (!byPrefix && (kind.Kind == TLineKind::Header || kind.Kind == TLineKind::CountLine)) {
+      block.Name = kind.Name;
+      block.Found = true;
+    }
+    break;
+  }
+  if (byPrefix) {
+    block.Name = line.Name;
+    block.Found = !line.Name.empty();
+  }
+  return block;
+}
+
+// The text of a file's line as the window shows it: cut where the window's line was cut.
+bool SameLine(std::string_view fileLine, std::string_view shown, bool cut) {
+  return cut ? fileLine.starts_with(shown) : fileLine == shown;
+}
+
+// The number of the line in FILE that stands for the window's line: the ORDINAL-th line the
+// finder selects when there is a finder, checked against the shown text; when the file has
+// changed so that it is not that line, the selected line with the same text nearest to it;
+// without a finder, the SAMETEXT-th line with the same text. 1 when nothing fits.
+long FindLineNumber(const std::string& file, const TResultSearch& search, const TBlock& block,
+                    std::string_view shown, bool cut) {
+  std::unique_ptr<grepcom::MatchFinder> finder;
+  if (search.Known) {
+    std::string error;
+    finder = FinderFor(search, error);
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    return 1;
+  }
+  std::string text;
+  long number = 0;
+  int selected = 0;
+  int sameText = 0;
+  long kth = 0;
+  long nearest = 0;
+  int nearestDistance = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    if (!text.empty() && text.back() == '\r') {
+      text.pop_back();
+    }
+    const bool same = SameLine(text, shown, cut);
+    if (finder == nullptr) {
+      if (same && ++sameText == block.SameText) {
+        return number;
+      }
+      continue;
+    }
+    if (finder->LineMatches(text) == search.Invert) {
+      continue;
+    }
+    ++selected;
+    if (selected == block.Ordinal) {
+      kth = number;
+      if (same) {
+        return number;
+      }
+    }
+    if (same) {
+      const int distance = std::abs(selected - block.Ordinal);
+      if (nearest == 0 || distance < nearestDistance) {
+        nearest = number;
+        nearestDistance = distance;
+      }
+      if (selected > block.Ordinal) {
+        break;
+      }
+    }
+  }
+  if (nearest != 0) {
+    return nearest;
+  }
+  return kth != 0 ? kth : 1;
+}
+
+// A saved file opened again whose lines carry no header: "NAME:..." where NAME is a file.
+bool ReadNamePrefix(std::string_view line, const std::string& directory, TResultLine& out) {
+  for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
+       colon = line.find(':', colon + 1)) {
+    if (colon > 0 && FileExists(JoinPath(directory, line.substr(0, colon)))) {
+      TResultFormat unix;
+      unix.Known = true;
+      unix.Unix = true;
+      unix.Numbers = true;
+      out = ClassifyLine(line, unix, "");
+      if (out.Name != line.substr(0, colon)) {
+        out.Name = line.substr(0, colon);
+        out.Number = 0;
+        out.TextOffset = colon + 1;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResultSearch& search) {
+  TEditTarget target;
+  target.Directory = search.Directory;
+  if (index < 0 || index >= lines.Count()) {
+    return target;
+  }
+  const TResultFormat format = search.Format();
+  const std::string_view text = lines.LineAt(index);
+  TResultLine line = ClassifyLine(text, format, Previous(lines, index));
+  if (line.Kind == TLineKind::NoFiles) {
+    return target;
+  }
+  if (line.Kind != TLineKind::Selected) {
+    target.Name = std::string(line.Name);
+    target.File = JoinPath(search.Directory, line.Name);
+    return target;
+  }
+  TBlock block = BlockOf(lines, index, format, line);
+  if (!block.Found && !format.Known && ReadNamePrefix(text, search.Directory, line)) {
+    block.Name = line.Name;
+    block.Found = true;
+  }
+  if (!block.Found) {
+    return target;
+  }
+  target.Name = std::string(block.Name);
+  target.File = JoinPath(search.Directory, block.Name);
+  if (line.Number > 0) {
+    target.Line = line.Number;
+  } else {
+    const bool cut = text.size() >= kMaxLineLength;
+    target.Line = FindLineNumber(target.File, search, block, text.substr(line.TextOffset), cut);
+  }
+  return target;
+}
+
+std::vector<std::string> EditorCommand(const char* visual, const char* editor,
+                                       const std::function<bool(const std::string&)>& onPath) {
+  for (const char* value : {visual, editor}) {
+    if (value != nullptr) {
+      std::vector<std::string> words = SplitWords(value);
+      if (!words.empty()) {
+        return words;
+      }
+    }
+  }
+  if (onPath("sensible-editor")) {
+    return {"sensible-editor"};
+  }
+  return {"vi"};
+}
+
+std::vector<std::string> EditorArguments(const std::vector<std::string>& editor,
+                                         const TEditTarget& target) {
+  std::vector<std::string> arguments = editor;
+  std::string line_option = "+";
+  line_option += std::to_string(target.Line);
+  arguments.push_back(line_option);
+  const bool optionLike = target.Name.starts_with('-') || target.Name.starts_with('+');
+  arguments.push_back(optionLike ? "./" + target.Name : target.Name);
+  return arguments;
+}
+
+void EditResultLine(TResultViewer& viewer, int index) {
+  TEditTarget target = EditTargetFor(*viewer.Lines, index, viewer.Search());
+  if (!viewer.Search().Known && !target.File.empty() && !FileExists(target.File)) {
+    // A saved file's names may be relative to where the search ran rather than to where the
+    // file was saved.
+    TResultSearch here = viewer.Search();
+    here.Directory = CurrentDirectory();
+    const TEditTarget other = EditTargetFor(*viewer.Lines, index, here);
+    if (FileExists(other.File)) {
+      target = other;
+    }
+  }
+  if (target.File.empty()) {
+    MessageBox("This line names no file.", mfError | mfOKButton);
+    return;
+  }
+  if (!FileExists(target.File) || !std::ifstream(target.File, std::ios::binary)) {
+    MessageBox(FormatStr("Cannot read %s !", {target.File}), mfError | mfOKButton);
+    return;
+  }
+  const char* path = std::getenv("PATH");
+  const std::string pathVariable = path != nullptr ? path : "";
+  const std::vector<std::string> editor = EditorCommand(
+      std::getenv("VISUAL"), std::getenv("EDITOR"),
+      [&](const std::string& name) { return !ResolveAlongPath(name, pathVariable).empty(); });
+  TProgram* app = TProgram::Application;
+  if (app != nullptr) {
+    app->Suspend();
+  }
+  const int error = RunInteractiveCommand(EditorArguments(editor, target), target.Directory);
+  if (app != nullptr) {
+    // The terminal may have changed its size meanwhile; Resume takes it anew.
+    app->Resume();
+    app->Redraw();
+  }
+  if (error != 0) {
+    MessageBox(FormatStr("Cannot start the editor %s: %s", {editor[0], std::strerror(error)}),
+               mfError | mfOKButton);
+  }
+}

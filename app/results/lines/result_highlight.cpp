@@ -1,0 +1,68 @@
+// Marking a selected line's matches with GREP.COM's match finder.
+#include "app/results/lines/result_highlight.h"
+
+#include "app/results/lines/result_line_kinds.h"
+#include "app/results/read/line_collection.h"
+#include "grep/match_finder.h"
+
+namespace {
+
+// A search string that ends in an unescaped "$" anchors at the line's end.
+bool EndsInAnchor(const std::string& pattern) {
+  if (pattern.empty() || pattern.back() != '$') {
+    return false;
+  }
+  std::size_t backslashes = 0;
+  for (std::size_t i = pattern.size() - 1; i > 0 && pattern[i - 1] == '\\'; --i) {
+    ++backslashes;
+  }
+  return backslashes % 2 == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<grepcom::MatchFinder> FinderFor(const TResultSearch& search, std::string& error) {
+  grepcom::FinderOptions options;
+  options.Regex = search.Regex;
+  options.IgnoreCase = search.IgnoreCase;
+  options.Word = search.WordSearch;
+  options.WordSet = search.WordSet;
+  return grepcom::MatchFinder::Create(search.Pattern, options, error);
+}
+
+std::unique_ptr<TResultHighlight> TResultHighlight::For(const TResultSearch& search) {
+  if (!search.ShowsMatches()) {
+    return nullptr;
+  }
+  std::string error;
+  auto finder = FinderFor(search, error);
+  if (finder == nullptr) {
+    return nullptr;
+  }
+  std::unique_ptr<TResultHighlight> highlight(new TResultHighlight);
+  highlight->Finder = std::move(finder);
+  highlight->Format = search.Format();
+  highlight->EndSensitive = search.WordSearch || (search.Regex && EndsInAnchor(search.Pattern));
+  return highlight;
+}
+
+TResultHighlight::~TResultHighlight() = default;
+
+void TResultHighlight::Spans(std::string_view line, std::string_view previous,
+                             std::vector<TByteSpan>& out) const {
+  out.clear();
+  const TResultLine kind = ClassifyLine(line, Format, previous);
+  if (kind.Kind != TLineKind::Selected || kind.TextOffset > line.size()) {
+    return;
+  }
+  const std::string_view text = line.substr(kind.TextOffset);
+  std::vector<grepcom::MatchSpan> matches;
+  Finder->FindAll(text, matches);
+  const bool cut = line.size() >= kMaxLineLength;
+  for (const grepcom::MatchSpan& match : matches) {
+    if (cut && EndSensitive && match.Offset + match.Length == text.size()) {
+      continue;
+    }
+    out.push_back({kind.TextOffset + match.Offset, match.Length});
+  }
+}

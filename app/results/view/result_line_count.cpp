@@ -1,0 +1,85 @@
+// The line count's layout on the bottom frame line, its text and its idle redraw.
+#include "app/results/view/result_line_count.h"
+
+#include <algorithm>
+
+#include "app/results/view/result_viewer.h"
+#include "framework/core/commands.h"
+#include "framework/views/group.h"
+#include "framework/views/scroll_bar.h"
+#include "support/keldor_commands.h"
+
+namespace {
+
+constexpr int kCountWidth = 16;
+// A search's progress ("Searching... 12,345,678 lines, 12:34") takes up to this much.
+constexpr int kStatusWidth = 40;
+
+}  // namespace
+
+TResultLineCount::TResultLineCount(TPoint ownerSize, TResultViewer* aViewer, TScrollBar* aBar)
+    : TView(TRect(2, ownerSize.Y - 1, 2, ownerSize.Y)), Viewer(aViewer), Bar(aBar) {
+  EventMask |= evBroadcast;
+  if (Bar != nullptr) {
+    // The count moves the bar itself; the bar's own growing would undo that.
+    Bar->GrowMode = 0;
+  }
+  Layout(ownerSize);
+}
+
+void TResultLineCount::Layout(TPoint ownerSize) {
+  // A third of the row at most, so a narrow window still has a bar to drag.
+  const int width = Status ? std::clamp((ownerSize.X - 4) / 2, 0, kStatusWidth)
+                           : std::clamp((ownerSize.X - 4) / 3, 0, kCountWidth);
+  TRect own(2, ownerSize.Y - 1, 2 + width, ownerSize.Y);
+  TView::ChangeBounds(own);
+  if (Bar != nullptr) {
+    TRect bar(2 + width, ownerSize.Y - 1, std::max(2 + width, ownerSize.X - 2), ownerSize.Y);
+    Bar->Locate(bar);
+  }
+}
+
+void TResultLineCount::ChangeBounds(const TRect&) {
+  if (Owner != nullptr) {
+    Layout(Owner->Size);
+  }
+}
+
+void TResultLineCount::Relayout() {
+  if (Owner != nullptr) {
+    Layout(Owner->Size);
+  }
+  DrawView();
+}
+
+std::string TResultLineCount::CountText() {
+  if (Viewer == nullptr || Viewer->Lines == nullptr) {
+    return std::string();
+  }
+  const TResultTally& tally = Viewer->Tally();
+  return ::CountText(tally.Lines(), tally.Files());
+}
+
+std::string TResultLineCount::Text() {
+  return FrameText(Status, Status ? std::string() : CountText(), Size.X);
+}
+
+void TResultLineCount::Draw() {
+  // The frame's colours of the window palette: 1 passive, 2 active.
+  const bool active = Owner != nullptr && Owner->GetState(sfActive);
+  const uint8_t color =
+      static_cast<uint8_t>(Owner != nullptr ? Owner->GetColor(active ? 2 : 1) : ErrorAttr);
+  Shown = Text();
+  TDrawBuffer buf(Size.X);
+  buf.MoveChar(0, active ? U'\u2550' : U'\u2500', color, Size.X);
+  buf.MoveStr(0, Shown, color, Size.X);
+  WriteLine(0, 0, Size.X, 1, buf);
+}
+
+void TResultLineCount::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  if (event.What == evBroadcast && event.Message.Command == cmIdleUpdate && Viewer != nullptr &&
+      Text() != Shown) {
+    DrawView();
+  }
+}
