@@ -32,14 +32,14 @@ TEST(OptionLettersTest, LettersOnTextFollowsTheTable) {
     const char* On;
   };
   const Case cases[] = {
-      {"-r-", ""},
-      {"-", "-r"},
-      {"-r-u", ""},
-      {"-ndr-", "-dn"},
-      {"-w", "-rw"},
-      {"-r-w[a-z]", "-w[a-z]"},
-      {"-r-w-[a-z]", ""},
-      {"-r-w[0-9A-Z_a-z]c", "-cw"},
+      {"-r-", ""},                   // nothing on
+      {"-", "-r"},                   // the factory r
+      {"-r-u", ""},                  // u is an action, never shown
+      {"-ndr-", "-dn"},              // table order, not the argument's
+      {"-w", "-rw"},                 // the factory set is not spelled out
+      {"-r-w[a-z]", "-w[a-z]"},      // another set is
+      {"-r-w-[a-z]", ""},            // a set behind w off is kept but not shown
+      {"-r-w[0-9A-Z_a-z]c", "-cw"},  // letters go on behind a set
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Argument);
