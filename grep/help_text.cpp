@@ -31,19 +31,18 @@ constexpr const char* kDialect =
 
 std::string HelpText(const Options& defaults) {
   std::string text = kUsage;
-  for (const OptionLetter& entry : kOptionLetters) {
+  for (const OptionLetter& entry : OptionLetters()) {
     text += "  -";
     text += entry.Letter;
-    if (entry.Letter == 'u') {
+    if (!entry.Stored) {
       text += "   ";
     } else {
       text += defaults.*(entry.Field) ? "+  " : "-  ";
     }
     text += entry.Meaning;
-    if (entry.Letter == 'u') {
-      text += " (with the options given; nothing is searched)";
-    } else if (entry.Letter == 'w') {
-      text += " (w[set] gives the word-character set)";
+    if (entry.HelpNote[0] != 0) {
+      text += " ";
+      text += entry.HelpNote;
     }
     text += "\n";
   }

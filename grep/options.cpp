@@ -1,77 +1,8 @@
-// Option letters and the command-line parser of GREP.COM. The word-character set behind w is
-// checked with the same bracket parser that reads sets in search strings (pattern.h), so a set
-// that is accepted here is one the matcher can build.
+// The command-line parser of GREP.COM: help requests, "--", option arguments (read with the
+// letter table of option_letters.h), the search string and the masks.
 #include "grep/options.h"
 
-#include "grep/pattern.h"
-
 namespace grepcom {
-
-const OptionLetter kOptionLetters[11] = {
-    {'r', &Options::Regex, "regular expression search"},
-    {'c', &Options::CountOnly, "match count only"},
-    {'v', &Options::Invert, "non-matching lines only"},
-    {'d', &Options::Recurse, "search subdirectories"},
-    {'u', &Options::Update, "update default options"},
-    {'o', &Options::UnixFormat, "UNIX output format"},
-    {'l', &Options::NamesOnly, "file names only"},
-    {'n', &Options::LineNumbers, "line numbers"},
-    {'i', &Options::IgnoreCase, "ignore case"},
-    {'z', &Options::Verbose, "verbose"},
-    {'w', &Options::WordSearch, "word search"},
-};
-
-namespace {
-
-const OptionLetter* FindLetter(char letter) {
-  for (const OptionLetter& entry : kOptionLetters) {
-    if (entry.Letter == letter) {
-      return &entry;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-std::optional<std::string> ApplyOptionArgument(std::string_view argument, Options& options) {
-  size_t pos = 1;  // behind the "-"
-  while (pos < argument.size()) {
-    char letter = argument[pos++];
-    const OptionLetter* entry = FindLetter(letter);
-    if (entry == nullptr) {
-      return "unknown option letter '" + std::string(1, letter) + "' in " + std::string(argument);
-    }
-    bool on = true;
-    if (pos < argument.size() && (argument[pos] == '+' || argument[pos] == '-')) {
-      on = argument[pos] == '+';
-      ++pos;
-    }
-    options.*(entry->Field) = on;
-    if (letter == 'w' && pos < argument.size() && argument[pos] == '[') {
-      std::string error;
-      size_t length = BracketSetLength(argument.substr(pos), error);
-      if (length == 0) {
-        return "bad word-character set in " + std::string(argument) + ": " + error;
-      }
-      options.WordSet = std::string(argument.substr(pos, length));
-      pos += length;
-    }
-  }
-  return std::nullopt;
-}
-
-std::string OptionStateText(const Options& options) {
-  std::string text = "-";
-  for (const OptionLetter& entry : kOptionLetters) {
-    if (entry.Letter == 'u') {
-      continue;
-    }
-    text += entry.Letter;
-    text += options.*(entry.Field) ? '+' : '-';
-  }
-  return text;
-}
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
                                             const Options& defaults, CommandLine& out) {

@@ -1,6 +1,7 @@
 // The option set of GREP.COM and the command-line parser. An option argument is a run of letters,
-// each optionally followed by "+" or "-", and w may carry a word-character set in brackets. The
-// parser starts from the stored defaults (defaults_store.h); help_text.h shows the result.
+// each optionally followed by "+" or "-", and w may carry a word-character set in brackets; the
+// letters and how each is read are one table (option_letters.h). The parser starts from the
+// stored defaults (defaults_store.h); help_text.h shows the result.
 #ifndef GREP_OPTIONS_H_
 #define GREP_OPTIONS_H_
 
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "grep/option_letters.h"
 
 namespace grepcom {
 
@@ -27,22 +30,6 @@ struct Options {
 
   bool operator==(const Options&) const = default;
 };
-
-// One option letter and the field it switches; the order is the order of the help text.
-struct OptionLetter {
-  char Letter;
-  bool Options::*Field;
-  const char* Meaning;
-};
-extern const OptionLetter kOptionLetters[11];
-
-// Applies one option argument (with its leading "-") to `options`. Returns an error text, or
-// nothing when the argument was well formed.
-std::optional<std::string> ApplyOptionArgument(std::string_view argument, Options& options);
-
-// The option letters in help order with their states ("-r+c-v-...w-"), u left out. It reads back
-// with ApplyOptionArgument; the set is kept apart.
-std::string OptionStateText(const Options& options);
 
 struct CommandLine {
   Options Opts;

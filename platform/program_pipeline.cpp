@@ -1,6 +1,5 @@
 // What a pipeline description means before anything starts: redirection names, each stage's
-// environment, the exec limits, and the synchronous start over TRunningPipeline; see
-// program_pipeline.h.
+// environment, the exec limits; see program_pipeline.h.
 #include "platform/program_pipeline.h"
 
 #include <unistd.h>
@@ -8,8 +7,6 @@
 #include <strings.h>
 #include <cerrno>
 #include <cstring>
-
-#include "platform/running_pipeline.h"
 
 extern char** environ;
 
@@ -59,13 +56,4 @@ bool PipelineFits(const TPipeline& pipeline) {
     }
   }
   return true;
-}
-
-int StartPipeline(const TPipeline& pipeline) {
-  int error = 0;
-  std::unique_ptr<TRunningPipeline> running = TRunningPipeline::Start(pipeline, error);
-  if (running != nullptr) {
-    running->WaitFor(-1);
-  }
-  return error;
 }

@@ -1,8 +1,9 @@
-// Direct start of a pipeline of programs, the stand-in for a command interpreter's "a|b",
+// The description of a pipeline of programs, the stand-in for a command interpreter's "a|b",
 // "<file" and ">file": argument vectors, a pipe between neighbouring stages, redirections
-// ("nul" being /dev/null) and a working directory per stage. No shell ever sees the arguments.
-// The result is a DOS-style error code: 0 when every stage was started and has ended, else the
-// errno of the first start that failed (ENOENT = 2, as DOS's "file not found").
+// ("nul" being /dev/null) and a working directory per stage, and what it means before anything
+// starts (each stage's environment, the exec limits). No shell ever sees the arguments.
+// running_pipeline.h starts one; its error code is DOS-style: 0, else the errno of the first
+// start that failed (ENOENT = 2, as DOS's "file not found").
 #pragma once
 
 #include <string>
@@ -33,12 +34,6 @@ struct TPipeline {
   // never through a symbolic link), whatever DiscardErrors says.
   std::string ErrorFile = {};
 };
-
-// Starts all stages (as running_pipeline.h does), waits for every started child and returns
-// the error code described above.
-// A stage that cannot be started stops the start of the later ones; those already running see
-// the end of their pipe and are reaped. Exit codes of the children are not looked at.
-int StartPipeline(const TPipeline& pipeline);
 
 // The environment a stage's program gets: the caller's, with the stage's own entries put in
 // place of those of the same name.

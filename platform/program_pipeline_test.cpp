@@ -16,9 +16,21 @@
 
 #include <cerrno>
 
+#include "platform/running_pipeline.h"
 #include "platform/testing/test_files.h"
 
 namespace {
+
+// Starts PIPELINE and waits for all of it, as a caller that needs its end does; the start's
+// error code.
+int RunToEnd(const TPipeline& pipeline) {
+  int error = 0;
+  std::unique_ptr<TRunningPipeline> running = TRunningPipeline::Start(pipeline, error);
+  if (running != nullptr) {
+    running->WaitFor(-1);
+  }
+  return error;
+}
 
 class ProgramPipelineTest : public ::testing::Test {
  protected:
@@ -37,7 +49,7 @@ TEST_F(ProgramPipelineTest, ShellCharactersArePlainArguments) {
   pipeline.Stages.push_back({{"/bin/cat"}, "", Scratch / "out", ""});
   {
     TScopedCurrentDirectory inside(Scratch.Path());
-    EXPECT_EQ(StartPipeline(pipeline), 0);
+    EXPECT_EQ(RunToEnd(pipeline), 0);
   }
   EXPECT_EQ(ReadTextFile(Scratch / "out"), "a>b\n|\nc\n$HOME\n*\n");
   EXPECT_FALSE(PathExists(Scratch / "b"));
@@ -59,7 +71,7 @@ TEST_F(ProgramPipelineTest, ChildrenStartWithDefaultSignals) {
   // cat reports its own status; grep (which catches SIGSEGV itself) only picks the lines.
   pipeline.Stages.push_back({{"/bin/cat", "/proc/self/status"}, "", "", ""});
   pipeline.Stages.push_back({{"/bin/grep", "-E", "^Sig(Ign|Cgt)"}, "", Scratch / "out", ""});
-  EXPECT_EQ(StartPipeline(pipeline), 0);
+  EXPECT_EQ(RunToEnd(pipeline), 0);
   sigaction(SIGPIPE, &saved_pipe, nullptr);
   sigaction(SIGTSTP, &saved_stop, nullptr);
   std::istringstream status(ReadTextFile(Scratch / "out"));
@@ -78,12 +90,12 @@ TEST_F(ProgramPipelineTest, RedirectionsAndNul) {
   TScopedCurrentDirectory inside(Scratch.Path());
   TPipeline copy;
   copy.Stages.push_back({{"/bin/cat"}, "in", "out", ""});
-  EXPECT_EQ(StartPipeline(copy), 0);
+  EXPECT_EQ(RunToEnd(copy), 0);
   EXPECT_EQ(ReadTextFile(Scratch / "out"), "one line\r\n");
 
   TPipeline discard;
   discard.Stages.push_back({{"/bin/cat"}, "in", "NUL", ""});
-  EXPECT_EQ(StartPipeline(discard), 0);
+  EXPECT_EQ(RunToEnd(discard), 0);
   EXPECT_FALSE(PathExists(Scratch / "NUL"));
   EXPECT_EQ(RedirectionTarget("nul"), "/dev/null");
   EXPECT_EQ(RedirectionTarget("null"), "null");
@@ -92,7 +104,7 @@ TEST_F(ProgramPipelineTest, RedirectionsAndNul) {
 TEST_F(ProgramPipelineTest, StandardInputIsEmptyUnlessRedirected) {
   TPipeline pipeline;
   pipeline.Stages.push_back({{"/bin/cat"}, "", Scratch / "out", ""});
-  EXPECT_EQ(StartPipeline(pipeline), 0);
+  EXPECT_EQ(RunToEnd(pipeline), 0);
   EXPECT_EQ(ReadTextFile(Scratch / "out"), "");
 }
 
@@ -107,7 +119,7 @@ TEST_F(ProgramPipelineTest, WorkingDirectoryPerStageWithPathsOfTheCaller) {
   // Program and output name are the caller's relative paths; only the run happens in "work".
   pipeline.Stages.push_back({{"where"}, "", "", ""});
   pipeline.Stages.push_back({{"/bin/sh", "-c", "cat; pwd"}, "", "out", root + "/work"});
-  EXPECT_EQ(StartPipeline(pipeline), 0);
+  EXPECT_EQ(RunToEnd(pipeline), 0);
   EXPECT_EQ(ReadTextFile(Scratch / "out"), root + "\n" + root + "/work\n");
 }
 
@@ -128,7 +140,7 @@ TEST_F(ProgramPipelineTest, FailedStartsReportTheirErrno) {
       {{}, ENOENT},
   };
   for (const TFailureCase& test : cases) {
-    EXPECT_EQ(StartPipeline(test.Pipeline), test.Error);
+    EXPECT_EQ(RunToEnd(test.Pipeline), test.Error);
   }
   EXPECT_EQ(ENOENT, 2);
 }
@@ -143,10 +155,10 @@ TEST_F(ProgramPipelineTest, DiscardedErrorsAndOutputNeverReachTheCaller) {
   pipeline.Stages.push_back({{"/bin/sh", "-c", "echo to-error >&2; echo to-output"}, "", "", ""});
   pipeline.DiscardErrors = true;
   pipeline.DiscardOutput = true;
-  const int quiet = StartPipeline(pipeline);
+  const int quiet = RunToEnd(pipeline);
   pipeline.DiscardErrors = false;
   pipeline.DiscardOutput = false;
-  const int loud = StartPipeline(pipeline);
+  const int loud = RunToEnd(pipeline);
   dup2(saved_error, STDERR_FILENO);
   dup2(saved_output, STDOUT_FILENO);
   close(saved_error);
@@ -161,10 +173,10 @@ TEST_F(ProgramPipelineTest, ArgumentsBeyondWhatExecTakesAreRefusedWhole) {
   TPipeline pipeline;
   pipeline.Stages.push_back({{"/bin/true", std::string(200000, 'x')}, "", "", ""});
   EXPECT_FALSE(PipelineFits(pipeline));
-  EXPECT_EQ(StartPipeline(pipeline), E2BIG);
+  EXPECT_EQ(RunToEnd(pipeline), E2BIG);
   pipeline.Stages.front().Arguments.back() = std::string(100000, 'x');
   EXPECT_TRUE(PipelineFits(pipeline));
-  EXPECT_EQ(StartPipeline(pipeline), 0);
+  EXPECT_EQ(RunToEnd(pipeline), 0);
 }
 
 // Descriptors the caller holds without close-on-exec (as a library might leave them) stay
@@ -180,7 +192,7 @@ TEST_F(ProgramPipelineTest, ChildrenGetOnlyTheStandardDescriptors) {
   TPipeline pipeline;
   pipeline.Stages.push_back({{KELDOR_LIST_DESCRIPTORS}, "", "", ""});
   pipeline.Stages.push_back({{KELDOR_LIST_DESCRIPTORS, "copy"}, "", Scratch / "out", ""});
-  EXPECT_EQ(StartPipeline(pipeline), 0);
+  EXPECT_EQ(RunToEnd(pipeline), 0);
   for (int descriptor : {leaked_pipe[0], leaked_pipe[1], leaked_file, leaked_copy}) {
     close(descriptor);
   }
@@ -207,7 +219,7 @@ TEST_F(ProgramPipelineTest, ChildrenDieWithTheirParent) {
   if (parent == 0) {
     TPipeline pipeline;
     pipeline.Stages.push_back({{KELDOR_LIST_DESCRIPTORS, "hold"}, "", out, ""});
-    StartPipeline(pipeline);
+    RunToEnd(pipeline);
     _exit(0);
   }
   pid_t held = 0;

@@ -4,7 +4,7 @@
 // up. Each started stage has a descriptor that turns readable when it ends (a pidfd), for the
 // event loop to wait on; the ends are reaped without waiting. Stop sends SIGTERM to the group,
 // Kill SIGKILL; the destructor kills and reaps whatever still runs, so no child outlives its
-// pipeline. StartPipeline runs one of these to its end.
+// pipeline.
 #pragma once
 
 #include <sys/types.h>

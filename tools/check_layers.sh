@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a higher layer, or when a stand-alone program
 # (pipe/, grep/) includes anything of the rest of the tree. Of grep/, app/ may include the
-# headers of the search-string library (grep_pattern) and nothing else. app/ is ranked inside
+# headers of the search-string library (grep_pattern) and of the option letters (grep_options),
+# and nothing else. app/ is ranked inside
 # too: its parts (grep_run, help, the result parts, dialogs) lie under the application shell at
 # its top, and a part may include only its own headers and those of the parts below it, not
 # those of a part of the same rank. Tests beside the code may also include app/testing/, the
@@ -51,6 +52,7 @@ part_of() {
 }
 
 grep_pattern_headers=" grep/case_fold.h grep/match_finder.h grep/pattern.h grep/pattern_emitter.h grep/utf8.h "
+grep_options_headers=" grep/option_letters.h grep/options.h "
 
 status=0
 while IFS= read -r file; do
@@ -65,7 +67,7 @@ while IFS= read -r file; do
     esac
     [[ $target == pipe/* || $target == grep/* ]] && {
       case "$file" in tests/* | bench/*) continue ;; esac
-      [[ $file == app/* && $grep_pattern_headers == *" $target "* ]] && continue
+      [[ $file == app/* && "$grep_pattern_headers$grep_options_headers" == *" $target "* ]] && continue
       echo "$file: includes the stand-alone program's $target"; status=1; continue; }
     from=$(rank_of "$file")
     to=$(rank_of "$target")

@@ -1,5 +1,8 @@
-// Option text and address text; see option_text.h.
+// Option text and address text; see option_text.h. The letters are the option bits', each one
+// GREP's own (grep/option_letters.h).
 #include "app/grep_run/option_text.h"
+
+#include "grep/option_letters.h"
 
 std::string HexWord(std::uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -27,9 +30,12 @@ std::string OptionText(const TSearchOptions& options) {
   std::string text = " -";
   for (const TOptionBit& option : kOptionBits) {
     AddOption(text, flags, option.Bit, option.Letter);
-  }
-  if ((flags & soWordSearch) != 0) {
-    text += CountedString(options.WordSet);
+    // GREP's table tells which letter the word-character set follows.
+    const grepcom::OptionLetter* letter = grepcom::FindOptionLetter(option.Letter);
+    if ((flags & option.Bit) != 0 && letter != nullptr &&
+        letter->Argument == grepcom::LetterArgument::WordSet) {
+      text += CountedString(options.WordSet);
+    }
   }
   return text;
 }

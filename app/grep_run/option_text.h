@@ -17,5 +17,6 @@ std::string HexAddress(std::uint16_t segment, std::uint16_t offset);
 // Appends the option's letter, followed by "-" when its bit is clear in flags.
 void AddOption(std::string& text, std::uint16_t flags, std::uint16_t bit, char letter);
 
-// " -" and then every option in GREP's order; with w on, the word set right behind the w.
+// " -" and then every option bit's letter in GREP's order; with w on, the word set right behind
+// the w.
 std::string OptionText(const TSearchOptions& options);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "grep/option_letters.h"
+
 namespace {
 
 struct TOptionTextCase {
@@ -29,6 +31,18 @@ TEST(OptionTextTest, BuiltFromFlagsAndSet) {
     options.OptionFlags = test.Flags;
     SetCountedString(options.WordSet, test.WordSet);
     EXPECT_EQ(OptionText(options), test.Text) << test.Flags;
+  }
+}
+
+TEST(OptionTextTest, EveryBitIsAGrepLetterInGrepsOrder) {
+  const std::span<const grepcom::OptionLetter> letters = grepcom::OptionLetters();
+  std::size_t next = 0;
+  for (const TOptionBit& option : kOptionBits) {
+    const grepcom::OptionLetter* letter = grepcom::FindOptionLetter(option.Letter);
+    ASSERT_NE(letter, nullptr) << option.Letter;
+    const auto index = static_cast<std::size_t>(letter - letters.data());
+    EXPECT_GE(index, next) << option.Letter;
+    next = index + 1;
   }
 }
 

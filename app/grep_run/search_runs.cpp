@@ -1,13 +1,12 @@
-// The screenless steps of StartSearch over RunProgram; see search_runs.h.
+// The screenless steps of a search over the one starter; see search_runs.h.
 #include "app/grep_run/search_runs.h"
 
 #include <cerrno>
 #include <fstream>
 
+#include "app/grep_run/grep_start.h"
 #include "app/grep_run/option_text.h"
-#include "platform/running_pipeline.h"
 #include "support/path_utils.h"
-#include "support/program_runner.h"
 
 namespace {
 
@@ -17,25 +16,10 @@ std::string TemporaryFile(const TSearchSetup& setup) {
              : setup.Paths.PrivateDirectory + "/" + kTemporaryFileName;
 }
 
-// Runs COMMAND to its end, or stops it (SIGTERM, SIGKILL a second later) once it has taken
-// kUpdateLimitMs: ETIMEDOUT then.
-int RunBounded(const TPipeline& command) {
-  int error = 0;
-  std::unique_ptr<TRunningPipeline> running = TRunningPipeline::Start(command, error);
-  if (running == nullptr) {
-    return error;
-  }
-  if (!running->WaitFor(kUpdateLimitMs)) {
-    running->StopAndReap(1000);
-    return ETIMEDOUT;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int RunDefaultsQuery(const TSearchSetup& setup, bool detached) {
-  return RunProgram(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);
+  return RunGrepToEnd(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);
 }
 
 int RunUpdate(const TSearchSetup& setup, bool detached) {
@@ -50,15 +34,16 @@ int RunUpdate(const TSearchSetup& setup, bool detached) {
     }
   }
   if (error == 0) {
-    error = RunBounded(
-        UpdateCommandLine(setup.Paths, OptionText(*setup.Record), input, detached).Pipeline);
+    error = RunGrepToEnd(
+        UpdateCommandLine(setup.Paths, OptionText(*setup.Record), input, detached).Pipeline,
+        kUpdateLimitMs);
   }
   EraseFile(input);
   if (error == ETIMEDOUT) {
     return error;
   }
-  const int query_error =
-      RunBounded(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);
+  const int query_error = RunGrepToEnd(
+      DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline, kUpdateLimitMs);
   return error != 0 ? error : query_error;
 }
 
@@ -66,13 +51,4 @@ TCommandLine SearchCommandFor(const TSearchSetup& setup, bool detached) {
   const TSearchOptions& record = *setup.Record;
   return SearchCommandLine(setup.Paths, OptionText(record), CountedString(record.SearchText),
                            CountedString(record.FileMask), detached);
-}
-
-TSearchRun RunSearch(const TSearchSetup& setup, bool detached) {
-  TSearchRun run;
-  run.ResultFile = TemporaryFile(setup);
-  EraseFile(run.ResultFile);
-  const TCommandLine command = SearchCommandFor(setup, detached);
-  run.Error = PipelineFits(command.Pipeline) ? RunProgram(command.Pipeline) : E2BIG;
-  return run;
 }

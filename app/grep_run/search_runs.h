@@ -1,7 +1,8 @@
 // The steps of a search that need no screen: GREP's defaults read into the record, an update of
-// GREP's defaults, and a search whose output siphonex leaves in KELDOR.$$$ in the private
-// directory. The search dialog calls them from StartSearch and the result window reads the file;
-// the start-up calls the defaults query once. Each returns the DOS-style error code of its run.
+// GREP's defaults, and the command line of a search, whose output siphonex leaves in KELDOR.$$$
+// in the private directory (the live search, live_search.h, gives it a directory of its own).
+// The search dialog calls the update, the start-up the defaults query once; each waits for its
+// run through the one starter (grep_start.h) and returns the DOS-style error code.
 #pragma once
 
 #include <cstdint>
@@ -40,15 +41,3 @@ int RunUpdate(const TSearchSetup& setup, bool detached);
 
 // The search command line for the record's present contents.
 TCommandLine SearchCommandFor(const TSearchSetup& setup, bool detached);
-
-struct TSearchRun {
-  // 0 when both programs started and ended; E2BIG when the line is more than the system can
-  // pass (then nothing ran); else the errno of the failed start.
-  int Error = 0;
-  // Where KELDOR.$$$ is (or would be): the caller reads it and removes it with EraseFile.
-  std::string ResultFile;
-};
-
-// Runs the search. A KELDOR.$$$ left from before is removed first, so a run that writes nothing
-// never shows an old result.
-TSearchRun RunSearch(const TSearchSetup& setup, bool detached);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/grep_run/command_line.h"
+#include "app/grep_run/grep_start.h"
 #include "app/grep_run/option_text.h"
 #include "app/grep_run/search_options.h"
 #include "app/grep_run/search_runs.h"
@@ -33,7 +34,6 @@
 #include "platform/private_directory.h"
 #include "platform/program_path.h"
 #include "support/path_utils.h"
-#include "support/program_runner.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ int GrepAlone(const char* grep, const char* text, const char* mask, const char* 
   builder.OutputTo(" ", output);
   const TCommandLine command = builder.Finish(/*detached=*/true);
   const auto start = std::chrono::steady_clock::now();
-  const int error = RunProgram(command.Pipeline);
+  const int error = RunGrepToEnd(command.Pipeline);
   std::printf("grep seconds %.4f\n", Seconds(start));
   return error == 0 ? 0 : 1;
 }
@@ -136,14 +136,16 @@ int Search(const char* grep, const char* text, const char* mask, const char* own
   TBenchApp bench;
   TApplication& app = bench.App;
   const auto start = std::chrono::steady_clock::now();
-  const TSearchRun run = RunSearch(setup.Setup, /*detached=*/true);
+  const std::string result_file = setup.Setup.Paths.PrivateDirectory + "/" + kTemporaryFileName;
+  EraseFile(result_file);
+  const int error = RunGrepToEnd(SearchCommandFor(setup.Setup, /*detached=*/true).Pipeline);
   const double pipeline = Seconds(start);
-  TResultWindow* w = Show(app, run.ResultFile);
+  TResultWindow* w = Show(app, result_file);
   const double total = Seconds(start);
-  EraseFile(run.ResultFile);
+  EraseFile(result_file);
   Report("search", total, w);
   std::printf("parts pipeline %.4f window %.4f\n", pipeline, total - pipeline);
-  return w != nullptr && run.Error == 0 ? 0 : 1;
+  return w != nullptr && error == 0 ? 0 : 1;
 }
 
 int Live(const char* grep, const char* text, const char* mask, const char* own) {

@@ -51,10 +51,10 @@ wait_for "$active_search_dialog" || fail "no search dialog"
 
 # A 30-row terminal starts with all rows, and Options|Lines says so (choosing it gives 25).
 keys M-o
-wait_for "Lines         43/50" || fail "Options|Lines does not name the 43/50-line mode at start"
+wait_for "Lines             43/50" || fail "Options|Lines does not name the 43/50-line mode at start"
 wait_for "Use a display of 25 lines by 80 columns" || fail "Options|Lines has another hint"
 keys Escape Escape
-wait_gone "Lines         43/50" || fail "Esc did not close the Options menu"
+wait_gone "Lines             43/50" || fail "Esc did not close the Options menu"
 
 # Window list: the result window in front, the search dialog behind it and highlighted.
 keys "begin" Enter

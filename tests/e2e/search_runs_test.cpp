@@ -1,10 +1,12 @@
 // The screenless steps of a search with the real siphonex and a real or fixture GREP: the
 // defaults query fills the shared record, an update changes what the next query reports, and a
-// search leaves GREP's output in KELDOR.$$$ in the private directory.
+// search's command line, run with the one starter, leaves GREP's output in KELDOR.$$$ in the
+// private directory.
 #include "app/grep_run/search_runs.h"
 
 #include <gtest/gtest.h>
 
+#include "app/grep_run/grep_start.h"
 #include "app/grep_run/option_text.h"
 #include "platform/file_entry.h"
 #include "platform/private_directory.h"
@@ -39,6 +41,13 @@ class SearchRunsTest : public ::testing::Test {
     SetCountedString(Record->SearchText, text);
     SetCountedString(Record->FileMask, mask);
   }
+
+  // Runs the search the record describes to its end; the starter's error code.
+  int Search(const std::string& grep) const {
+    return RunGrepToEnd(SearchCommandFor(SetupFor(grep), /*detached=*/true).Pipeline);
+  }
+
+  std::string ResultFile() const { return Private->FileName("KELDOR.$$$"); }
 
   std::unique_ptr<TScratchWorld> World;
   std::unique_ptr<TPrivateDirectory> Private;
@@ -83,10 +92,8 @@ TEST_F(SearchRunsTest, SearchOutputLandsInThePrivateDirectory) {
     WriteTextFile(World->Work() + "/unit.pas", "program x;\nbegin\nend.\n");
     Fill(soRegularExpression, "", "begin", "*.PAS");
     TScopedCurrentDirectory inside(World->Work());
-    const TSearchRun run = RunSearch(SetupFor(grep), true);
-    EXPECT_EQ(run.Error, 0);
-    EXPECT_EQ(run.ResultFile, Private->FileName("KELDOR.$$$"));
-    const std::string result = ReadTextFile(run.ResultFile);
+    EXPECT_EQ(Search(grep), 0);
+    const std::string result = ReadTextFile(ResultFile());
     if (grep == kFixtureGrep) {
       EXPECT_EQ(result, "cwd " + std::filesystem::canonical(World->Work()).string() +
                             "\r\narg begin\r\narg *.PAS\r\n");
@@ -95,7 +102,7 @@ TEST_F(SearchRunsTest, SearchOutputLandsInThePrivateDirectory) {
       EXPECT_EQ(result.find("program x;"), std::string::npos) << result;
     }
     EXPECT_FALSE(PathExists(World->Work() + "/KELDOR.$$$"));
-    EraseFile(run.ResultFile);
+    EraseFile(ResultFile());
   }
 }
 
@@ -104,21 +111,18 @@ TEST_F(SearchRunsTest, ShellCharactersReachGrepAsPlainText) {
   WriteTextFile(*World / "path/c", "#!/bin/sh\ntouch \"$KELDOR_FIXTURE_TRACE.c-ran\"\n", true);
   Fill(0, "", "a>b | c", "<in >out");
   TScopedCurrentDirectory inside(World->Work());
-  const TSearchRun run = RunSearch(SetupFor(kFixtureGrep), true);
-  EXPECT_EQ(run.Error, 0);
-  EXPECT_EQ(ReadTextFile(run.ResultFile),
+  EXPECT_EQ(Search(kFixtureGrep), 0);
+  EXPECT_EQ(ReadTextFile(ResultFile()),
             "cwd " + std::filesystem::canonical(World->Work()).string() +
                 "\r\narg a>b\r\narg |\r\narg c\r\narg <in\r\narg >out\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(World->Work()));
   EXPECT_FALSE(PathExists(World->Trace() + ".c-ran"));
 }
 
-TEST_F(SearchRunsTest, FailedStartLeavesNoOldResult) {
-  WriteTextFile(Private->FileName("KELDOR.$$$"), "old result\r\n");
+TEST_F(SearchRunsTest, FailedStartWritesNoResult) {
   Fill(0, "", "x", "*");
-  const TSearchRun run = RunSearch(SetupFor(*World / "missing/GREP.COM"), true);
-  EXPECT_EQ(run.Error, 2);
-  EXPECT_FALSE(PathExists(run.ResultFile));
+  EXPECT_EQ(Search(*World / "missing/GREP.COM"), 2);
+  EXPECT_FALSE(PathExists(ResultFile()));
 }
 
 TEST_F(SearchRunsTest, LineBeyondWhatTheSystemPassesRunsNothing) {
@@ -126,9 +130,8 @@ TEST_F(SearchRunsTest, LineBeyondWhatTheSystemPassesRunsNothing) {
   Fill(0, "", "x", "*");
   TScopedEnvironment huge("KELDOR_TEST_FILLER", std::string(4 * 1024 * 1024, 'f'));
   WriteTextFile(World->Trace(), "");
-  const TSearchRun run = RunSearch(SetupFor(kFixtureGrep), true);
-  EXPECT_EQ(run.Error, E2BIG);
-  EXPECT_FALSE(PathExists(run.ResultFile));
+  EXPECT_EQ(Search(kFixtureGrep), E2BIG);
+  EXPECT_FALSE(PathExists(ResultFile()));
   EXPECT_EQ(ReadTextFile(World->Trace()), "");
 }
 

@@ -1,77 +1,12 @@
-// GREP's reading of its argument vector, as far as a result window needs it, and the hint text.
+// GREP's reading of its argument vector, as far as a result window needs it, with GREP's own
+// letter table, and the hint text.
 #include "app/results/lines/result_search_info.h"
 
 #include <cstddef>
-#include <string_view>
 
 #include "app/grep_run/search_runs.h"
+#include "grep/option_letters.h"
 #include "platform/file_entry.h"
-
-namespace {
-
-struct TLetter {
-  char Letter;
-  bool TResultSearch::*Field;
-};
-
-// GREP's option letters in its order; u switches nothing that a result shows.
-const TLetter kLetters[] = {
-    {'r', &TResultSearch::Regex},
-    {'c', &TResultSearch::CountOnly},
-    {'v', &TResultSearch::Invert},
-    {'d', &TResultSearch::Recurse},
-    {'u', nullptr},
-    {'o', &TResultSearch::UnixFormat},
-    {'l', &TResultSearch::NamesOnly},
-    {'n', &TResultSearch::LineNumbers},
-    {'i', &TResultSearch::IgnoreCase},
-    {'z', &TResultSearch::Verbose},
-    {'w', &TResultSearch::WordSearch},
-};
-
-// Applies "-LETTERS" as GREP does: each letter optionally followed by + or -, and w by a set in
-// brackets. An argument GREP would refuse changes nothing after its first bad letter.
-void ApplyOptions(std::string_view argument, TResultSearch& search) {
-  std::size_t i = 1;
-  while (i < argument.size()) {
-    const char letter = argument[i++];
-    const TLetter* found = nullptr;
-    for (const TLetter& entry : kLetters) {
-      if (entry.Letter == letter) {
-        found = &entry;
-      }
-    }
-    if (found == nullptr) {
-      return;
-    }
-    bool on = true;
-    if (i < argument.size() && (argument[i] == '+' || argument[i] == '-')) {
-      on = argument[i++] == '+';
-    }
-    if (found->Field != nullptr) {
-      search.*(found->Field) = on;
-    }
-    if (letter == 'w' && i < argument.size() && argument[i] == '[') {
-      // The set runs to the first "]" after its first character (a leading "]" or "^]" is a
-      // member), as in the dialect's bracket sets.
-      std::size_t end = i + 1;
-      if (end < argument.size() && argument[end] == '^') {
-        ++end;
-      }
-      if (end < argument.size() && argument[end] == ']') {
-        ++end;
-      }
-      end = argument.find(']', end);
-      if (end == std::string_view::npos) {
-        return;
-      }
-      search.WordSet = std::string(argument.substr(i, end + 1 - i));
-      i = end + 1;
-    }
-  }
-}
-
-}  // namespace
 
 TResultFormat TResultSearch::Format() const {
   TResultFormat format;
@@ -86,19 +21,7 @@ TResultFormat TResultSearch::Format() const {
 }
 
 std::string TResultSearch::OptionLetters() const {
-  std::string letters;
-  if (!Known) {
-    return letters;
-  }
-  for (const TLetter& entry : kLetters) {
-    if (entry.Field != nullptr && this->*(entry.Field)) {
-      letters += entry.Letter;
-      if (entry.Letter == 'w' && WordSet != TResultSearch().WordSet) {
-        letters += WordSet;
-      }
-    }
-  }
-  return letters.empty() ? letters : "-" + letters;
+  return Known ? grepcom::OptionsOnText(*this) : std::string();
 }
 
 TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
@@ -115,7 +38,8 @@ TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
       continue;
     }
     if (!optionsEnded && !argument.empty() && argument[0] == '-') {
-      ApplyOptions(argument, search);
+      // An argument GREP would refuse keeps what came before its first bad letter.
+      (void)grepcom::ApplyOptionArgument(argument, search);
       continue;
     }
     search.Pattern = argument;

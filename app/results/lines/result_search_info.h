@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "grep/options.h"
+
 // How GREP's output looks under its options; Known is false when the options are not known (a
 // saved file opened again), and the lines are then read by what they look like.
 struct TResultFormat {
@@ -22,7 +24,8 @@ struct TResultFormat {
   bool Invert = false;
 };
 
-struct TResultSearch {
+// The options are GREP's own option set (grep/options.h), read with its letter table.
+struct TResultSearch : grepcom::Options {
   std::string Text;
   std::string Mask;
   std::string Directory;
@@ -31,17 +34,6 @@ struct TResultSearch {
 
   bool Known = false;
   std::string Pattern;
-  bool Regex = true;
-  bool CountOnly = false;
-  bool Invert = false;
-  bool Recurse = false;
-  bool UnixFormat = false;
-  bool NamesOnly = false;
-  bool LineNumbers = false;
-  bool IgnoreCase = false;
-  bool Verbose = false;
-  bool WordSearch = false;
-  std::string WordSet = "[0-9A-Z_a-z]";
 
   TResultFormat Format() const;
   // Lines that GREP printed because they match (not -v, -c or -l) can show their matches.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/grep_run/grep_start.h"
 #include "app/results/read/result_file_slices.h"
 #include "framework/app/program.h"
 #include "platform/cleanup_registry.h"
@@ -76,7 +77,7 @@ std::unique_ptr<TLiveSearch> TLiveSearch::Start(const TSearchSetup& setup, int& 
                                                         search->RunDirectory);
   search->Started = std::chrono::steady_clock::now();
   std::size_t failed = 0;
-  search->Pipeline = TRunningPipeline::Start(command.Pipeline, error, &failed);
+  search->Pipeline = StartGrep(command.Pipeline, error, &failed);
   if (search->Pipeline == nullptr) {
     if (error != E2BIG) {
       const std::string& program = failed == 0 ? setup.Paths.GrepPath : setup.Paths.PipePath;

@@ -1,0 +1,120 @@
+// The letter table and what reads and writes option arguments with it. The word-character set
+// behind w is checked with the same bracket parser that reads sets in search strings
+// (pattern.h), so a set that is accepted here is one the matcher can build.
+#include "grep/option_letters.h"
+
+#include <charconv>
+
+#include "grep/options.h"
+#include "grep/pattern.h"
+
+namespace grepcom {
+
+namespace {
+
+const OptionLetter kLetters[] = {
+    {'r', &Options::Regex, "regular expression search", ""},
+    {'c', &Options::CountOnly, "match count only", ""},
+    {'v', &Options::Invert, "non-matching lines only", ""},
+    {'d', &Options::Recurse, "search subdirectories", ""},
+    {'u', &Options::Update, "update default options",
+     "(with the options given; nothing is searched)", /*Stored=*/false},
+    {'o', &Options::UnixFormat, "UNIX output format", ""},
+    {'l', &Options::NamesOnly, "file names only", ""},
+    {'n', &Options::LineNumbers, "line numbers", ""},
+    {'i', &Options::IgnoreCase, "ignore case", ""},
+    {'z', &Options::Verbose, "verbose", ""},
+    {'w', &Options::WordSearch, "word search", "(w[set] gives the word-character set)", true,
+     LetterArgument::WordSet, &Options::WordSet},
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::span<const OptionLetter> OptionLetters() { return kLetters; }
+
+const OptionLetter* FindOptionLetter(char letter) {
+  for (const OptionLetter& entry : kLetters) {
+    if (entry.Letter == letter) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ApplyOptionArgument(std::string_view argument, Options& options) {
+  size_t pos = 1;  // behind the "-"
+  while (pos < argument.size()) {
+    char letter = argument[pos++];
+    const OptionLetter* entry = FindOptionLetter(letter);
+    if (entry == nullptr) {
+      return "unknown option letter '" + std::string(1, letter) + "' in " + std::string(argument);
+    }
+    bool on = true;
+    if (pos < argument.size() && (argument[pos] == '+' || argument[pos] == '-')) {
+      on = argument[pos] == '+';
+      ++pos;
+    }
+    options.*(entry->Field) = on;
+    if (entry->Argument == LetterArgument::WordSet && pos < argument.size() &&
+        argument[pos] == '[') {
+      std::string error;
+      size_t length = BracketSetLength(argument.substr(pos), error);
+      if (length == 0) {
+        return "bad word-character set in " + std::string(argument) + ": " + error;
+      }
+      options.*(entry->Text) = std::string(argument.substr(pos, length));
+      pos += length;
+    } else if (entry->Argument == LetterArgument::Number && pos < argument.size() &&
+               IsDigit(argument[pos])) {
+      size_t end = pos;
+      while (end < argument.size() && IsDigit(argument[end])) {
+        ++end;
+      }
+      int value = 0;
+      const char* first = argument.data() + pos;
+      if (std::from_chars(first, argument.data() + end, value).ec != std::errc()) {
+        return "number too large in " + std::string(argument);
+      }
+      options.*(entry->Number) = value;
+      pos = end;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string OptionStateText(const Options& options) {
+  std::string text = "-";
+  for (const OptionLetter& entry : kLetters) {
+    if (!entry.Stored) {
+      continue;
+    }
+    text += entry.Letter;
+    text += options.*(entry.Field) ? '+' : '-';
+    if (entry.Argument == LetterArgument::Number) {
+      text += std::to_string(options.*(entry.Number));
+    }
+  }
+  return text;
+}
+
+std::string OptionsOnText(const Options& options) {
+  static const Options kFactory;
+  std::string text;
+  for (const OptionLetter& entry : kLetters) {
+    if (!entry.Stored || !(options.*(entry.Field))) {
+      continue;
+    }
+    text += entry.Letter;
+    if (entry.Argument == LetterArgument::WordSet &&
+        options.*(entry.Text) != kFactory.*(entry.Text)) {
+      text += options.*(entry.Text);
+    } else if (entry.Argument == LetterArgument::Number) {
+      text += std::to_string(options.*(entry.Number));
+    }
+  }
+  return text.empty() ? text : "-" + text;
+}
+
+}  // namespace grepcom

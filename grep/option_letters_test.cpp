@@ -1,0 +1,74 @@
+// The letter table and what is built on it: the stored letters and their order, the letters-on
+// text keldor shows, and the read of an argument that a bad letter or set cuts short.
+#include "grep/option_letters.h"
+
+#include <gtest/gtest.h>
+
+#include "grep/options.h"
+
+namespace grepcom {
+namespace {
+
+TEST(OptionLettersTest, StoredLettersInHelpOrderAndUIsAnAction) {
+  std::string all;
+  std::string stored;
+  for (const OptionLetter& entry : OptionLetters()) {
+    all += entry.Letter;
+    if (entry.Stored) {
+      stored += entry.Letter;
+    }
+    EXPECT_EQ(FindOptionLetter(entry.Letter), &entry);
+    EXPECT_NE(entry.Field, nullptr);
+  }
+  EXPECT_EQ(all.substr(0, 11), "rcvduolnizw");
+  EXPECT_EQ(stored.find('u'), std::string::npos);
+  EXPECT_EQ(FindOptionLetter('q'), nullptr);
+  EXPECT_EQ(FindOptionLetter('w')->Argument, LetterArgument::WordSet);
+}
+
+TEST(OptionLettersTest, LettersOnTextFollowsTheTable) {
+  struct Case {
+    const char* Argument;
+    const char* On;
+  };
+  const Case cases[] = {
+      {"-r-", ""},                   // nothing on
+      {"-", "-r"},                   // the factory r
+      {"-r-u", ""},                  // u is an action, never shown
+      {"-ndr-", "-dn"},              // table order, not the argument's
+      {"-w", "-rw"},                 // the factory set is not spelled out
+      {"-r-w[a-z]", "-w[a-z]"},      // another set is
+      {"-r-w-[a-z]", ""},            // a set behind w off is kept but not shown
+      {"-r-w[0-9A-Z_a-z]c", "-cw"},  // letters go on behind a set
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Argument);
+    Options options;
+    ASSERT_FALSE(ApplyOptionArgument(c.Argument, options).has_value());
+    EXPECT_EQ(OptionsOnText(options), c.On);
+  }
+}
+
+TEST(OptionLettersTest, BadArgumentStopsWhereItGoesWrong) {
+  struct Case {
+    const char* Argument;
+    const char* On;  // what was applied before the error
+  };
+  const Case cases[] = {
+      {"-nqi", "-rn"},
+      {"-r-w[a-z", "-w"},
+      {"-r-l-w[]", "-w"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Argument);
+    Options options;
+    const auto error = ApplyOptionArgument(c.Argument, options);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(c.Argument), std::string::npos) << *error;
+    EXPECT_EQ(OptionsOnText(options), c.On);
+    EXPECT_EQ(options.WordSet, Options().WordSet);
+  }
+}
+
+}  // namespace
+}  // namespace grepcom
