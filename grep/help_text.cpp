@@ -47,6 +47,10 @@ std::string HelpText(const Options& defaults) {
     }
     text += "\n";
   }
+  // Letters beyond the first eleven follow them, so a reader of the states above is undisturbed.
+  text += "  -x";
+  text += defaults.ContextLines >= 0 ? std::to_string(defaults.ContextLines) : "-";
+  text += "  context lines: xN shows N lines before and after each line found, marked apart\n";
   text += kDialect;
   text += "\nDefault set: " + defaults.WordSet + "\n";
   return text;

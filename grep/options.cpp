@@ -32,12 +32,44 @@ const OptionLetter* FindLetter(char letter) {
   return nullptr;
 }
 
+constexpr int kMostContextLines = 1000000;
+
+// "x" followed by a number of lines, or "x-" for none; `pos` is behind the x.
+std::optional<std::string> ApplyContextLetter(std::string_view argument, size_t& pos,
+                                              Options& options) {
+  if (pos < argument.size() && argument[pos] == '-') {
+    ++pos;
+    options.ContextLines = -1;
+    return std::nullopt;
+  }
+  int lines = 0;
+  size_t start = pos;
+  while (pos < argument.size() && argument[pos] >= '0' && argument[pos] <= '9') {
+    lines = lines * 10 + (argument[pos++] - '0');
+    if (lines > kMostContextLines) {
+      return "too many context lines in " + std::string(argument) + " (at most " +
+             std::to_string(kMostContextLines) + ")";
+    }
+  }
+  if (pos == start) {
+    return "x needs a number of context lines (x3) or - in " + std::string(argument);
+  }
+  options.ContextLines = lines;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ApplyOptionArgument(std::string_view argument, Options& options) {
   size_t pos = 1;  // behind the "-"
   while (pos < argument.size()) {
     char letter = argument[pos++];
+    if (letter == 'x') {
+      if (auto error = ApplyContextLetter(argument, pos, options)) {
+        return error;
+      }
+      continue;
+    }
     const OptionLetter* entry = FindLetter(letter);
     if (entry == nullptr) {
       return "unknown option letter '" + std::string(1, letter) + "' in " + std::string(argument);
@@ -69,6 +101,9 @@ std::string OptionStateText(const Options& options) {
     }
     text += entry.Letter;
     text += options.*(entry.Field) ? '+' : '-';
+  }
+  if (options.ContextLines >= 0) {
+    text += 'x' + std::to_string(options.ContextLines);
   }
   return text;
 }

@@ -24,6 +24,9 @@ struct Options {
   bool Verbose = false;      // z
   bool WordSearch = false;   // w
   std::string WordSet = "[0-9A-Z_a-z]";
+  // x<N>: N lines before and after each selected line; -1 when off (x-). x0 shows no more
+  // lines, only the "--" between selected lines that do not touch.
+  int ContextLines = -1;
 
   bool operator==(const Options&) const = default;
 };
@@ -40,8 +43,9 @@ extern const OptionLetter kOptionLetters[11];
 // nothing when the argument was well formed.
 std::optional<std::string> ApplyOptionArgument(std::string_view argument, Options& options);
 
-// The option letters in help order with their states ("-r+c-v-...w-"), u left out. It reads back
-// with ApplyOptionArgument; the set is kept apart.
+// The option letters in help order with their states ("-r+c-v-...w-"), u left out, and
+// context lines as "x3" behind them when on. It reads back with ApplyOptionArgument; the set is
+// kept apart.
 std::string OptionStateText(const Options& options);
 
 struct CommandLine {
