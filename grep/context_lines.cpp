@@ -130,7 +130,8 @@ void ContextCollector::Hold(const char* data, size_t length, size_t from, uint64
   for (size_t k = starts_.size(); k-- > 0;) {
     size_t start = starts_[k];
     size_t end = LineEnd(data, length, start);
-    HeldLine held{end_line - 1 - k, std::string(data + start, TextEnd(data, length, start, end))};
+    HeldLine held{end_line - 1 - k,
+                  std::string(data + start, TextEnd(data, length, start, end) - start)};
     held_.push_back(std::move(held));
   }
   while (held_.size() > lines_) {

@@ -76,6 +76,12 @@ class ContextLinesTest : public ::testing::Test {
                                               : "hay hay hay " + std::to_string(k) + "\n";
     }
     Put("big.txt", big);
+    // Selected lines near every seam, so that lines held over from one piece to the next show.
+    std::string dense;
+    for (int k = 1; k <= 60000; ++k) {
+      dense += (k % 50 == 0 ? "needle " : "hay ") + std::to_string(k) + "\n";
+    }
+    Put("dense.txt", dense);
     std::string wide(5 * 1024 * 1024, 'y');
     Put("long.txt", "a\n" + wide + "\nhit\n" + wide + "\nb\nc\nd\nhit\n");
   }
@@ -119,7 +125,11 @@ TEST_F(ContextLinesTest, UnixFormatMatchesStandardGrep) {
       {"-ox500n 'line 20' numbers.txt", "-Hn -C500 'line 20' numbers.txt"},
       {"-ox3n needle big.txt", "-Hn -C3 needle big.txt"},
       {"-ox3n needle 'big.*'", "-Hn -C3 needle big.txt"},  // found by a wildcard
-      {"-ox2n hit long.txt", "-Hn -C2 hit long.txt"},      // long lines as context
+      {"-ox20n needle dense.txt", "-Hn -C20 needle dense.txt"},
+      {"-ox24n needle dense.txt", "-Hn -C24 needle dense.txt"},  // every group touching
+      {"-ox3 needle dense.txt", "-H -C3 needle dense.txt"},
+      {"-ovx2n hay dense.txt", "-Hvn -C2 hay dense.txt"},
+      {"-ox2n hit long.txt", "-Hn -C2 hit long.txt"},  // long lines as context
       {"-ox1n hit edges.txt bin.dat adjacent.txt", "-Hn -C1 hit edges.txt adjacent.txt"},
   };
   for (const Row& row : rows) {

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kChunk = 256 * 1024;  // counted at a time, and about the room between marks
+constexpr std::size_t kRead = 64 * 1024;    // read at a time to find or show a line
 
 struct TMark {
   std::uint64_t Line;
@@ -123,7 +124,7 @@ struct TFileWindow::TIndex {
     TMark at = *(after - 1);
     Buffer.resize(kChunk);
     while (at.Line < target) {
-      long got = file.ReadAt(at.Offset, Buffer.data(), kChunk);
+      long got = file.ReadAt(at.Offset, Buffer.data(), kRead);
       if (got <= 0) {
         return false;
       }
@@ -226,7 +227,7 @@ TFileWindowView TFileWindow::Show(const std::string& path, std::uint64_t line, s
   }
   // Each line from one read of its first bytes; a cut line's successor is found by the marks.
   std::vector<char>& buffer = LineBuffer_;  // apart from the index's, which Locate uses
-  std::size_t room = std::max(Limits_.LineBytes + 2, kChunk);
+  std::size_t room = std::max(Limits_.LineBytes + 2, kRead);
   buffer.resize(room);
   std::uint64_t buffer_offset = 0;
   std::size_t buffered = 0;

@@ -43,7 +43,7 @@ struct TFileWindowView {
 
 struct TFileWindowLimits {
   std::size_t LineBytes = 4096;            // of a line's text kept
-  std::uint64_t CountBytes = 64ull << 20;  // counted per call at most
+  std::uint64_t CountBytes = 32ull << 20;  // counted per call at most
   std::size_t FilesKept = 8;               // whose marks are kept
 };
 
