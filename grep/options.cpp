@@ -7,7 +7,7 @@
 
 namespace grepcom {
 
-const OptionLetter kOptionLetters[11] = {
+const OptionLetter kOptionLetters[13] = {
     {'r', &Options::Regex, "regular expression search"},
     {'c', &Options::CountOnly, "match count only"},
     {'v', &Options::Invert, "non-matching lines only"},
@@ -19,6 +19,8 @@ const OptionLetter kOptionLetters[11] = {
     {'i', &Options::IgnoreCase, "ignore case"},
     {'z', &Options::Verbose, "verbose"},
     {'w', &Options::WordSearch, "word search"},
+    {'g', &Options::IgnoreFiles, "leave out what ignore files name (with d)"},
+    {'a', &Options::Archives, "search inside compressed files and archives"},
 };
 
 namespace {
@@ -65,6 +67,11 @@ std::string OptionStateText(const Options& options) {
   std::string text = "-";
   for (const OptionLetter& entry : kOptionLetters) {
     if (entry.Letter == 'u') {
+      continue;
+    }
+    // A letter added beyond the first eleven shows only when on, so that the text of the
+    // options everyone has stays as it was.
+    if (&entry - kOptionLetters >= 11 && !(options.*(entry.Field))) {
       continue;
     }
     text += entry.Letter;

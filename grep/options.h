@@ -23,6 +23,8 @@ struct Options {
   bool IgnoreCase = false;   // i
   bool Verbose = false;      // z
   bool WordSearch = false;   // w
+  bool IgnoreFiles = false;  // g
+  bool Archives = false;     // a
   std::string WordSet = "[0-9A-Z_a-z]";
 
   bool operator==(const Options&) const = default;
@@ -34,13 +36,14 @@ struct OptionLetter {
   bool Options::*Field;
   const char* Meaning;
 };
-extern const OptionLetter kOptionLetters[11];
+extern const OptionLetter kOptionLetters[13];
 
 // Applies one option argument (with its leading "-") to `options`. Returns an error text, or
 // nothing when the argument was well formed.
 std::optional<std::string> ApplyOptionArgument(std::string_view argument, Options& options);
 
-// The option letters in help order with their states ("-r+c-v-...w-"), u left out. It reads back
+// The option letters in help order with their states ("-r+c-v-...w-"), u left out, and the
+// letters after w only when on. It reads back
 // with ApplyOptionArgument; the set is kept apart.
 std::string OptionStateText(const Options& options);
 
