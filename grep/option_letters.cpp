@@ -30,7 +30,17 @@ const OptionLetter kLetters[] = {
     // undisturbed.
     {'x', nullptr,
      "context lines:", "xN shows N lines before and after each line found, marked apart", true,
-     LetterArgument::Number, nullptr, &Options::ContextLines},
+     LetterArgument::Number, nullptr, &Options::ContextLines, true},
+    {.Letter = 'g',
+     .Field = &Options::IgnoreFiles,
+     .Meaning = "leave out what ignore files name (with d)",
+     .HelpNote = "",
+     .Added = true},
+    {.Letter = 'a',
+     .Field = &Options::Archives,
+     .Meaning = "search inside compressed files and archives",
+     .HelpNote = "",
+     .Added = true},
 };
 
 constexpr int kMostNumber = 1000000;
@@ -122,6 +132,9 @@ std::string OptionStateText(const Options& options) {
       if (options.*(entry.Number) >= 0) {
         text += entry.Letter + std::to_string(options.*(entry.Number));
       }
+      continue;
+    }
+    if (entry.Added && !(options.*(entry.Field))) {
       continue;
     }
     text += entry.Letter;

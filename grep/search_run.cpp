@@ -647,7 +647,12 @@ class OrderedPrinter {
     }
     outcome_.AnyError = true;
     out_.Flush();
-    Complain(node.Error);
+    std::string_view errors = node.Error;
+    for (size_t end; (end = errors.find('\0')) != std::string_view::npos;) {
+      Complain(errors.substr(0, end));
+      errors.remove_prefix(end + 1);
+    }
+    Complain(errors);
     node.Error.clear();
   }
 
@@ -721,8 +726,31 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
                   : std::thread::hardware_concurrency();
     threads = std::max(1u, threads);
   }
+  WalkFilter filter;
+  std::vector<std::string> includes;
+  if (auto error = WalkFilter::FromMasks(masks, options.IgnoreFiles, filter, includes)) {
+    Complain(*error);
+    out.Close();
+    return {false, true};
+  }
   ExcludedPlaces excluded = ExcludedPlaces::FromEnvironment();
-  std::vector<NodePtr> roots = ResolveMasks(masks, options.Recurse);
+  std::vector<NodePtr> roots =
+      ResolveMasks(includes, options.Recurse, filter.Active() ? &filter : nullptr);
+  bool any_warning = false;
+  for (NodePtr& root : roots) {
+    if (root->Dir && filter.Active()) {
+      root->Dir->Filter = &filter;
+      if (filter.UsesIgnoreFiles()) {
+        std::vector<std::string> warnings;
+        root->Dir->Ignore =
+            IgnoreStackForRoot(std::string(root->Name), root->Name.size(), warnings);
+        for (const std::string& warning : warnings) {
+          Complain(warning);
+          any_warning = true;
+        }
+      }
+    }
+  }
   WorkQueue queue;
   queue.SetSliceWindow(std::max(2u, threads));
   std::vector<Task> directories;
@@ -740,6 +768,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   // (a memory or process limit), the search goes on with the workers it has, and with none the
   // calling thread does the work itself.
   RunOutcome outcome;
+  outcome.AnyError = any_warning;
   OrderedPrinter printer(options, matcher, out, terminal_safe, outcome, queue, roots);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;

@@ -38,8 +38,12 @@ NodePtr NewDirectory(std::string prefix, std::string pattern) {
 
 NodePtr NewFile(std::string name) { return NewNode(WalkNode::Kind::kFile, std::move(name)); }
 
-NodePtr ResolveOne(const std::string& mask, bool recurse) {
+NodePtr ResolveOne(const std::string& mask, bool recurse, const WalkFilter* filter) {
   SplitMask split = SplitMaskPath(mask);
+  if (filter != nullptr && filter->HasExclusions() && !split.Name.empty() &&
+      filter->Excludes(mask, split.Directory.size(), false)) {
+    return NewDirectory(split.Directory, split.Name);
+  }
   if (HasWildcards(split.Name)) {
     return NewDirectory(split.Directory, split.Name);
   }
@@ -121,10 +125,11 @@ void AddFiles(WalkNode& directory, const std::vector<std::string>& names, Direct
 
 }  // namespace
 
-std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse) {
+std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse,
+                                  const WalkFilter* filter) {
   std::vector<NodePtr> roots;
   for (const std::string& mask : masks) {
-    roots.push_back(ResolveOne(mask, recurse));
+    roots.push_back(ResolveOne(mask, recurse, filter));
     if (roots.back()->Dir) {
       roots.back()->Dir->Position = {static_cast<uint32_t>(roots.size() - 1)};
     }
@@ -135,12 +140,65 @@ std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool re
   return roots;
 }
 
+void AddError(WalkNode& node, const std::string& message) {
+  if (!node.Error.empty()) {
+    node.Error += '\0';
+  }
+  node.Error += message;
+}
+
 void ReleaseDirectory(DirectoryHandle* handle) {
   if (handle != nullptr && handle->Users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     close(handle->Fd);
     delete handle;
   }
 }
+
+namespace {
+
+// Takes out of a listing what the filter leaves out, reading the directory's own ignore files
+// first; they then hold for everything below it too.
+void LeaveOut(WalkNode& directory, int fd, bool has_gitignore, bool has_ignore,
+              std::vector<std::string>& files, std::vector<std::string>& subdirectories) {
+  DirectoryPart& part = *directory.Dir;
+  const WalkFilter& filter = *part.Filter;
+  if (has_gitignore || has_ignore) {
+    auto own = std::make_shared<IgnoreStack>();
+    for (const char* name : {".ignore", ".gitignore"}) {
+      if ((name[1] == 'i' && !has_ignore) || (name[1] == 'g' && !has_gitignore)) {
+        continue;
+      }
+      std::string error;
+      auto rules = ReadIgnoreFile(fd, name, false, error);
+      if (!error.empty()) {
+        AddError(directory, std::string(directory.Name) + error);
+      }
+      if (rules && !rules->Empty()) {
+        own->Levels.push_back({std::move(rules), "", directory.Name.size()});
+      }
+    }
+    if (!own->Levels.empty()) {
+      own->Parent = std::move(part.Ignore);
+      part.Ignore = std::move(own);
+    }
+  }
+  std::string path;
+  auto left_out = [&](const std::string& name, bool is_directory) {
+    if (part.Ignore && part.Ignore->Ignores(directory.Name, name, is_directory)) {
+      return true;
+    }
+    if (!filter.HasExclusions()) {
+      return false;
+    }
+    path.assign(directory.Name);
+    path.append(name);
+    return filter.Excludes(path, directory.Name.size(), is_directory);
+  };
+  std::erase_if(files, [&](const std::string& name) { return left_out(name, false); });
+  std::erase_if(subdirectories, [&](const std::string& name) { return left_out(name, true); });
+}
+
+}  // namespace
 
 int WalkNode::Open(int flags) {
   int fd;
@@ -177,6 +235,10 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
   std::vector<std::string> files;
   std::vector<std::string> subdirectories;
   bool dot_names = AllowsDotNames(directory.Dir->Pattern);
+  const WalkFilter* filter = directory.Dir->Filter;
+  bool ignore_files = filter != nullptr && filter->UsesIgnoreFiles();
+  bool has_gitignore = false;
+  bool has_ignore = false;
   // The entries are read with getdents64 straight into the caller's buffer: no directory
   // stream to set up, and the descriptor stays the one the children are opened from.
   while (true) {
@@ -196,6 +258,13 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
       const char* name = entry->d_name;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
         continue;
+      }
+      if (ignore_files && name[0] == '.') {
+        if (std::strcmp(name, ".git") == 0) {
+          continue;  // the repository itself is never searched with ignore files
+        }
+        has_gitignore = has_gitignore || std::strcmp(name, ".gitignore") == 0;
+        has_ignore = has_ignore || std::strcmp(name, ".ignore") == 0;
       }
       unsigned char type = entry->d_type;
       struct stat info;
@@ -231,6 +300,9 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
       }
     }
   }
+  if (filter != nullptr) {
+    LeaveOut(directory, fd, has_gitignore, has_ignore, files, subdirectories);
+  }
   std::sort(files.begin(), files.end());
   std::sort(subdirectories.begin(), subdirectories.end());
   directory.Dir->Children.reserve(files.size() + subdirectories.size());
@@ -245,6 +317,8 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
     child->Dir->Position.push_back(static_cast<uint32_t>(directory.Dir->Children.size()));
     child->Parent = handle;
     child->LeafStart = leaf_start;
+    child->Dir->Filter = directory.Dir->Filter;
+    child->Dir->Ignore = directory.Dir->Ignore;
     directory.Dir->Children.push_back(std::move(child));
   }
   return handle;

@@ -15,6 +15,7 @@
 
 #include "grep/excluded_places.h"
 #include "grep/printer.h"
+#include "grep/walk_filter.h"
 
 namespace grepcom {
 
@@ -44,6 +45,9 @@ struct DirectoryPart {
   // The directory's place in output order: the child indices from the roots down. Comparing
   // these lexicographically orders directories, and the files listed from them, as printed.
   std::vector<uint32_t> Position;
+  // What the search leaves out (null: nothing), and with ignore files, those in force here.
+  const WalkFilter* Filter = nullptr;
+  std::shared_ptr<const IgnoreStack> Ignore;
 };
 
 struct WalkNode {
@@ -53,9 +57,10 @@ struct WalkNode {
   // mask. It ends in a NUL byte, held in the node's block or in OwnedName.
   std::string_view Name;
   std::string OwnedName;
-  FileBlock* Block = nullptr;          // the block the node lives in, if any
-  bool Explicit = false;               // a file named exactly: FIFOs and devices are read too
-  std::string Error;                   // why a directory could not be listed or a file not read
+  FileBlock* Block = nullptr;  // the block the node lives in, if any
+  bool Explicit = false;       // a file named exactly: FIFOs and devices are read too
+  // Why a directory could not be listed or a file not read; several messages are parted by NUL.
+  std::string Error;
   std::unique_ptr<DirectoryPart> Dir;  // directories only: a walk holds many more files
   std::atomic<int> Ready{0};
   // The listed parent, and where the name within it starts in Name; null for roots.
@@ -93,8 +98,13 @@ struct WalkNode {
   int Open(int flags);
 };
 
-// The roots for `masks`, in order, each followed by its mask end.
-std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse);
+// The roots for `masks`, in order, each followed by its mask end. A file named exactly that
+// `filter` excludes is looked for as a listing would, which leaves it out.
+std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse,
+                                  const WalkFilter* filter = nullptr);
+
+// Adds a message to a node's errors.
+void AddError(WalkNode& node, const std::string& message);
 
 // Lists `directory` into its children (subdirectories only with `recurse`). Symbolic links to
 // files are taken, links to directories are not followed, and FIFOs, devices and sockets are
