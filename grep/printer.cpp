@@ -245,7 +245,7 @@ void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& 
   stream.Binary = stream.Binary || unit.Binary;
   if (stream.Binary) {
     stream.BinarySelected += unit.Selected;
-  } else if (!unit.Lines.empty()) {
+  } else if (!unit.Lines.empty() || !unit.LongLines.empty()) {
     if (!stream.HeaderDone && !options_.UnixFormat) {
       out += "File ";
       AppendText(out, name);

@@ -535,6 +535,14 @@ TEST_F(ProgramTest, LongLinesPrintWholeInBoundedMemory) {
       << piped.Out.size() << " bytes out";
   EXPECT_LT(PeakKb(piped), 40 << 10);
   EXPECT_EQ(Grep({"-vc", "needle", "huge.txt"}).Out, "File huge.txt: 1 lines match\n");
+  // A slice whose only selected line is a long one, at the file's start or behind lines that
+  // do not match.
+  for (const std::string& before : {std::string(), std::string(3 << 20, 'z') + "\n"}) {
+    Put("first.txt", before + line + "\nlast\n");
+    Outcome first = Grep({"-o", "needle", "first.txt"});
+    EXPECT_EQ(first.Status, 0) << first.Err;
+    EXPECT_TRUE(first.Out == "first.txt:" + line + "\n") << first.Out.size() << " bytes out";
+  }
 
   wrapper_ = {"timeout", "-s", "INT", "3", "/usr/bin/time", "-f", "PEAK=%M"};
   Outcome zero = Grep({"-c", "x", "/dev/zero"});
