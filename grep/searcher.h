@@ -126,6 +126,9 @@ class Searcher {
     return buffer_;
   }
 
+  // The bytes read from files so far, a measure of the work done.
+  uint64_t BytesRead() const { return bytes_read_; }
+
   // The number of line ends in the file's bytes [from, to).
   uint64_t CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error);
 
@@ -158,6 +161,7 @@ class Searcher {
   size_t capacity_ = 0;
   std::vector<std::pair<size_t, size_t>> matches_;
   std::function<void(UnitResult&)> drain_;
+  uint64_t bytes_read_ = 0;
 };
 
 }  // namespace grepcom
