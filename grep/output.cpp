@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include "grep/out_of_memory.h"
+
 namespace grepcom {
 
 namespace {
@@ -75,6 +77,7 @@ bool Output::Splice(std::string_view bytes) {
       break;
     }
     done += static_cast<size_t>(count);
+    NoteOutputWritten();
   }
   // The pipe holds the pages it took; the mapping is no longer needed.
   munmap(pages, bytes.size());
@@ -106,6 +109,7 @@ bool Output::Flush() {
       break;
     }
     done += static_cast<size_t>(written);
+    NoteOutputWritten();
   }
   buffer_.clear();
   return error_ == 0;

@@ -6,13 +6,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -682,6 +687,50 @@ RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, O
   return outcome;
 }
 
+// Address space a worker takes whether it uses it or not: its stack, and the slices of a big
+// file it holds while they wait to be printed, each with room for all its lines.
+constexpr size_t kWorkerStack = 1024 * 1024;
+constexpr uint64_t kWorkerRoom = 8 * 1024 * 1024;
+// The allocator reserves this much address space for each arena it adds for a thread.
+constexpr uint64_t kArenaRoom = 64 * 1024 * 1024;
+
+// The address space mapped now, or 0 when it cannot be told.
+uint64_t MappedBytes() {
+  FILE* statm = std::fopen("/proc/self/statm", "re");
+  if (statm == nullptr) {
+    return 0;
+  }
+  unsigned long long pages = 0;
+  if (std::fscanf(statm, "%llu", &pages) != 1) {
+    pages = 0;
+  }
+  std::fclose(statm);
+  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A worker needs little stack, and the default (the stack limit, often 8 MB) counts in full
+// against an address-space limit. Under such a limit (ulimit -v) the allocator's arenas are
+// shared, as an arena of each thread's own would reserve more than a small limit has, and the
+// workers are as many as the room left fits, so the need stays bounded on any number of cores.
+unsigned WorkersThatFit(unsigned threads) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) == 0) {
+    if (pthread_attr_setstacksize(&attributes, kWorkerStack) == 0) {
+      pthread_setattr_default_np(&attributes);
+    }
+    pthread_attr_destroy(&attributes);
+  }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return threads;
+  }
+  uint64_t room = limit.rlim_cur;
+  mallopt(M_ARENA_MAX, static_cast<int>(std::min<uint64_t>(1 + room / 4 / kArenaRoom, 64)));
+  uint64_t used = MappedBytes();
+  uint64_t left = room > used ? room - used : 0;
+  return static_cast<unsigned>(std::clamp<uint64_t>(left / kWorkerRoom, 1, threads));
+}
+
 }  // namespace
 
 RunOutcome RunSearch(const Options& options, const Matcher& matcher,
@@ -699,6 +748,7 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
                   : std::thread::hardware_concurrency();
     threads = std::max(1u, threads);
   }
+  threads = WorkersThatFit(threads);
   ExcludedPlaces excluded = ExcludedPlaces::FromEnvironment();
   std::vector<NodePtr> roots = ResolveMasks(masks, options.Recurse);
   WorkQueue queue;
