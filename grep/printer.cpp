@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace grepcom {
 
@@ -150,16 +151,27 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
     prefix += ':';
   }
   std::string_view text(unit.Text);
+  int source = -1;
+  if (!unit.LongLines.empty()) {
+    source = unit.Source->OpenForReading();
+    if (source < 0) {
+      std::string why = errno == ESTALE ? "it was replaced" : std::strerror(errno);
+      Complain("cannot read the long lines of " + std::string(name) + " again: " + why);
+      read_back_failed_ = true;
+    }
+  }
   auto long_line = unit.LongLines.begin();
   for (size_t k = 0; k <= unit.Lines.size(); ++k) {
     // Long lines go between the kept ones, by their numbers.
     while (long_line != unit.LongLines.end() &&
            (k == unit.Lines.size() || long_line->Line < unit.Lines[k].Line)) {
-      out += prefix;
-      if (options_.LineNumbers) {
-        AppendNumber(out, base + long_line->Line, options_.UnixFormat);
+      if (source >= 0) {
+        out += prefix;
+        if (options_.LineNumbers) {
+          AppendNumber(out, base + long_line->Line, options_.UnixFormat);
+        }
+        AppendLongLine(out, source, *long_line);
       }
-      AppendLongLine(out, *unit.Source, *long_line);
       ++long_line;
     }
     if (k == unit.Lines.size()) {
@@ -177,12 +189,14 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
       out.append(text.substr(line.Offset, line.Length + 1));  // with its "\n"
     }
   }
+  if (source >= 0 && source != unit.Source->Fd) {
+    close(source);
+  }
 }
 
 // Reads the line back in pieces, handing the output on between them, so that it is never held
 // whole. What can no longer be read (the file shrank) is left out.
-void Printer::AppendLongLine(std::string& out, const LineSource& source,
-                             const LongLineRecord& line) const {
+void Printer::AppendLongLine(std::string& out, int source, const LongLineRecord& line) const {
   constexpr size_t kChunk = 64 * 1024;
   std::string chunk(kChunk + 1, '\0');
   uint64_t done = 0;
@@ -190,7 +204,7 @@ void Printer::AppendLongLine(std::string& out, const LineSource& source,
   while (done < line.Length) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, line.Length - done));
     ssize_t got =
-        pread(source.Fd, chunk.data() + carried, want, static_cast<off_t>(line.Offset + done));
+        pread(source, chunk.data() + carried, want, static_cast<off_t>(line.Offset + done));
     if (got < 0 && errno == EINTR) {
       continue;
     }

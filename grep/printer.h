@@ -43,6 +43,9 @@ class Printer {
 
   void PrintNoFiles(std::string_view mask, std::string& out) const;
 
+  // True once a file's long lines could not be read back (it was told on standard error).
+  bool ReadBackFailed() const { return read_back_failed_; }
+
   // A file printed slice by slice, in lines mode: the header comes with the first line shown;
   // from a slice that holds a NUL on, the file counts as binary and only the closing
   // "Binary file" line tells of its further matches.
@@ -67,11 +70,12 @@ class Printer {
   void AppendLines(std::string& out, std::string_view name, const UnitResult& unit,
                    uint64_t base) const;
   static void AppendNumber(std::string& out, uint64_t number, bool unix_format);
-  void AppendLongLine(std::string& out, const LineSource& source, const LongLineRecord& line) const;
+  void AppendLongLine(std::string& out, int source, const LongLineRecord& line) const;
 
   Options options_;
   bool terminal_safe_;
   std::function<void()> drain_;
+  mutable bool read_back_failed_ = false;
 };
 
 }  // namespace grepcom

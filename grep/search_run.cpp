@@ -40,6 +40,12 @@ std::string ReadError(const WalkNode& node, const std::string& reason) {
   return "cannot read " + std::string(node.Name) + ": " + reason;
 }
 
+// Why WalkNode::OpenAgain failed.
+std::string OpenAgainError() {
+  return errno == ESTALE ? std::string("it was replaced while it was searched")
+                         : std::strerror(errno);
+}
+
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue,
@@ -64,6 +70,11 @@ class Worker {
   void SliceReady(WalkNode& node, uint32_t slice);
 
   void Run() {
+    // A descriptor table of the thread's own: opening and closing a file take the table's
+    // lock, which on a shared table many threads that each open thousands of small files
+    // wait for most of the time. No descriptor is handed between threads, so it works the
+    // same if the system refuses.
+    unshare(CLONE_FILES);
     std::vector<Task> tasks;
     while (queue_.Pop(tasks)) {
       RunTasks(tasks);
@@ -106,6 +117,16 @@ class Worker {
   }
 
   void Open(WalkNode& node) {
+    // A FIFO, a device or a file that reports no size (a trace pipe) named on the command line
+    // may never end: the printer opens and reads it when its turn comes. It is not opened here,
+    // as a FIFO's writer would take this open for its reader.
+    struct stat named;
+    if (node.Explicit && stat(node.OpenPath().c_str(), &named) == 0 &&
+        ((!S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) ||
+         (S_ISREG(named.st_mode) && named.st_size == 0))) {
+      LeaveToPrinter(node, named);
+      return;
+    }
     // Non-blocking, so that a FIFO put in a regular file's place cannot stall the thread.
     int fd = node.Open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     size_t preloaded = 0;
@@ -150,29 +171,22 @@ class Worker {
       return;
     }
     // A regular file that reports no size may still hold text (/proc, sysfs): it is read to
-    // its end like a pipe.
+    // its end like a pipe, by the printer, as a long line's copy is read back on the thread
+    // that made it.
     bool sizeless = S_ISREG(info.st_mode) && info.st_size == 0;
-    if (node.Explicit && ((!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || sizeless)) {
-      // A FIFO, a device or a file that reports no size (a trace pipe) may never end: the
-      // printer reads it when its turn comes.
-      node.Fd = fd;
-      node.ReadWhenPrinted = true;
-      MarkReady(node);
+    if ((node.Explicit && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || sizeless) {
+      close(fd);
+      LeaveToPrinter(node, info);
       return;
     }
-    if (!S_ISREG(info.st_mode) || sizeless) {
-      if (sizeless) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        node.Result.Units.resize(1);
-        UnitRange range;
-        range.Seekable = false;
-        Search(fd, range, node.Result.Units[0], node);
-      }
+    if (!S_ISREG(info.st_mode)) {
       close(fd);
       Finish(node);
       return;
     }
     uint64_t size = static_cast<uint64_t>(info.st_size);
+    node.Device = info.st_dev;
+    node.Inode = info.st_ino;
     // Lines to print stream out slice by slice; counts and names need every slice at once,
     // and hold no text.
     node.Streaming = size > Searcher::kSliceSize &&
@@ -199,7 +213,39 @@ class Worker {
     SearchSlice(node, 0, preloaded);
   }
 
+  void LeaveToPrinter(WalkNode& node, const struct stat& info) {
+    if (node.Explicit && (excluded_.IsFile(info.st_dev, info.st_ino) ||
+                          excluded_.HoldsPath(std::string(node.Name)))) {
+      Finish(node);
+      return;
+    }
+    node.Device = info.st_dev;
+    node.Inode = info.st_ino;
+    node.ReadWhenPrinted = true;
+    MarkReady(node);
+  }
+
+  // Slice 0 is searched with the descriptor the file was opened with; the others open the file
+  // again on their own thread.
   void SearchSlice(WalkNode& node, uint32_t slice, size_t preloaded = 0) {
+    int fd = node.Fd;
+    if (slice != 0) {
+      fd = node.Stop.load(std::memory_order_relaxed) ? -1 : node.OpenAgain();
+      if (fd < 0 && !node.Stop.load(std::memory_order_relaxed)) {
+        node.Result.Units[slice].Error = OpenAgainError();
+      }
+    }
+    SearchSliceOf(node, slice, fd, preloaded);
+    if (fd >= 0) {
+      close(fd);
+    }
+    if (slice == 0) {
+      node.Fd = -1;
+    }
+    SliceDone(node, slice);
+  }
+
+  void SearchSliceOf(WalkNode& node, uint32_t slice, int fd, size_t preloaded) {
     uint64_t slices = node.Result.Units.size();
     UnitRange range;
     range.FileSize = node.Size;
@@ -211,15 +257,13 @@ class Worker {
       node.Result.Units[slice].Text.reserve(node.SliceSize + node.SliceSize / 8);
       node.Result.Units[slice].Lines.reserve(node.SliceSize / 32);
     }
-    if (!node.Stop.load(std::memory_order_relaxed)) {
-      Search(node.Fd, range, node.Result.Units[slice], node, preloaded);
+    if (fd >= 0 && !node.Stop.load(std::memory_order_relaxed)) {
+      Search(fd, range, node.Result.Units[slice], node, preloaded);
     }
+  }
+
+  void SliceDone(WalkNode& node, uint32_t slice) {
     if (node.Streaming) {
-      // Once a slice is announced the printer may finish the file and free the node, so the
-      // node is let go of first.
-      if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        close(node.Fd);
-      }
       if (slice == 0) {
         node.SliceDone[0].store(1, std::memory_order_seq_cst);
         MarkReady(node);
@@ -230,7 +274,6 @@ class Worker {
     }
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       CompleteLineCounts(node);
-      close(node.Fd);
       Finish(node);
     }
   }
@@ -323,12 +366,20 @@ class Worker {
         last_with_lines = k;
       }
     }
+    int fd = -1;
     for (size_t k = 0; k < last_with_lines; ++k) {
       if (!units[k].NewlinesKnown && searcher_) {
-        units[k].Newlines = searcher_->CountLineEnds(node.Fd, units[k].OwnedStart,
-                                                     units[k].OwnedEnd, units[k].Error);
+        if (fd < 0 && (fd = node.OpenAgain()) < 0) {
+          units[k].Error = OpenAgainError();
+          break;
+        }
+        units[k].Newlines =
+            searcher_->CountLineEnds(fd, units[k].OwnedStart, units[k].OwnedEnd, units[k].Error);
         units[k].NewlinesKnown = true;
       }
+    }
+    if (fd >= 0) {
+      close(fd);
     }
   }
 
@@ -341,6 +392,10 @@ class Worker {
     // A file named on the command line is likely one big file: count its slices' lines as they
     // are searched, on all threads at once.
     searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit || node.Streaming, preloaded);
+    if (unit.Source) {
+      // Long lines are read back by the printing thread, which opens the file itself.
+      unit.Source->ReopenByName(std::string(node.Name), node.Device, node.Inode);
+    }
     if (unit.Stopped) {
       node.Stop.store(true, std::memory_order_relaxed);
     }
@@ -531,6 +586,7 @@ class OrderedPrinter {
     }
     blocked_on_.store(nullptr, std::memory_order_seq_cst);
     out_.Flush();
+    outcome_.AnyError = outcome_.AnyError || printer_.ReadBackFailed();
     return true;
   }
 
@@ -563,6 +619,13 @@ class OrderedPrinter {
       }
     }
     out_.Flush();  // what is printed shows while the input is awaited
+    node.Fd = node.OpenAgain();
+    if (node.Fd < 0) {
+      node.Error = ReadError(node, OpenAgainError());
+      ReportError(node);
+      queue_.FilePrinted(0);
+      return;
+    }
     // Opened without waiting, a FIFO reads as ended until a writer comes; it is waited for
     // here, as a blocking open would.
     pollfd ready = {node.Fd, POLLIN, 0};

@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -261,7 +262,35 @@ uint64_t Searcher::CountLineEnds(int fd, uint64_t from, uint64_t to, std::string
   return count;
 }
 
-LineSource::~LineSource() { close(Fd); }
+LineSource::~LineSource() {
+  if (Fd >= 0) {
+    close(Fd);
+  }
+}
+
+void LineSource::ReopenByName(std::string name, dev_t device, ino_t inode) {
+  if (Fd >= 0) {
+    close(Fd);
+  }
+  Fd = -1;
+  Name = std::move(name);
+  Device = device;
+  Inode = inode;
+}
+
+int LineSource::OpenForReading() const {
+  if (Fd >= 0) {
+    return Fd;
+  }
+  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != Device || info.st_ino != Inode)) {
+    close(fd);
+    errno = ESTALE;
+    return -1;
+  }
+  return fd;
+}
 
 namespace {
 

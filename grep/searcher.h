@@ -27,7 +27,9 @@ struct LineRecord {
 };
 
 // A line too long to keep, printed by reading it again from its source: the file itself, or for
-// input that cannot be read twice, a temporary file it was copied to as it was searched.
+// input that cannot be read twice, a temporary file it was copied to as it was searched. A file
+// printed on another thread than the one that searched it is opened again by name there, as
+// each thread has a descriptor table of its own.
 struct LongLineRecord {
   uint64_t Line;    // as LineRecord::Line
   uint64_t Offset;  // in the source
@@ -38,8 +40,15 @@ struct LineSource {
   ~LineSource();
   LineSource(const LineSource&) = delete;
   LineSource& operator=(const LineSource&) = delete;
-  int Fd;
+  // Closes Fd; the file is to be opened again by `name`, which must still lead to it.
+  void ReopenByName(std::string name, dev_t device, ino_t inode);
+  // Fd, or the file opened again (to be closed by the caller); -1 with errno set.
+  int OpenForReading() const;
+  int Fd;             // -1 once it is to be opened again by Name
   uint64_t Size = 0;  // bytes copied so far, for a temporary file
+  std::string Name;
+  dev_t Device = 0;
+  ino_t Inode = 0;
 };
 
 // What one slice of a file yielded.
