@@ -53,6 +53,24 @@ void Output::Append(std::string_view bytes) {
   }
 }
 
+void Output::Write(std::string_view bytes) {
+  if (bytes.empty() || !Flush()) {
+    return;
+  }
+  while (!bytes.empty()) {
+    ssize_t written = write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      error_ = errno;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+    NoteOutputWritten();
+  }
+}
+
 bool Output::Splice(std::string_view bytes) {
   void* pages =
       mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -259,16 +259,44 @@ void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& 
   stream.Binary = stream.Binary || unit.Binary;
   if (stream.Binary) {
     stream.BinarySelected += unit.Selected;
-  } else if (!unit.Lines.empty() || !unit.LongLines.empty()) {
+  } else if (!unit.Lines.empty() || !unit.LongLines.empty() || unit.LinesFormatted) {
     if (!stream.HeaderDone && !options_.UnixFormat) {
       out += "File ";
       AppendText(out, name);
       out += ":\n";
     }
     stream.HeaderDone = true;
-    AppendLines(out, name, unit, stream.Base);
+    if (!unit.LinesFormatted) {
+      AppendLines(out, name, unit, stream.Base);
+    }
   }
   stream.Base += unit.Newlines;
+}
+
+bool Printer::FormatSlice(std::string_view name, UnitResult& unit, std::string& out) const {
+  if (options_.LineNumbers || terminal_safe_ || unit.Binary || unit.Lines.empty() ||
+      !unit.LongLines.empty()) {
+    return false;
+  }
+  out.clear();
+  if (!options_.UnixFormat) {
+    out.swap(unit.Text);  // the lines as they stand
+  } else {
+    size_t prefix = name.size() + 1;
+    out.resize(unit.Text.size() + unit.Lines.size() * prefix);
+    char* at = out.data();
+    for (const LineRecord& line : unit.Lines) {
+      std::memcpy(at, name.data(), name.size());
+      at[name.size()] = ':';
+      at += prefix;
+      std::memcpy(at, unit.Text.data() + line.Offset, line.Length + 1);  // with its "\n"
+      at += line.Length + 1;
+    }
+  }
+  unit.Text.clear();
+  unit.Lines.clear();
+  unit.LinesFormatted = true;
+  return true;
 }
 
 void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& stream,

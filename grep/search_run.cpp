@@ -46,12 +46,51 @@ std::string OpenAgainError() {
                          : std::strerror(errno);
 }
 
+// The buffers of printed slices of big files, kept for the slices searched next: new ones would
+// come from the system and go back to it for every slice, each page faulted in and cleared
+// anew. As many are kept as slices are searched ahead of the printing.
+class SliceBuffers {
+ public:
+  struct Set {
+    std::string Text;
+    std::vector<LineRecord> Lines;
+    std::string Output;
+  };
+  explicit SliceBuffers(size_t keep) : keep_(keep) {}
+  Set Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) {
+      return {};
+    }
+    Set set = std::move(free_.back());
+    free_.pop_back();
+    return set;
+  }
+  void Give(std::string& text, std::vector<LineRecord>& lines, std::string& output) {
+    Set set{std::move(text), std::move(lines), std::move(output)};
+    set.Text.clear();
+    set.Lines.clear();
+    set.Output.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.size() < keep_) {
+      free_.push_back(std::move(set));
+    }
+  }
+
+ private:
+  size_t keep_;
+  std::mutex mutex_;
+  std::vector<Set> free_;
+};
+
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue,
-         const ExcludedPlaces& excluded, OrderedPrinter& printer, bool terminal_safe)
+         const ExcludedPlaces& excluded, OrderedPrinter& printer, SliceBuffers& buffers,
+         bool terminal_safe)
       : options_(options),
         queue_(queue),
+        buffers_(buffers),
         excluded_(excluded),
         printer_(printer),
         formatter_(options, terminal_safe),
@@ -200,6 +239,7 @@ class Worker {
     uint64_t queued = slices;
     if (node.Streaming) {
       node.SliceDone = std::make_unique<std::atomic<int>[]>(slices);
+      node.SliceOutput = std::make_unique<std::string[]>(slices);
       queued = std::min<uint64_t>(slices, 1 + queue_.SliceWindow());
       node.SlicesQueued = static_cast<uint32_t>(queued);
     }
@@ -254,11 +294,20 @@ class Worker {
     if (node.Streaming) {
       // Room for every line of the slice, taken from the system only as it is filled, so
       // that a slice of many matching lines is not copied over and over as it grows.
-      node.Result.Units[slice].Text.reserve(node.SliceSize + node.SliceSize / 8);
-      node.Result.Units[slice].Lines.reserve(node.SliceSize / 32);
+      SliceBuffers::Set set = buffers_.Take();
+      UnitResult& unit = node.Result.Units[slice];
+      unit.Text = std::move(set.Text);
+      unit.Lines = std::move(set.Lines);
+      node.SliceOutput[slice] = std::move(set.Output);
+      unit.Text.reserve(node.SliceSize + node.SliceSize / 8);
+      unit.Lines.reserve(node.SliceSize / 32);
     }
     if (fd >= 0 && !node.Stop.load(std::memory_order_relaxed)) {
       Search(fd, range, node.Result.Units[slice], node, preloaded);
+    }
+    if (node.Streaming) {
+      // Formatted here, on all threads at once, the lines go out in order as they stand.
+      formatter_.FormatSlice(node.Result.Name, node.Result.Units[slice], node.SliceOutput[slice]);
     }
   }
 
@@ -403,6 +452,7 @@ class Worker {
 
   const Options& options_;
   WorkQueue& queue_;
+  SliceBuffers& buffers_;
   const ExcludedPlaces& excluded_;
   OrderedPrinter& printer_;
   Printer formatter_;
@@ -468,13 +518,15 @@ uint64_t SearchToEnd(int fd, FileResult& file, const Options& options, Searcher*
 class OrderedPrinter {
  public:
   OrderedPrinter(const Options& options, const Matcher& matcher, Output& out, bool terminal_safe,
-                 RunOutcome& outcome, WorkQueue& queue, std::vector<NodePtr>& roots)
+                 RunOutcome& outcome, WorkQueue& queue, SliceBuffers& buffers,
+                 std::vector<NodePtr>& roots)
       : options_(options),
         matcher_(matcher),
         printer_(options, terminal_safe),
         out_(out),
         outcome_(outcome),
         queue_(queue),
+        buffers_(buffers),
         roots_(roots) {
     stack_.push_back({nullptr, 0});
     printer_.SetDrain([this] { out_.FlushIfLarge(); });
@@ -670,7 +722,8 @@ class OrderedPrinter {
         stream_failed_ = true;
       }
       printer_.PrintSlice(node.Result.Name, unit, stream_, out_.Buffer());
-      UnitResult done = std::move(unit);  // moved out, its text is freed here
+      out_.Write(node.SliceOutput[k]);
+      buffers_.Give(unit.Text, unit.Lines, node.SliceOutput[k]);
       unit = UnitResult{};
       ++node.SlicesPrinted;
       if (node.SlicesQueued < units.size()) {
@@ -706,6 +759,7 @@ class OrderedPrinter {
   Output& out_;
   RunOutcome& outcome_;
   WorkQueue& queue_;
+  SliceBuffers& buffers_;
   std::vector<NodePtr>& roots_;
   std::vector<Frame> stack_;
   uint64_t files_seen_ = 0;
@@ -751,9 +805,10 @@ RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, O
 }
 
 // Address space a worker takes whether it uses it or not: its stack, and the slices of a big
-// file it holds while they wait to be printed, each with room for all its lines.
+// file searched ahead of the printing (about one a worker), each with room for all its lines
+// and for their output form.
 constexpr size_t kWorkerStack = 1024 * 1024;
-constexpr uint64_t kWorkerRoom = 8 * 1024 * 1024;
+constexpr uint64_t kWorkerRoom = 16 * 1024 * 1024;
 // The allocator reserves this much address space for each arena it adds for a thread.
 constexpr uint64_t kArenaRoom = 64 * 1024 * 1024;
 
@@ -831,12 +886,13 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   // (a memory or process limit), the search goes on with the workers it has, and with none the
   // calling thread does the work itself.
   RunOutcome outcome;
-  OrderedPrinter printer(options, matcher, out, terminal_safe, outcome, queue, roots);
+  SliceBuffers buffers(queue.SliceWindow() + 2);
+  OrderedPrinter printer(options, matcher, out, terminal_safe, outcome, queue, buffers, roots);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
-    auto worker =
-        std::make_unique<Worker>(options, matcher, queue, excluded, printer, terminal_safe);
+    auto worker = std::make_unique<Worker>(options, matcher, queue, excluded, printer, buffers,
+                                           terminal_safe);
     if (!worker->Usable() && k > 0) {
       break;
     }

@@ -63,6 +63,9 @@ struct UnitResult {
   uint64_t Newlines = 0;
   bool Binary = false;
   bool Stopped = false;  // the first selected line was enough
+  // The lines were formatted where they were searched (Printer::FormatSlice), Lines and Text
+  // let go of.
+  bool LinesFormatted = false;
   std::string Error;
   // The file bytes whose lines the slice owns. When line ends behind the slice's last match
   // were not counted (NewlinesKnown false), CountLineEnds over this range gives Newlines later,

@@ -88,6 +88,7 @@ struct WalkNode {
   bool Streaming = false;
   uint64_t SliceSize = 0;
   std::unique_ptr<std::atomic<int>[]> SliceDone;
+  std::unique_ptr<std::string[]> SliceOutput;  // each slice's lines, when formatted as searched
   uint32_t SlicesQueued = 0;
   uint32_t SlicesPrinted = 0;
   // A FIFO, device or sizeless file named on the command line, open in Fd: it may never end, so
