@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace grepcom {
 
@@ -175,6 +176,15 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
     AppendText(prefix, name);
   }
   std::string_view text(unit.Text);
+  int source = -1;
+  if (!unit.LongLines.empty()) {
+    source = unit.Source->OpenForReading();
+    if (source < 0) {
+      std::string why = errno == ESTALE ? "it was replaced" : std::strerror(errno);
+      Complain("cannot read the long lines of " + std::string(name) + " again: " + why);
+      read_back_failed_ = true;
+    }
+  }
   // Selected lines, context lines and long lines, each in order, go out merged by their numbers.
   auto line = unit.Lines.begin();
   auto context = unit.Context.begin();
@@ -187,6 +197,10 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
     uint64_t number = std::min({at_line, at_context, at_long});
     if (number == kEnd) {
       break;
+    }
+    if (number == at_long && source < 0) {
+      ++long_line;  // told once above; the line cannot be shown
+      continue;
     }
     bool is_context = number == at_long ? long_line->Context : number == at_context;
     if (context_) {
@@ -206,7 +220,7 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
       out += "- ";
     }
     if (number == at_long) {
-      AppendLongLine(out, *unit.Source, *long_line);
+      AppendLongLine(out, source, *long_line);
       ++long_line;
       continue;
     }
@@ -218,12 +232,14 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
       out.append(text.substr(record.Offset, record.Length + 1));  // with its "\n"
     }
   }
+  if (source >= 0 && source != unit.Source->Fd) {
+    close(source);
+  }
 }
 
 // Reads the line back in pieces, handing the output on between them, so that it is never held
 // whole. What can no longer be read (the file shrank) is left out.
-void Printer::AppendLongLine(std::string& out, const LineSource& source,
-                             const LongLineRecord& line) const {
+void Printer::AppendLongLine(std::string& out, int source, const LongLineRecord& line) const {
   constexpr size_t kChunk = 64 * 1024;
   std::string chunk(kChunk + 1, '\0');
   uint64_t done = 0;
@@ -231,7 +247,7 @@ void Printer::AppendLongLine(std::string& out, const LineSource& source,
   while (done < line.Length) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, line.Length - done));
     ssize_t got =
-        pread(source.Fd, chunk.data() + carried, want, static_cast<off_t>(line.Offset + done));
+        pread(source, chunk.data() + carried, want, static_cast<off_t>(line.Offset + done));
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -287,16 +303,44 @@ void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& 
   stream.Binary = stream.Binary || unit.Binary;
   if (stream.Binary) {
     stream.BinarySelected += unit.Selected;
-  } else if (!unit.Lines.empty()) {
+  } else if (!unit.Lines.empty() || !unit.LongLines.empty() || unit.LinesFormatted) {
     if (!stream.HeaderDone && !options_.UnixFormat) {
       out += "File ";
       AppendText(out, name);
       out += ":\n";
     }
     stream.HeaderDone = true;
-    AppendLines(out, name, unit, stream.Base, stream.Printed);
+    if (!unit.LinesFormatted) {
+      AppendLines(out, name, unit, stream.Base, stream.Printed);
+    }
   }
   stream.Base += unit.Newlines;
+}
+
+bool Printer::FormatSlice(std::string_view name, UnitResult& unit, std::string& out) const {
+  if (options_.LineNumbers || terminal_safe_ || context_ || unit.Binary || unit.Lines.empty() ||
+      !unit.LongLines.empty() || !unit.Context.empty()) {
+    return false;
+  }
+  out.clear();
+  if (!options_.UnixFormat) {
+    out.swap(unit.Text);  // the lines as they stand
+  } else {
+    size_t prefix = name.size() + 1;
+    out.resize(unit.Text.size() + unit.Lines.size() * prefix);
+    char* at = out.data();
+    for (const LineRecord& line : unit.Lines) {
+      std::memcpy(at, name.data(), name.size());
+      at[name.size()] = ':';
+      at += prefix;
+      std::memcpy(at, unit.Text.data() + line.Offset, line.Length + 1);  // with its "\n"
+      at += line.Length + 1;
+    }
+  }
+  unit.Text.clear();
+  unit.Lines.clear();
+  unit.LinesFormatted = true;
+  return true;
 }
 
 void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& stream,

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -147,9 +148,69 @@ void AddError(WalkNode& node, const std::string& message) {
   node.Error += message;
 }
 
+namespace {
+
+// The directory descriptors a thread keeps, in its own descriptor table. Files are handed out in
+// output order, so a thread opens the files of a few directories at a time: the oldest entry
+// makes room for a new one.
+class DirectoryFds {
+ public:
+  DirectoryFds() = default;
+  DirectoryFds(const DirectoryFds&) = delete;
+  DirectoryFds& operator=(const DirectoryFds&) = delete;
+  ~DirectoryFds() {
+    for (const Entry& entry : entries_) {
+      if (entry.Fd >= 0) {
+        close(entry.Fd);
+      }
+    }
+  }
+  int Find(uint64_t id) const {
+    for (const Entry& entry : entries_) {
+      if (entry.Id == id) {
+        return entry.Fd;
+      }
+    }
+    return -1;
+  }
+  void Keep(uint64_t id, int fd) {
+    Entry& entry = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    if (entry.Fd >= 0) {
+      close(entry.Fd);
+    }
+    entry = {id, fd};
+  }
+
+ private:
+  struct Entry {
+    uint64_t Id = 0;
+    int Fd = -1;
+  };
+  std::array<Entry, 8> entries_;
+  size_t next_ = 0;
+};
+
+thread_local DirectoryFds directory_fds;
+std::atomic<uint64_t> next_directory_id{1};
+
+// This thread's descriptor of the directory that `node` was listed from.
+int ParentFd(const WalkNode& node) {
+  int fd = directory_fds.Find(node.Parent->Id);
+  if (fd < 0) {
+    std::string path(node.Name.substr(0, node.LeafStart));
+    fd = open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      directory_fds.Keep(node.Parent->Id, fd);
+    }
+  }
+  return fd;
+}
+
+}  // namespace
+
 void ReleaseDirectory(DirectoryHandle* handle) {
   if (handle != nullptr && handle->Users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    close(handle->Fd);
     delete handle;
   }
 }
@@ -204,16 +265,29 @@ int WalkNode::Open(int flags) {
   int fd;
   if (Parent == nullptr) {
     fd = open(OpenPath().c_str(), flags);
+  } else if (int parent = ParentFd(*this); parent < 0) {
+    fd = -1;
   } else if (Type == Kind::kFile) {
-    fd = openat(Parent->Fd, Name.data() + LeafStart, flags);
+    fd = openat(parent, Name.data() + LeafStart, flags);
   } else {
     std::string leaf(Name.substr(LeafStart, Name.size() - LeafStart - 1));  // less its "/"
-    fd = openat(Parent->Fd, leaf.c_str(), flags);
+    fd = openat(parent, leaf.c_str(), flags);
   }
   int saved = errno;
   ReleaseDirectory(Parent);
   Parent = nullptr;
   errno = saved;
+  return fd;
+}
+
+int WalkNode::OpenAgain() const {
+  int fd = open(OpenPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != Device || info.st_ino != Inode)) {
+    close(fd);
+    errno = ESTALE;
+    return -1;
+  }
   return fd;
 }
 
@@ -307,7 +381,8 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
   std::sort(subdirectories.begin(), subdirectories.end());
   directory.Dir->Children.reserve(files.size() + subdirectories.size());
   auto* handle = new DirectoryHandle;
-  handle->Fd = fd;
+  handle->Id = next_directory_id.fetch_add(1, std::memory_order_relaxed);
+  directory_fds.Keep(handle->Id, fd);
   handle->Users.store(static_cast<int>(files.size() + subdirectories.size()) + 1);
   uint32_t leaf_start = static_cast<uint32_t>(directory.Name.size());
   AddFiles(directory, files, handle);

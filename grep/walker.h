@@ -6,6 +6,8 @@
 #ifndef GREP_WALKER_H_
 #define GREP_WALKER_H_
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -19,10 +21,13 @@
 
 namespace grepcom {
 
-// An open directory that its listed children are opened relative to, so the kernel does not
-// walk the whole path again for every file. The last child to be opened closes it.
+// A listed directory that its children are opened relative to, so the kernel does not walk the
+// whole path again for every file. Each thread of a search has a descriptor table of its own, so
+// that opening and closing on one does not wait for the others: a thread keeps descriptors of
+// the few directories it opened children of last, found by Id. The last child to be opened
+// frees the handle.
 struct DirectoryHandle {
-  int Fd = -1;
+  uint64_t Id = 0;
   std::atomic<int> Users{0};
 };
 void ReleaseDirectory(DirectoryHandle* handle);
@@ -76,8 +81,11 @@ struct WalkNode {
   std::string Output;
   bool OpensGroup = false;  // its output is context groups, which "--" parts from earlier ones
   uint64_t Selected = 0;
-  int Fd = -1;
+  int Fd = -1;  // open on the thread that opened the node only
   uint64_t Size = 0;
+  // The file opened, so that a thread opening it again by name can tell it is the same.
+  dev_t Device = 0;
+  ino_t Inode = 0;
   std::atomic<int> Pending{0};
   std::atomic<bool> Stop{false};
   // A big file whose lines are printed slice by slice as the slices are done, so that only a
@@ -86,6 +94,7 @@ struct WalkNode {
   bool Streaming = false;
   uint64_t SliceSize = 0;
   std::unique_ptr<std::atomic<int>[]> SliceDone;
+  std::unique_ptr<std::string[]> SliceOutput;  // each slice's lines, when formatted as searched
   uint32_t SlicesQueued = 0;
   uint32_t SlicesPrinted = 0;
   // A FIFO, device or sizeless file named on the command line, open in Fd: it may never end, so
@@ -96,6 +105,9 @@ struct WalkNode {
   std::string OpenPath() const { return Name.empty() ? std::string(".") : std::string(Name); }
   // Opens the node (relative to its parent when it has one) and lets go of the parent.
   int Open(int flags);
+  // Opens a file again by its name on another thread (read-only); -1 with errno set, ESTALE
+  // when the name now leads to another file.
+  int OpenAgain() const;
 };
 
 // The roots for `masks`, in order, each followed by its mask end. A file named exactly that
