@@ -47,6 +47,66 @@ void Complain(std::string_view message) {
   (void)ignored;
 }
 
+namespace {
+
+bool NeedsQuoting(std::string_view name) {
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || byte == '"') {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppendQuotedName(std::string& out, std::string_view name) {
+  out += '"';
+  for (size_t k = 0; k < name.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(name[k]);
+    const bool c1 = byte == 0xC2 && k + 1 < name.size() &&
+                    static_cast<unsigned char>(name[k + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(name[k + 1]) <= 0x9F;
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F || c1) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  out += '"';
+}
+
+size_t PrintedNameSize(std::string_view name) {
+  if (!NeedsQuoting(name)) {
+    return name.size();
+  }
+  std::string quoted;
+  AppendQuotedName(quoted, name);
+  return quoted.size();
+}
+
+}  // namespace
+
+void Printer::AppendName(std::string& out, std::string_view name) const {
+  // A name that would split its line, or start what reads as a quoted one, is quoted; every
+  // other name stays as it is.
+  if (NeedsQuoting(name)) {
+    AppendQuotedName(out, name);
+  } else {
+    AppendText(out, name);
+  }
+}
+
 void Printer::AppendText(std::string& out, std::string_view text) const {
   if (terminal_safe_) {
     AppendEscaped(out, text);
@@ -58,11 +118,11 @@ void Printer::AppendText(std::string& out, std::string_view text) const {
 void Printer::AppendCountLine(std::string& out, const FileResult& file, uint64_t count) const {
   std::string number = std::to_string(count);
   if (options_.UnixFormat) {
-    AppendText(out, file.Name);
+    AppendName(out, file.Name);
     out += ":" + number + "\n";
   } else {
     out += "File ";
-    AppendText(out, file.Name);
+    AppendName(out, file.Name);
     out += ": " + number + " lines match\n";
   }
 }
@@ -76,7 +136,7 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
   }
   if (options_.NamesOnly && !options_.Verbose) {
     if (selected > 0) {
-      AppendText(out, file.Name);
+      AppendName(out, file.Name);
       out += "\n";
     }
     return selected;
@@ -96,14 +156,14 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
   if (binary) {
     if (selected > 0) {
       out += "Binary file ";
-      AppendText(out, file.Name);
+      AppendName(out, file.Name);
       out += " matches\n";
     }
     return selected;
   }
   if (!options_.Verbose && !options_.UnixFormat) {
     out += "File ";
-    AppendText(out, file.Name);
+    AppendName(out, file.Name);
     out += ":\n";
   }
   uint64_t base = 1;
@@ -140,7 +200,8 @@ size_t Printer::SizeHint(const FileResult& file) const {
   if (selected == 0 && !options_.Verbose) {
     return 0;  // nothing to print, which is most files
   }
-  size_t size = 2 * file.Name.size() + 40;  // a header, a count line, a binary file's line
+  const size_t name_size = PrintedNameSize(file.Name);
+  size_t size = 2 * name_size + 40;  // a header, a count line, a binary file's line
   if (options_.CountOnly || options_.NamesOnly) {
     return size;
   }
@@ -152,7 +213,7 @@ size_t Printer::SizeHint(const FileResult& file) const {
     size += unit.Text.size();
   }
   size_t digits = std::to_string(last_line).size();
-  size_t per_line = options_.UnixFormat ? file.Name.size() + 1 : 0;
+  size_t per_line = options_.UnixFormat ? name_size + 1 : 0;
   if (options_.LineNumbers) {
     per_line += options_.UnixFormat ? digits + 1 : std::max<size_t>(digits, 5) + 2;
   } else if (context_ && !options_.UnixFormat) {
@@ -173,7 +234,7 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
   }
   std::string prefix;  // "NAME" of the UNIX format, escaped once for all the lines
   if (options_.UnixFormat) {
-    AppendText(prefix, name);
+    AppendName(prefix, name);
   }
   std::string_view text(unit.Text);
   int source = -1;
@@ -306,7 +367,7 @@ void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& 
   } else if (!unit.Lines.empty() || !unit.LongLines.empty() || unit.LinesFormatted) {
     if (!stream.HeaderDone && !options_.UnixFormat) {
       out += "File ";
-      AppendText(out, name);
+      AppendName(out, name);
       out += ":\n";
     }
     stream.HeaderDone = true;
@@ -350,7 +411,7 @@ void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& s
   }
   if (!stream.HeaderDone && !options_.UnixFormat) {
     out += "File ";
-    AppendText(out, name);
+    AppendName(out, name);
     out += ":\n";
   }
   stream.HeaderDone = true;
@@ -364,7 +425,7 @@ void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& s
 void Printer::FinishStream(std::string_view name, const Stream& stream, std::string& out) const {
   if (stream.BinarySelected > 0) {
     out += "Binary file ";
-    AppendText(out, name);
+    AppendName(out, name);
     out += " matches\n";
   }
 }

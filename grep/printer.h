@@ -80,6 +80,7 @@ class Printer {
 
  private:
   void AppendText(std::string& out, std::string_view text) const;
+  void AppendName(std::string& out, std::string_view name) const;
   void AppendCountLine(std::string& out, const FileResult& file, uint64_t count) const;
   void AppendLines(std::string& out, std::string_view name, const UnitResult& unit, uint64_t base,
                    Groups& groups) const;
