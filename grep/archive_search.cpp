@@ -286,11 +286,13 @@ class ArchiveSearch {
  private:
   // Searches one member; false when reading its level failed.
   bool Member(struct archive* a, const std::string& name, int depth) {
-    // The first bytes tell a nested archive or compressed file.
-    std::string head(kChunk, '\0');
+    // The first bytes, read into the buffer the member is then searched in, tell a nested
+    // archive or compressed file.
+    std::vector<char>& buffer = buffer_;
+    buffer.resize(std::max(buffer.size(), 2 * kChunk));
     size_t have = 0;
     while (have < 512) {
-      la_ssize_t got = archive_read_data(a, head.data() + have, head.size() - have);
+      la_ssize_t got = archive_read_data(a, buffer.data() + have, kChunk);
       if (got < 0) {
         outcome_.Errors.push_back(name + ": damaged or unreadable archive: " + ErrorText(a));
         return false;
@@ -300,14 +302,14 @@ class ArchiveSearch {
       }
       have += static_cast<size_t>(got);
     }
-    head.resize(have);
-    if (LooksLikeArchive(head.data(), head.size())) {
+    if (LooksLikeArchive(buffer.data(), have)) {
       if (depth + 1 >= limits_.MaxDepth) {
         outcome_.Errors.push_back(name + ": archives nested more than " +
                                   std::to_string(limits_.MaxDepth) + " deep; not searched");
         return true;
       }
-      if (head.size() >= 6 && std::memcmp(head.data(), "7z\xbc\xaf\x27\x1c", 6) == 0) {
+      std::string head(buffer.data(), have);
+      if (have >= 6 && std::memcmp(head.data(), "7z\xbc\xaf\x27\x1c", 6) == 0) {
         return Held(a, name, std::move(head), depth);
       }
       MemberSource nested(a, head);
@@ -318,8 +320,11 @@ class ArchiveSearch {
         outcome_.Errors.push_back(name + ": looks like an archive but cannot be read as one");
         return true;
       }
+      // Nothing but the head was taken: it is searched as the member's first bytes.
+      buffer.resize(std::max(buffer.size(), head.size() + kChunk));
+      std::memcpy(buffer.data(), head.data(), head.size());
     }
-    return Stream(a, name, head);
+    return Stream(a, name, have);
   }
 
   // Reads a member whole into memory and searches it as an archive.
@@ -350,15 +355,13 @@ class ArchiveSearch {
     return true;
   }
 
-  // Searches the member's data in whole lines: `head`, then the rest of it, read in behind the
-  // unfinished line that the last read left.
-  bool Stream(struct archive* a, const std::string& name, const std::string& head) {
+  // Searches the member's data in whole lines: the `have` bytes in the buffer, then the rest,
+  // read in behind the unfinished line that the last read left.
+  bool Stream(struct archive* a, const std::string& name, size_t have) {
     UnitResult unit;
     std::vector<char>& buffer = buffer_;
-    buffer.resize(std::max(buffer.size(), head.size() + kChunk));
-    std::memcpy(buffer.data(), head.data(), head.size());
-    size_t carry = head.size();  // bytes in the buffer not searched yet
-    uint64_t produced = head.size();
+    size_t carry = have;  // bytes in the buffer not searched yet
+    uint64_t produced = have;
     bool ok = true;
     bool at_end = false;
     while (!unit.Stopped) {
