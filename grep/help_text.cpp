@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "  Without file masks standard input is searched. A letter alone or followed by\n"
     "  + switches an option on, followed by - switches it off; later ones win.\n"
     "  A file mask may hold * and ? in its last part, matched ignoring case.\n"
+    "  A mask !name leaves out the names it matches, !dir/ a directory and all below.\n"
     "\n"
     "Options, with their default states:\n";
 
@@ -44,6 +45,10 @@ std::string HelpText(const Options& defaults) {
       text += " (with the options given; nothing is searched)";
     } else if (entry.Letter == 'w') {
       text += " (w[set] gives the word-character set)";
+    } else if (entry.Letter == 'g') {
+      text += ":\n       .gitignore, .ignore, info/exclude and git's global excludes";
+    } else if (entry.Letter == 'a') {
+      text += "\n       (gzip bzip2 xz zstd lz4; tar zip 7z cpio), members as ARCHIVE:MEMBER";
     }
     text += "\n";
   }

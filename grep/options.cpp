@@ -19,7 +19,7 @@ const OptionLetter kOptionLetters[13] = {
     {'i', &Options::IgnoreCase, "ignore case"},
     {'z', &Options::Verbose, "verbose"},
     {'w', &Options::WordSearch, "word search"},
-    {'g', &Options::IgnoreFiles, "leave out what ignore files name (with d)"},
+    {'g', &Options::IgnoreFiles, "leave out what ignore files leave out (with d)"},
     {'a', &Options::Archives, "search inside compressed files and archives"},
 };
 
