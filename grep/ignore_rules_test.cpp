@@ -187,8 +187,7 @@ TEST_F(IgnoreProgramTest, AgreesWithGitOnHardCases) {
                          "info-1.txt",
                          "global.txt",
                          "sub/global.txt",
-                         "\xfe\xff"
-                         "1",
+                         "\xfe\xff\x31",
                          "\xc3\xa9t\xc3\xa9",
                          ".hidden",
                          "sub/.hidden.o",
