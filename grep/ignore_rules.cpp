@@ -405,12 +405,13 @@ bool ReadWhole(int fd, std::string& text) {
 }  // namespace
 
 std::shared_ptr<const IgnoreFile> ReadIgnoreFile(int dir_fd, const char* name, bool follow_links,
-                                                 std::string& error) {
+                                                 std::string& error, std::string_view shown) {
+  std::string path = std::string(shown) + name;
   int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
   int fd = openat(dir_fd, name, flags);
   if (fd < 0) {
     if (errno != ENOENT && errno != ENOTDIR && !(errno == ELOOP && !follow_links)) {
-      error = std::string("cannot read ") + name + ": " + std::strerror(errno);
+      error = "cannot read " + path + ": " + std::strerror(errno);
     }
     return nullptr;
   }
@@ -420,7 +421,7 @@ std::shared_ptr<const IgnoreFile> ReadIgnoreFile(int dir_fd, const char* name, b
   if (ok && !S_ISREG(info.st_mode)) {
     close(fd);
     if (!S_ISDIR(info.st_mode)) {
-      error = std::string("ignore file ") + name + " is not a regular file; not read";
+      error = "the ignore file " + path + " is not a regular file; not read";
     }
     return nullptr;
   }
@@ -428,7 +429,7 @@ std::shared_ptr<const IgnoreFile> ReadIgnoreFile(int dir_fd, const char* name, b
   int saved = errno;
   close(fd);
   if (!ok) {
-    error = std::string("cannot read ") + name + ": " + std::strerror(saved);
+    error = "cannot read " + path + ": " + std::strerror(saved);
     return nullptr;
   }
   return IgnoreFile::Parse(text);
@@ -639,9 +640,9 @@ std::shared_ptr<const IgnoreStack> IgnoreStackForRoot(const std::string& directo
       if (fd >= 0) {
         for (const char* name : {".ignore", ".gitignore"}) {
           std::string error;
-          auto file = ReadIgnoreFile(fd, name, false, error);
+          auto file = ReadIgnoreFile(fd, name, false, error, at + "/");
           if (!error.empty()) {
-            warnings.push_back(at + "/" + error);
+            warnings.push_back(error);
           }
           if (file && !file->Empty()) {
             add(*level, file, lead);

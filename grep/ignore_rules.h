@@ -76,9 +76,9 @@ struct IgnoreStack {
 
 // Reads an ignore file relative to `dir_fd` without following a link and without blocking on
 // anything but a regular file. Returns null when it does not exist or is a link (as git
-// does); other failures leave a message in `error`.
+// does); other failures leave a message in `error`, naming the file as `shown` and its name.
 std::shared_ptr<const IgnoreFile> ReadIgnoreFile(int dir_fd, const char* name, bool follow_links,
-                                                 std::string& error);
+                                                 std::string& error, std::string_view shown = "");
 
 // The stack in force for a walk rooted at `directory` (as typed, "" for the current one),
 // shown with a prefix of `shown_length` bytes: the user's global excludes file, and when the

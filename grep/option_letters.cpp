@@ -33,13 +33,13 @@ const OptionLetter kLetters[] = {
      LetterArgument::Number, nullptr, &Options::ContextLines, true},
     {.Letter = 'g',
      .Field = &Options::IgnoreFiles,
-     .Meaning = "leave out what ignore files name (with d)",
-     .HelpNote = "",
+     .Meaning = "leave out what ignore files leave out (with d):",
+     .HelpNote = "\n       .gitignore, .ignore, info/exclude and git's global excludes",
      .Added = true},
     {.Letter = 'a',
      .Field = &Options::Archives,
      .Meaning = "search inside compressed files and archives",
-     .HelpNote = "",
+     .HelpNote = "\n       (gzip bzip2 xz zstd lz4; tar zip 7z cpio), members as ARCHIVE:MEMBER",
      .Added = true},
 };
 

@@ -24,6 +24,7 @@
 #include <system_error>
 #include <thread>
 
+#include "grep/archive_search.h"
 #include "grep/printer.h"
 #include "grep/searcher.h"
 #include "grep/walker.h"
@@ -180,6 +181,10 @@ class Worker {
         return;
       }
       preloaded = static_cast<size_t>(got);
+      if (options_.Archives && LooksLikeArchive(searcher_->Room(0), preloaded) &&
+          SearchInside(node, fd)) {
+        return;
+      }
       if (preloaded < Searcher::kPiece) {
         // Searched into the worker's own result, whose buffers serve file after file.
         current_.Name = node.Result.Name;
@@ -213,6 +218,13 @@ class Worker {
     // its end like a pipe, by the printer, as a long line's copy is read back on the thread
     // that made it.
     bool sizeless = S_ISREG(info.st_mode) && info.st_size == 0;
+    if (options_.Archives && node.Explicit && S_ISREG(info.st_mode) && !sizeless && searcher_) {
+      char head[512];
+      ssize_t got = pread(fd, head, sizeof head, 0);
+      if (got > 0 && LooksLikeArchive(head, static_cast<size_t>(got)) && SearchInside(node, fd)) {
+        return;
+      }
+    }
     if ((node.Explicit && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || sizeless) {
       close(fd);
       LeaveToPrinter(node, info);
@@ -330,6 +342,26 @@ class Worker {
       CompleteLineCounts(node);
       Finish(node);
     }
+  }
+
+  // A compressed file or an archive: its members are searched and formatted here, one after
+  // the other, and the file is done. False when it only began like one; nothing is done then.
+  bool SearchInside(WalkNode& node, int fd) {
+    std::string output;
+    ArchiveOutcome inside = SearchArchive(fd, node.Name, *searcher_, formatter_, output);
+    if (inside.NotAnArchive) {
+      return false;
+    }
+    close(fd);
+    for (const std::string& error : inside.Errors) {
+      AddError(node, error);
+    }
+    node.Output = std::move(output);
+    node.Selected = inside.Selected;
+    node.Formatted = true;
+    queue_.OutputHeld(static_cast<int64_t>(node.Output.size()));
+    MarkReady(node);
+    return true;
   }
 
   // The printer may reach a file only much later, so the file's output is made here, on the

@@ -230,9 +230,9 @@ void LeaveOut(WalkNode& directory, int fd, bool has_gitignore, bool has_ignore,
         continue;
       }
       std::string error;
-      auto rules = ReadIgnoreFile(fd, name, false, error);
+      auto rules = ReadIgnoreFile(fd, name, false, error, directory.Name);
       if (!error.empty()) {
-        AddError(directory, std::string(directory.Name) + error);
+        AddError(directory, error);
       }
       if (rules && !rules->Empty()) {
         own->Levels.push_back({std::move(rules), "", directory.Name.size()});
