@@ -8,7 +8,7 @@
 # make screenshots  the README's pictures in doc/, taken from keldor running in tmux
 
 RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev libvectorscan-dev \
-                pkg-config
+                libxxhash-dev pkg-config
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file tmux
 PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc
 BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3

@@ -1,0 +1,360 @@
+// The apply, the undo and the recovery over the journal and the safe file calls; see
+// replace_apply.h. Every operation holds the journal's lock from start to end.
+#include "app/results/replace/replace_apply.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+std::string_view Content(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+std::string CheckReason(const TFileRead& read) {
+  switch (read.Check) {
+    case TFileCheck::Ok:
+      return std::string();
+    case TFileCheck::Missing:
+      return "it is gone";
+    case TFileCheck::SymbolicLink:
+      return "it is a symbolic link; keldor writes no file through a link";
+    case TFileCheck::NotRegular:
+      return "it is no regular file";
+    case TFileCheck::SeveralLinks:
+      return "it has several hard links; writing it would part them";
+    case TFileCheck::ReadOnly:
+      return "it is read-only";
+    case TFileCheck::TooLarge:
+      return "it is too large";
+    case TFileCheck::Failed:
+      break;
+  }
+  return std::string("it cannot be read: ") + std::strerror(read.Error);
+}
+
+std::string WriteReason(const TFileWrite& write) {
+  if (write.Outcome == TWriteOutcome::Changed) {
+    return "it changed while the replace was written";
+  }
+  if (write.Error == ENOSPC || write.Error == EDQUOT || write.Error == EFBIG) {
+    return std::string("the disk is full or the quota is used up (") + std::strerror(write.Error) +
+           ")";
+  }
+  if (write.Error == EPERM) {
+    return "its owner or mode cannot be kept";
+  }
+  return std::string("it cannot be written: ") + std::strerror(write.Error);
+}
+
+// The edits of FILE's chosen changes as offsets into BYTES; false with a reason when a chosen
+// line is not what the search saw.
+bool EditsFor(const TFileChanges& file, std::string_view bytes, std::vector<TFileEdit>& edits,
+              std::size_t& changes, std::string& reason) {
+  std::size_t start = 0;
+  long number = 1;
+  for (const TLineChange& change : file.Lines) {
+    if (!change.Chosen) {
+      continue;
+    }
+    while (number < change.Number && start <= bytes.size()) {
+      const std::size_t end = bytes.find('\n', start);
+      start = end == std::string_view::npos ? bytes.size() + 1 : end + 1;
+      ++number;
+    }
+    if (start > bytes.size() || (start == bytes.size() && !change.Old.empty())) {
+      reason = "it changed since the search: line " + std::to_string(change.Number) + " is gone";
+      return false;
+    }
+    std::size_t end = bytes.find('\n', start);
+    end = end == std::string_view::npos ? bytes.size() : end;
+    if (Content(bytes.substr(start, end - start)) != Content(change.Old)) {
+      reason = "it changed since the search: line " + std::to_string(change.Number) + " differs";
+      return false;
+    }
+    for (const TLineEdit& edit : change.Edits) {
+      edits.push_back(TFileEdit{start + edit.Offset, edit.Length, edit.Text});
+    }
+    ++changes;
+  }
+  return true;
+}
+
+void SyncDirectories(const std::vector<std::string>& paths, const std::vector<bool>& written) {
+  std::set<std::string> directories;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (written[i]) {
+      const std::size_t slash = paths[i].rfind('/');
+      directories.insert(slash == std::string::npos ? "." : paths[i].substr(0, slash + 1) + ".");
+    }
+  }
+  for (const std::string& directory : directories) {
+    SyncDirectoryOf(directory);
+  }
+}
+
+void Step(const TApplyOptions& options, TApplyStep step, std::size_t file = 0) {
+  if (options.StepHook) {
+    options.StepHook(step, file);
+  }
+}
+
+// What is to become of one journalled file when it is put back or written on.
+enum class TTowards { Old, New };
+
+// Puts each file of RECORD whose flag in WHICH is set into the state TOWARDS, when it is now in
+// the other one; a file already there counts as done; anything else is left alone and named.
+// DONE tells, per file, whether it ended in the state.
+TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& which,
+                      TTowards towards, const TApplyOptions& options, std::vector<bool>& done) {
+  TReplaceReport report;
+  report.Ok = true;
+  report.JournalId = record.Id;
+  done.assign(record.Files.size(), false);
+  std::vector<std::string> paths;
+  std::string bytes;
+  for (std::size_t i = 0; i < record.Files.size(); ++i) {
+    const TJournalFile& file = record.Files[i];
+    paths.push_back(file.Path);
+    if (!which[i]) {
+      continue;
+    }
+    TFileOutcome outcome;
+    outcome.File = file.Path;
+    outcome.Changes = file.Edits.size();
+    RemoveLeftoverTemporaries(file.Path);
+    const std::uint64_t want = towards == TTowards::Old ? file.OldHash : file.NewHash;
+    const std::uint64_t from = towards == TTowards::Old ? file.NewHash : file.OldHash;
+    const TFileRead read = ReadFileForReplace(file.Path, bytes, true);
+    if (read.Check != TFileCheck::Ok) {
+      outcome.Reason = CheckReason(read);
+    } else if (ContentHash(bytes) == want) {
+      outcome.Written = true;
+    } else if (ContentHash(bytes) != from) {
+      outcome.Reason = "it changed since the replace; it is left alone";
+    } else {
+      const std::string content =
+          towards == TTowards::Old ? file.OldBytes : ApplyFileEdits(file.OldBytes, file.Edits);
+      const TFileWrite write = ReplaceFileContent(file.Path, content, read.Identity, options.Sync);
+      outcome.Written = write.Outcome == TWriteOutcome::Written;
+      if (!outcome.Written) {
+        outcome.Reason = WriteReason(write);
+      }
+    }
+    done[i] = outcome.Written;
+    report.Files.push_back(std::move(outcome));
+  }
+  if (options.Sync) {
+    SyncDirectories(paths, done);
+  }
+  return report;
+}
+
+}  // namespace
+
+std::size_t TReplaceReport::WrittenFiles() const {
+  std::size_t count = 0;
+  for (const TFileOutcome& file : Files) {
+    count += file.Written ? 1 : 0;
+  }
+  return count;
+}
+
+std::size_t TReplaceReport::WrittenChanges() const {
+  std::size_t count = 0;
+  for (const TFileOutcome& file : Files) {
+    count += file.Written ? file.Changes : 0;
+  }
+  return count;
+}
+
+std::string TReplaceReport::Text(const char* verb) const {
+  if (!Ok) {
+    return Error;
+  }
+  const std::size_t files = WrittenFiles();
+  std::string text = std::string(verb) + ": " + std::to_string(files) +
+                     (files == 1 ? " file" : " files") + ", " + std::to_string(WrittenChanges()) +
+                     (WrittenChanges() == 1 ? " change." : " changes.");
+  const std::size_t skipped = Files.size() - files;
+  if (skipped > 0) {
+    text += "\nNot written: " + std::to_string(skipped) + (skipped == 1 ? " file:" : " files:");
+    for (const TFileOutcome& file : Files) {
+      if (!file.Written) {
+        text += "\n  " + file.File + ": " + file.Reason;
+      }
+    }
+  }
+  if (!Error.empty()) {
+    text += "\n" + Error;
+  }
+  return text;
+}
+
+TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& journal,
+                            const TApplyOptions& options) {
+  TReplaceReport report;
+  TFileLock lock;
+  if (!journal.Lock(lock, report.Error)) {
+    return report;
+  }
+  if (!journal.UnfinishedIds().empty()) {
+    report.Error =
+        "An earlier replace did not finish; finish it or roll it back before the next one.";
+    return report;
+  }
+  TJournalRecord record;
+  record.Id = journal.NextId();
+  record.Time = static_cast<std::int64_t>(std::time(nullptr));
+  record.Description = plan.Description();
+  std::vector<TFileIdentity> identities;
+  std::vector<std::size_t> outcome_of;  // the report line of each journalled file
+  for (const TFileChanges& file : plan.Files()) {
+    TFileOutcome outcome;
+    outcome.File = file.File;
+    std::vector<TFileEdit> edits;
+    std::size_t changes = 0;
+    TJournalFile entry;
+    const TFileRead read = ReadFileForReplace(file.Path, entry.OldBytes, true);
+    if (read.Check != TFileCheck::Ok) {
+      outcome.Reason = CheckReason(read);
+    } else if (EditsFor(file, entry.OldBytes, edits, changes, outcome.Reason) && changes > 0) {
+      entry.Path = file.Path;
+      entry.OldHash = ContentHash(entry.OldBytes);
+      entry.NewHash = ContentHash(ApplyFileEdits(entry.OldBytes, edits));
+      entry.Edits = std::move(edits);
+      record.Files.push_back(std::move(entry));
+      identities.push_back(read.Identity);
+      outcome_of.push_back(report.Files.size());
+    }
+    outcome.Changes = changes;
+    // A file none of whose changes is chosen is not part of the apply at all.
+    if (changes > 0 || !outcome.Reason.empty()) {
+      report.Files.push_back(std::move(outcome));
+    }
+  }
+  report.Ok = true;
+  if (record.Files.empty()) {
+    return report;
+  }
+  if (!journal.Write(record, options.Sync, report.Error)) {
+    report.Ok = false;
+    report.Files.clear();
+    return report;
+  }
+  report.JournalId = record.Id;
+  Step(options, TApplyStep::JournalWritten);
+  std::vector<bool> written(record.Files.size(), false);
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < record.Files.size(); ++i) {
+    const TJournalFile& file = record.Files[i];
+    paths.push_back(file.Path);
+    TFileOutcome& outcome = report.Files[outcome_of[i]];
+    const TFileWrite write = ReplaceFileContent(
+        file.Path, ApplyFileEdits(file.OldBytes, file.Edits), identities[i], options.Sync);
+    if (write.Outcome == TWriteOutcome::Written) {
+      written[i] = true;
+      outcome.Written = true;
+      Step(options, TApplyStep::FileWritten, i);
+    } else {
+      outcome.Reason = WriteReason(write);
+    }
+  }
+  if (options.Sync) {
+    SyncDirectories(paths, written);
+  }
+  Step(options, TApplyStep::AllWritten);
+  std::string error;
+  if (report.WrittenFiles() == 0) {
+    journal.Remove(record.Id, error);
+    report.JournalId = 0;
+  } else if (!journal.MarkDone(record, written, options.Sync, error)) {
+    report.Error =
+        error + " The replace was written; keldor offers to finish it at the next start.";
+  }
+  Step(options, TApplyStep::Done);
+  journal.Trim();
+  return report;
+}
+
+TReplaceReport UndoLastReplace(const TReplaceJournal& journal, const TApplyOptions& options) {
+  TReplaceReport report;
+  TFileLock lock;
+  if (!journal.Lock(lock, report.Error)) {
+    return report;
+  }
+  if (!journal.UnfinishedIds().empty()) {
+    report.Error = "An earlier replace did not finish; finish it or roll it back first.";
+    return report;
+  }
+  std::vector<std::string> damaged;
+  const std::vector<TJournalSummary> finished = journal.Finished(&damaged);
+  if (finished.empty()) {
+    report.Error = damaged.empty() ? "There is no replace to undo." : damaged.front();
+    return report;
+  }
+  TJournalRecord record;
+  TJournalSummary summary;
+  std::vector<bool> written;
+  if (!journal.ReadDone(finished.front().Id, summary, written, report.Error) ||
+      !journal.Read(finished.front().Id, record, report.Error)) {
+    return report;
+  }
+  if (written.size() != record.Files.size()) {
+    report.Error = "The replace journal of " + record.Description + " is damaged; it is not used.";
+    return report;
+  }
+  std::vector<bool> restored;
+  report = Settle(record, written, TTowards::Old, options, restored);
+  std::string error;
+  if (!journal.Remove(record.Id, error)) {
+    report.Error = error;
+  }
+  return report;
+}
+
+TReplaceReport RollBackUnfinished(const TReplaceJournal& journal, std::uint64_t id,
+                                  const TApplyOptions& options) {
+  TReplaceReport report;
+  TFileLock lock;
+  TJournalRecord record;
+  if (!journal.Lock(lock, report.Error) || !journal.Read(id, record, report.Error)) {
+    return report;
+  }
+  std::vector<bool> restored;
+  report = Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::Old, options,
+                  restored);
+  std::string error;
+  if (!journal.Remove(id, error)) {
+    report.Error = error;
+  }
+  return report;
+}
+
+TReplaceReport FinishUnfinished(const TReplaceJournal& journal, std::uint64_t id,
+                                const TApplyOptions& options) {
+  TReplaceReport report;
+  TFileLock lock;
+  TJournalRecord record;
+  if (!journal.Lock(lock, report.Error) || !journal.Read(id, record, report.Error)) {
+    return report;
+  }
+  std::vector<bool> written;
+  report =
+      Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::New, options, written);
+  std::string error;
+  if (report.WrittenFiles() == 0) {
+    journal.Remove(id, error);
+  } else if (!journal.MarkDone(record, written, options.Sync, error)) {
+    report.Error = error;
+  }
+  journal.Trim();
+  return report;
+}

@@ -1,0 +1,350 @@
+// Applying, undoing and recovering a replace on real files in a scratch tree: every byte but
+// the replaced ones stays, a file that changed or cannot be written whole is skipped and named,
+// undo gives back the old bytes newest first, and a program killed at any step of an apply
+// leaves each file old or new, with the journal able to roll back or finish.
+#include "app/results/replace/replace_apply.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/testing/test_files.h"
+
+namespace {
+
+class ReplaceApplyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir(Tree().c_str(), 0755);
+    Journal = std::make_unique<TReplaceJournal>(Scratch / "state/keldor/replace");
+  }
+  std::string Tree() const { return Scratch / "tree"; }
+  std::string PathOf(const std::string& name) const { return Tree() + "/" + name; }
+
+  void Write(const std::map<std::string, std::string>& files) {
+    for (const auto& [name, bytes] : files) {
+      WriteTextFile(PathOf(name), bytes);
+    }
+  }
+
+  // The lines a search for SEARCH shows in each of NAMES, as the result window holds them.
+  static std::vector<TResultLine> LinesOf(const std::string& name, const std::string& bytes,
+                                          const std::string& search) {
+    std::vector<TResultLine> lines;
+    long number = 1;
+    for (std::size_t start = 0; start <= bytes.size(); ++number) {
+      std::size_t end = bytes.find('\n', start);
+      end = end == std::string::npos ? bytes.size() : end;
+      const std::string text = bytes.substr(start, end - start);
+      if (text.find(search) != std::string::npos) {
+        lines.push_back({name, number, text});
+      }
+      start = end + 1;
+    }
+    return lines;
+  }
+
+  TReplacePlan Plan(const std::vector<std::string>& names, const std::string& search = "foo",
+                    const std::string& replacement = "barbaz") {
+    std::vector<TResultLine> lines;
+    for (const std::string& name : names) {
+      for (TResultLine& line : LinesOf(name, ReadTextFile(PathOf(name)), search)) {
+        lines.push_back(std::move(line));
+      }
+    }
+    TReplaceRequest request;
+    request.Search.Text = search;
+    request.Search.Options.Regex = false;
+    request.Replacement = replacement;
+    request.BaseDirectory = Tree();
+    TReplacePlan plan;
+    std::string error;
+    EXPECT_TRUE(TReplacePlan::Build(request, lines, plan, error)) << error;
+    return plan;
+  }
+
+  const TFileOutcome* OutcomeOf(const TReplaceReport& report, const std::string& name) const {
+    for (const TFileOutcome& file : report.Files) {
+      if (file.File == name || file.File == PathOf(name)) {
+        return &file;
+      }
+    }
+    return nullptr;
+  }
+
+  TScratchDirectory Scratch;
+  std::unique_ptr<TReplaceJournal> Journal;
+};
+
+TEST_F(ReplaceApplyTest, EveryByteButTheReplacedOnesStaysAndUndoGivesThemBack) {
+  struct TCase {
+    const char* Name;
+    std::string Old;
+    std::string New;
+  };
+  const TCase cases[] = {
+      {"lf", "foo\nx\nfoo foo\n", "barbaz\nx\nbarbaz barbaz\n"},
+      {"crlf", "a foo\r\n\r\nfoo\r\n", "a barbaz\r\n\r\nbarbaz\r\n"},
+      {"cr", "foo\rfoo\r", "barbaz\rbarbaz\r"},
+      {"no_final_end", "x\nfoo", "x\nbarbaz"},
+      {"nul", std::string("\0foo\0\nfoo", 10), std::string("\0barbaz\0\nbarbaz", 16)},
+      {"latin1", "caf\xe9 foo\n\xff\n", "caf\xe9 barbaz\n\xff\n"},
+      {"mixed", "foo\r\nfoo\nfoo\r", "barbaz\r\nbarbaz\nbarbaz\r"},
+  };
+  std::vector<std::string> names;
+  for (const TCase& c : cases) {
+    Write({{c.Name, c.Old}});
+    names.push_back(c.Name);
+  }
+  const TReplaceReport report = ApplyReplace(Plan(names), *Journal);
+  ASSERT_TRUE(report.Ok) << report.Error;
+  EXPECT_EQ(report.WrittenFiles(), std::size(cases)) << report.Text();
+  for (const TCase& c : cases) {
+    EXPECT_EQ(ReadTextFile(PathOf(c.Name)), c.New) << c.Name;
+  }
+  const TReplaceReport undo = UndoLastReplace(*Journal);
+  ASSERT_TRUE(undo.Ok) << undo.Error;
+  EXPECT_EQ(undo.WrittenFiles(), std::size(cases)) << undo.Text();
+  for (const TCase& c : cases) {
+    EXPECT_EQ(ReadTextFile(PathOf(c.Name)), c.Old) << c.Name;
+  }
+  EXPECT_EQ(EntriesIn(Tree()), static_cast<int>(std::size(cases)));
+  EXPECT_EQ(UndoLastReplace(*Journal).Error, "There is no replace to undo.");
+}
+
+TEST_F(ReplaceApplyTest, AFileThatChangedOrCannotBeWrittenWholeIsSkippedAndNamed) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const std::string& path)> Change;
+    const char* Reason;
+  };
+  const TCase cases[] = {
+      {"edited", [](const std::string& p) { WriteTextFile(p, "1\nfoo?\nfoo\n"); },
+       "line 2 differs"},
+      {"truncated", [](const std::string& p) { WriteTextFile(p, "1\n"); }, "line 2 is gone"},
+      {"deleted", [](const std::string& p) { unlink(p.c_str()); }, "gone"},
+      {"readonly", [](const std::string& p) { chmod(p.c_str(), 0444); }, "read-only"},
+      {"linked", [](const std::string& p) { link(p.c_str(), (p + ".second").c_str()); },
+       "several hard links"},
+      {"symlink",
+       [](const std::string& p) {
+         rename(p.c_str(), (p + ".real").c_str());
+         symlink((p + ".real").c_str(), p.c_str());
+       },
+       "symbolic link"},
+  };
+  std::vector<std::string> names{"kept"};
+  Write({{"kept", "1\nfoo\nfoo\n"}});
+  for (const TCase& c : cases) {
+    Write({{c.Name, "1\nfoo\nfoo\n"}});
+    names.push_back(c.Name);
+  }
+  const TReplacePlan plan = Plan(names);
+  std::map<std::string, std::string> before;
+  for (const TCase& c : cases) {
+    c.Change(PathOf(c.Name));
+    before[c.Name] = PathExists(PathOf(c.Name)) ? ReadTextFile(PathOf(c.Name)) : "";
+  }
+  const TReplaceReport report = ApplyReplace(plan, *Journal);
+  ASSERT_TRUE(report.Ok) << report.Error;
+  EXPECT_EQ(ReadTextFile(PathOf("kept")), "1\nbarbaz\nbarbaz\n");
+  EXPECT_EQ(report.WrittenFiles(), 1u) << report.Text();
+  for (const TCase& c : cases) {
+    const TFileOutcome* outcome = OutcomeOf(report, c.Name);
+    ASSERT_NE(outcome, nullptr) << c.Name;
+    EXPECT_FALSE(outcome->Written) << c.Name;
+    EXPECT_NE(outcome->Reason.find(c.Reason), std::string::npos)
+        << c.Name << ": " << outcome->Reason;
+    EXPECT_NE(report.Text().find(std::string(c.Name) + ": " + outcome->Reason), std::string::npos);
+    if (PathExists(PathOf(c.Name))) {
+      EXPECT_EQ(ReadTextFile(PathOf(c.Name)), before[c.Name]) << c.Name;
+    }
+  }
+  EXPECT_EQ(ReadTextFile(PathOf("symlink.real")), "1\nfoo\nfoo\n");
+}
+
+TEST_F(ReplaceApplyTest, OnlyChosenChangesAreWritten) {
+  Write({{"a", "foo\nfoo\nfoo\n"}, {"b", "foo\n"}});
+  TReplacePlan plan = Plan({"a", "b"});
+  plan.ToggleChange(0, 1);
+  plan.ToggleFile(1);
+  struct stat before {};
+  stat(PathOf("b").c_str(), &before);
+  const TReplaceReport report = ApplyReplace(plan, *Journal);
+  EXPECT_EQ(report.Text(), "Written: 1 file, 2 changes.");
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "barbaz\nfoo\nbarbaz\n");
+  struct stat after {};
+  stat(PathOf("b").c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadTextFile(PathOf("b")), "foo\n");
+}
+
+TEST_F(ReplaceApplyTest, UndoGoesNewestFirstAndLeavesAFileChangedSinceAlone) {
+  Write({{"a", "v0\n"}, {"b", "v0\n"}});
+  for (int i = 0; i < 12; ++i) {
+    const std::string from = "v" + std::to_string(i);
+    const TReplaceReport report =
+        ApplyReplace(Plan({"a", "b"}, from, "v" + std::to_string(i + 1)), *Journal);
+    ASSERT_EQ(report.WrittenFiles(), 2u) << report.Text();
+  }
+  EXPECT_EQ(Journal->Finished().size(), 12u);
+  WriteTextFile(PathOf("b"), "mine\n");
+  for (int i = 12; i > 0; --i) {
+    const TReplaceReport undo = UndoLastReplace(*Journal);
+    ASSERT_TRUE(undo.Ok) << undo.Error;
+    EXPECT_EQ(ReadTextFile(PathOf("a")), "v" + std::to_string(i - 1) + "\n");
+    if (i == 12) {
+      const TFileOutcome* b = OutcomeOf(undo, "b");
+      ASSERT_NE(b, nullptr);
+      EXPECT_FALSE(b->Written);
+      EXPECT_NE(undo.Text().find("changed since the replace"), std::string::npos) << undo.Text();
+    }
+  }
+  EXPECT_EQ(ReadTextFile(PathOf("b")), "mine\n");
+}
+
+TEST_F(ReplaceApplyTest, AHeldLockOrAnUnfinishedApplyStopsTheNextOne) {
+  Write({{"a", "foo\n"}});
+  const TReplacePlan plan = Plan({"a"});
+  {
+    TFileLock other;
+    std::string error;
+    ASSERT_TRUE(Journal->Lock(other, error));
+    const TReplaceReport report = ApplyReplace(plan, *Journal);
+    EXPECT_FALSE(report.Ok);
+    EXPECT_NE(report.Text().find("Another keldor"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(PathOf("a")), "foo\n");
+  }
+  TJournalRecord unfinished;
+  unfinished.Id = Journal->NextId();
+  std::string error;
+  ASSERT_TRUE(Journal->Write(unfinished, false, error));
+  const TReplaceReport report = ApplyReplace(plan, *Journal);
+  EXPECT_FALSE(report.Ok);
+  EXPECT_NE(report.Error.find("did not finish"), std::string::npos);
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "foo\n");
+}
+
+TEST_F(ReplaceApplyTest, AJournalThatCannotBeWrittenChangesNothing) {
+  Write({{"a", std::string(4000, 'x') + "foo\n"}});
+  const TReplacePlan plan = Plan({"a"});
+  // A child with a file size limit below the journal's size: the journal write fails with
+  // EFBIG as it would on a full disk.
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const TReplaceReport report = ApplyReplace(plan, *Journal);
+    _exit(!report.Ok && report.Error.find("disk is full") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadTextFile(PathOf("a")), std::string(4000, 'x') + "foo\n");
+  EXPECT_TRUE(Journal->UnfinishedIds().empty());
+  EXPECT_EQ(EntriesIn(Tree()), 1);
+}
+
+// A kill at each step of an apply: afterwards every file is old or new, and the journal rolls
+// back to all old or finishes to all new.
+TEST_F(ReplaceApplyTest, AKillAtAnyStepLeavesEachFileOldOrNewAndRecoveryCompletesIt) {
+  struct TCase {
+    TApplyStep Step;
+    std::size_t File;
+  };
+  const TCase steps[] = {{TApplyStep::JournalWritten, 0}, {TApplyStep::FileWritten, 0},
+                         {TApplyStep::FileWritten, 1},    {TApplyStep::FileWritten, 2},
+                         {TApplyStep::AllWritten, 0},     {TApplyStep::Done, 0}};
+  const std::map<std::string, std::string> old_files{
+      {"a", "foo\n"}, {"b", "x\r\nfoo"}, {"c", "foo foo\n"}};
+  const std::map<std::string, std::string> new_files{
+      {"a", "barbaz\n"}, {"b", "x\r\nbarbaz"}, {"c", "barbaz barbaz\n"}};
+  for (const TCase& step : steps) {
+    for (const bool finish : {false, true}) {
+      const std::string label = std::to_string(static_cast<int>(step.Step)) + "/" +
+                                std::to_string(step.File) + (finish ? " finish" : " roll back");
+      Write(old_files);
+      const TReplacePlan plan = Plan({"a", "b", "c"});
+      const pid_t child = fork();
+      if (child == 0) {
+        TApplyOptions options;
+        options.StepHook = [&](TApplyStep at, std::size_t file) {
+          if (at == step.Step && file == step.File) {
+            raise(SIGKILL);
+          }
+        };
+        ApplyReplace(plan, *Journal, options);
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status)) << label;
+      // A kill inside a file's write leaves its temporary file; recovery takes it away.
+      WriteTextFile(Tree() + "/" + TemporaryPrefixFor(PathOf("a")) + "Ab12Cd", "half");
+      for (const auto& [name, bytes] : old_files) {
+        const std::string now = ReadTextFile(PathOf(name));
+        EXPECT_TRUE(now == bytes || now == new_files.at(name)) << label << " " << name;
+      }
+      const std::vector<std::uint64_t> unfinished = Journal->UnfinishedIds();
+      if (step.Step == TApplyStep::Done) {
+        EXPECT_TRUE(unfinished.empty()) << label;
+        ASSERT_TRUE(UndoLastReplace(*Journal).Ok) << label;
+      } else {
+        ASSERT_EQ(unfinished.size(), 1u) << label;
+        const TReplaceReport recovered = finish ? FinishUnfinished(*Journal, unfinished[0])
+                                                : RollBackUnfinished(*Journal, unfinished[0]);
+        ASSERT_TRUE(recovered.Ok) << label << recovered.Error;
+        EXPECT_EQ(recovered.WrittenFiles(), 3u) << label << recovered.Text();
+        EXPECT_TRUE(Journal->UnfinishedIds().empty()) << label;
+        EXPECT_EQ(Journal->Finished().size(), finish ? 1u : 0u) << label;
+      }
+      const auto& expected = finish && step.Step != TApplyStep::Done ? new_files : old_files;
+      for (const auto& [name, bytes] : expected) {
+        EXPECT_EQ(ReadTextFile(PathOf(name)), bytes) << label << " " << name;
+      }
+      EXPECT_EQ(EntriesIn(Tree()), 3) << label;
+      if (finish && step.Step != TApplyStep::Done) {
+        // What was finished can be undone like any apply.
+        ASSERT_TRUE(UndoLastReplace(*Journal).Ok) << label;
+        EXPECT_EQ(ReadTextFile(PathOf("c")), old_files.at("c")) << label;
+      }
+      EXPECT_TRUE(Journal->Finished().empty()) << label;
+    }
+  }
+}
+
+TEST_F(ReplaceApplyTest, ADamagedUnfinishedJournalIsRefusedAndItsFilesLeftAlone) {
+  Write({{"a", "foo\n"}});
+  const TReplacePlan plan = Plan({"a"});
+  const pid_t child = fork();
+  if (child == 0) {
+    TApplyOptions options;
+    options.StepHook = [](TApplyStep at, std::size_t) {
+      if (at == TApplyStep::FileWritten) {
+        raise(SIGKILL);
+      }
+    };
+    ApplyReplace(plan, *Journal, options);
+    _exit(0);
+  }
+  waitpid(child, nullptr, 0);
+  const std::vector<std::uint64_t> unfinished = Journal->UnfinishedIds();
+  ASSERT_EQ(unfinished.size(), 1u);
+  const std::string path = Journal->Directory() + "/0000000001.journal";
+  std::string bytes = ReadTextFile(path);
+  bytes[bytes.size() / 2] ^= 0x20;
+  WriteTextFile(path, bytes);
+  const TReplaceReport report = RollBackUnfinished(*Journal, unfinished[0]);
+  EXPECT_FALSE(report.Ok);
+  EXPECT_NE(report.Text().find("damaged"), std::string::npos) << report.Text();
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "barbaz\n");
+}
+
+}  // namespace
