@@ -80,7 +80,8 @@ bool EditsFor(const TFileChanges& file, std::string_view bytes, std::vector<TFil
       return false;
     }
     for (const TLineEdit& edit : change.Edits) {
-      edits.push_back(TFileEdit{start + edit.Offset, edit.Length, edit.Text});
+      const std::size_t at = start + edit.Offset;
+      edits.push_back(TFileEdit{at, std::string(bytes.substr(at, edit.Length)), edit.Text});
     }
     ++changes;
   }
@@ -120,6 +121,7 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
   done.assign(record.Files.size(), false);
   std::vector<std::string> paths;
   std::string bytes;
+  std::string content;
   for (std::size_t i = 0; i < record.Files.size(); ++i) {
     const TJournalFile& file = record.Files[i];
     paths.push_back(file.Path);
@@ -128,7 +130,7 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
     }
     TFileOutcome outcome;
     outcome.File = file.Path;
-    outcome.Changes = file.Edits.size();
+    outcome.Changes = file.Changes;
     RemoveLeftoverTemporaries(file.Path);
     const std::uint64_t want = towards == TTowards::Old ? file.OldHash : file.NewHash;
     const std::uint64_t from = towards == TTowards::Old ? file.NewHash : file.OldHash;
@@ -139,9 +141,11 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
       outcome.Written = true;
     } else if (ContentHash(bytes) != from) {
       outcome.Reason = "it changed since the replace; it is left alone";
+    } else if (!(towards == TTowards::Old ? RevertFileEdits(bytes, file.Edits, content)
+                                          : ApplyFileEdits(bytes, file.Edits, content)) ||
+               ContentHash(content) != want) {
+      outcome.Reason = "its journal does not fit it; it is left alone";
     } else {
-      const std::string content =
-          towards == TTowards::Old ? file.OldBytes : ApplyFileEdits(file.OldBytes, file.Edits);
       const TFileWrite write = ReplaceFileContent(file.Path, content, read.Identity, options.Sync);
       outcome.Written = write.Outcome == TWriteOutcome::Written;
       if (!outcome.Written) {
@@ -215,6 +219,7 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
   record.Time = static_cast<std::int64_t>(std::time(nullptr));
   record.Description = plan.Description();
   std::vector<TFileIdentity> identities;
+  std::vector<std::string> new_contents;
   std::vector<std::size_t> outcome_of;  // the report line of each journalled file
   for (const TFileChanges& file : plan.Files()) {
     TFileOutcome outcome;
@@ -222,16 +227,21 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
     std::vector<TFileEdit> edits;
     std::size_t changes = 0;
     TJournalFile entry;
-    const TFileRead read = ReadFileForReplace(file.Path, entry.OldBytes, true);
+    std::string old_content;
+    std::string new_content;
+    const TFileRead read = ReadFileForReplace(file.Path, old_content, true);
     if (read.Check != TFileCheck::Ok) {
       outcome.Reason = CheckReason(read);
-    } else if (EditsFor(file, entry.OldBytes, edits, changes, outcome.Reason) && changes > 0) {
+    } else if (EditsFor(file, old_content, edits, changes, outcome.Reason) && changes > 0 &&
+               ApplyFileEdits(old_content, edits, new_content)) {
       entry.Path = file.Path;
-      entry.OldHash = ContentHash(entry.OldBytes);
-      entry.NewHash = ContentHash(ApplyFileEdits(entry.OldBytes, edits));
+      entry.OldHash = ContentHash(old_content);
+      entry.NewHash = ContentHash(new_content);
+      entry.Changes = changes;
       entry.Edits = std::move(edits);
       record.Files.push_back(std::move(entry));
       identities.push_back(read.Identity);
+      new_contents.push_back(std::move(new_content));
       outcome_of.push_back(report.Files.size());
     }
     outcome.Changes = changes;
@@ -257,8 +267,9 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
     const TJournalFile& file = record.Files[i];
     paths.push_back(file.Path);
     TFileOutcome& outcome = report.Files[outcome_of[i]];
-    const TFileWrite write = ReplaceFileContent(
-        file.Path, ApplyFileEdits(file.OldBytes, file.Edits), identities[i], options.Sync);
+    const TFileWrite write =
+        ReplaceFileContent(file.Path, new_contents[i], identities[i], options.Sync);
+    new_contents[i] = std::string();
     if (write.Outcome == TWriteOutcome::Written) {
       written[i] = true;
       outcome.Written = true;

@@ -2,10 +2,11 @@
 // apply re-reads each file and checks that every chosen line is still what the search saw; a
 // file that changed, is a symbolic link (never written through: its target may lie anywhere), has
 // several hard links, is read-only or cannot be written whole is skipped and named, never half
-// written. The old bytes of every file to be written go to the journal (replace_journal.h), synced,
-// before the first file is renamed into place (platform/safe_replace.h); so at any moment each
-// file is either old or new, and the journal tells which it should be. Undo and roll back touch
-// only a file that is still exactly what the apply left.
+// written. The edits and checksums of every file to be written go to the journal
+// (replace_journal.h), synced, before the first file is renamed into place
+// (platform/safe_replace.h); so at any moment each file is either old or new, and the journal tells
+// which it should be. Undo and roll back touch only a file that is still exactly what the apply
+// left.
 #pragma once
 
 #include <cstddef>

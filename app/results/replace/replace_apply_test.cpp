@@ -231,25 +231,50 @@ TEST_F(ReplaceApplyTest, AHeldLockOrAnUnfinishedApplyStopsTheNextOne) {
   EXPECT_EQ(ReadTextFile(PathOf("a")), "foo\n");
 }
 
-TEST_F(ReplaceApplyTest, AJournalThatCannotBeWrittenChangesNothing) {
-  Write({{"a", std::string(4000, 'x') + "foo\n"}});
-  const TReplacePlan plan = Plan({"a"});
-  // A child with a file size limit below the journal's size: the journal write fails with
-  // EFBIG as it would on a full disk.
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const TReplaceReport report = ApplyReplace(plan, *Journal);
-    _exit(!report.Ok && report.Error.find("disk is full") != std::string::npos ? 0 : 1);
+// A child with a file size limit fails its writes with EFBIG as a full disk fails them with
+// ENOSPC: once in the journal (many edits, so the journal is the larger), once in the file (a
+// large file with one edit, so the journal is the smaller).
+TEST_F(ReplaceApplyTest, AFullDiskStopsTheApplyOrTheFileAndLeavesItWhole) {
+  struct TCase {
+    const char* Name;
+    std::string Content;
+    std::string Replacement;
+    bool JournalFails;
+  };
+  std::string many;
+  for (int i = 0; i < 100; ++i) {
+    many += "foo\n";
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(ReadTextFile(PathOf("a")), std::string(4000, 'x') + "foo\n");
-  EXPECT_TRUE(Journal->UnfinishedIds().empty());
-  EXPECT_EQ(EntriesIn(Tree()), 1);
+  const TCase cases[] = {
+      {"journal", many, "a-much-longer-replacement", true},
+      {"file", std::string(4000, 'x') + "foo\n", "bar", false},
+  };
+  for (const TCase& c : cases) {
+    Write({{c.Name, c.Content}});
+    const TReplacePlan plan = Plan({c.Name}, "foo", c.Replacement);
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{3000, 3000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const TReplaceReport report = ApplyReplace(plan, *Journal);
+      const bool as_expected =
+          c.JournalFails ? !report.Ok && report.Error.find("disk is full") != std::string::npos &&
+                               report.Error.find("Nothing was changed") != std::string::npos
+                         : report.Ok && report.WrittenFiles() == 0 &&
+                               report.Text().find(std::string(c.Name) + ": the disk is full") !=
+                                   std::string::npos;
+      _exit(as_expected ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.Name;
+    EXPECT_EQ(ReadTextFile(PathOf(c.Name)), c.Content) << c.Name;
+    EXPECT_TRUE(Journal->UnfinishedIds().empty()) << c.Name;
+    EXPECT_TRUE(Journal->Finished().empty()) << c.Name;
+    EXPECT_EQ(EntriesIn(Tree()), 1) << c.Name;
+    unlink(PathOf(c.Name).c_str());
+  }
 }
 
 // A kill at each step of an apply: afterwards every file is old or new, and the journal rolls

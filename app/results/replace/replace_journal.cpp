@@ -108,21 +108,51 @@ std::uint64_t ContentHash(std::string_view bytes) {
   return XXH3_64bits(bytes.data(), bytes.size());
 }
 
-std::string ApplyFileEdits(std::string_view old, const std::vector<TFileEdit>& edits) {
-  std::string result;
-  std::size_t size = old.size();
+namespace {
+
+// Rebuilds FROM into OUT with each edit's FROM_TEXT (at its offset in FROM) turned into its
+// TO_TEXT; the offsets are the old content's, so going back they shift by what went before.
+template <typename FromText, typename ToText>
+bool Rewrite(std::string_view from, const std::vector<TFileEdit>& edits, bool backwards,
+             FromText from_text, ToText to_text, std::string& out) {
+  out.clear();
+  std::size_t size = from.size();
   for (const TFileEdit& edit : edits) {
-    size += edit.Text.size() - std::min<std::size_t>(edit.Length, size);
+    size += to_text(edit).size();
+    size -= std::min(size, from_text(edit).size());
   }
-  result.reserve(size);
+  out.reserve(size);
   std::size_t copied = 0;
+  long long shift = 0;
   for (const TFileEdit& edit : edits) {
-    result.append(old.substr(copied, edit.Offset - copied));
-    result += edit.Text;
-    copied = edit.Offset + edit.Length;
+    const std::string& before = from_text(edit);
+    const std::string& after = to_text(edit);
+    const long long at = static_cast<long long>(edit.Offset) + (backwards ? shift : 0);
+    if (at < static_cast<long long>(copied) || static_cast<std::size_t>(at) > from.size() ||
+        from.compare(static_cast<std::size_t>(at), before.size(), before) != 0) {
+      return false;
+    }
+    out.append(from.substr(copied, static_cast<std::size_t>(at) - copied));
+    out += after;
+    copied = static_cast<std::size_t>(at) + before.size();
+    shift += static_cast<long long>(edit.New.size()) - static_cast<long long>(edit.Old.size());
   }
-  result.append(old.substr(std::min(copied, old.size())));
-  return result;
+  out.append(from.substr(copied));
+  return true;
+}
+
+}  // namespace
+
+bool ApplyFileEdits(std::string_view old, const std::vector<TFileEdit>& edits, std::string& out) {
+  return Rewrite(
+      old, edits, false, [](const TFileEdit& e) -> const std::string& { return e.Old; },
+      [](const TFileEdit& e) -> const std::string& { return e.New; }, out);
+}
+
+bool RevertFileEdits(std::string_view now, const std::vector<TFileEdit>& edits, std::string& out) {
+  return Rewrite(
+      now, edits, true, [](const TFileEdit& e) -> const std::string& { return e.New; },
+      [](const TFileEdit& e) -> const std::string& { return e.Old; }, out);
 }
 
 TReplaceJournal::TReplaceJournal(std::string directory, std::uint64_t size_limit)
@@ -228,7 +258,6 @@ std::vector<TJournalSummary> TReplaceJournal::Finished(std::vector<std::string>*
 
 bool TReplaceJournal::Write(const TJournalRecord& record, bool sync, std::string& error) const {
   TWriter writer;
-  writer.Bytes.reserve(1024);
   writer.Bytes.append(kJournalMagic);
   writer.Number(record.Id);
   writer.Number(static_cast<std::uint64_t>(record.Time));
@@ -238,12 +267,12 @@ bool TReplaceJournal::Write(const TJournalRecord& record, bool sync, std::string
     writer.Text(file.Path);
     writer.Number(file.OldHash);
     writer.Number(file.NewHash);
-    writer.Text(file.OldBytes);
+    writer.Number(file.Changes);
     writer.Number(file.Edits.size());
     for (const TFileEdit& edit : file.Edits) {
       writer.Number(edit.Offset);
-      writer.Number(edit.Length);
-      writer.Text(edit.Text);
+      writer.Text(edit.Old);
+      writer.Text(edit.New);
     }
   }
   writer.Seal();
@@ -275,20 +304,19 @@ bool TReplaceJournal::Read(std::uint64_t id, TJournalRecord& record, std::string
     file.Path = reader.Text();
     file.OldHash = reader.Number();
     file.NewHash = reader.Number();
-    file.OldBytes = reader.Text();
+    file.Changes = reader.Number();
     const std::uint64_t edits = reader.Number();
     std::uint64_t end = 0;
     for (std::uint64_t e = 0; reader.Good && e < edits; ++e) {
       TFileEdit edit;
       edit.Offset = reader.Number();
-      edit.Length = reader.Number();
-      edit.Text = reader.Text();
-      // Edits in order, inside the old bytes: anything else is no journal this program wrote.
-      if (edit.Offset < end || edit.Offset > file.OldBytes.size() ||
-          edit.Length > file.OldBytes.size() - edit.Offset) {
+      edit.Old = reader.Text();
+      edit.New = reader.Text();
+      // Edits in order, none over another: anything else is no journal this program wrote.
+      if (edit.Offset < end) {
         reader.Good = false;
       }
-      end = edit.Offset + edit.Length;
+      end = edit.Offset + edit.Old.size();
       file.Edits.push_back(std::move(edit));
     }
     record.Files.push_back(std::move(file));

@@ -1,11 +1,11 @@
-// The replace journal: before an apply writes a file, the file's old bytes and the edits that
-// make its new bytes go to a journal file in a private directory ($XDG_STATE_HOME/keldor/replace,
-// default ~/.local/state/keldor/replace), synced before the first rename. A journal without its
-// "done" companion is an apply that did not finish (a crash, a kill); one with it can be undone.
-// Each journal and companion ends in a checksum of what it holds, so a damaged one is refused,
-// never half believed. The oldest finished journals are dropped first when the directory outgrows
-// its size limit. replace_apply.h writes and reads it; a lock file in the directory keeps two
-// programs from applying or undoing at once.
+// The replace journal: before an apply writes a file, its edits (where, which old bytes, which
+// new ones) and the checksums of its old and new content go to a journal file in a private
+// directory ($XDG_STATE_HOME/keldor/replace, default ~/.local/state/keldor/replace), synced before
+// the first rename. A journal without its "done" companion is an apply that did not finish (a
+// crash, a kill); one with it can be undone. Each journal and companion ends in a checksum of what
+// it holds, so a damaged one is refused, never half believed. The oldest finished journals are
+// dropped first when the directory outgrows its size limit. replace_apply.h writes and reads it; a
+// lock file in the directory keeps two programs from applying or undoing at once.
 #pragma once
 
 #include <cstddef>
@@ -19,21 +19,26 @@
 // The checksum that tells a file's content apart from any other it is likely to have had.
 std::uint64_t ContentHash(std::string_view bytes);
 
-// Bytes [Offset, Offset + Length) of the old file become Text.
+// The bytes Old at Offset of the old content become New.
 struct TFileEdit {
   std::uint64_t Offset = 0;
-  std::uint64_t Length = 0;
-  std::string Text;
+  std::string Old;
+  std::string New;
 };
 
-// The new content: OLD with EDITS (sorted, not overlapping) applied.
-std::string ApplyFileEdits(std::string_view old, const std::vector<TFileEdit>& edits);
+// The new content made of OLD by EDITS (sorted, not overlapping), or the old one made back of
+// NOW; false when an edit does not fit the content it is given.
+bool ApplyFileEdits(std::string_view old, const std::vector<TFileEdit>& edits, std::string& out);
+bool RevertFileEdits(std::string_view now, const std::vector<TFileEdit>& edits, std::string& out);
 
+// One file of an apply. Only the edits are kept, not the whole old content: the checksums tell
+// whether a file is still exactly what the apply found or left, and then the edits lead from
+// one to the other.
 struct TJournalFile {
   std::string Path;
   std::uint64_t OldHash = 0;
   std::uint64_t NewHash = 0;
-  std::string OldBytes;
+  std::uint64_t Changes = 0;  // changed lines, for reports
   std::vector<TFileEdit> Edits;
 };
 

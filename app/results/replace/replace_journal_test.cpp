@@ -9,27 +9,52 @@
 
 namespace {
 
-TJournalRecord Record(std::uint64_t id, std::size_t old_size = 5) {
+const std::string kOld("\0aaaa", 5);
+
+// A record of one file whose edits make "\0baccaa" of kOld, with SPARE more bytes of edit text.
+TJournalRecord Record(std::uint64_t id, std::size_t spare = 0) {
   TJournalRecord record;
   record.Id = id;
   record.Time = 1700000000;
   record.Description = "\"a\" -> \"b\"";
   TJournalFile file;
   file.Path = "/some/file";
-  file.OldBytes = std::string(old_size, 'a');
-  file.OldBytes[0] = '\0';
-  file.Edits = {{1, 1, "b"}, {3, 0, "cc"}};
-  file.OldHash = ContentHash(file.OldBytes);
-  file.NewHash = ContentHash(ApplyFileEdits(file.OldBytes, file.Edits));
+  file.Changes = 1;
+  file.Edits = {{1, "a", "b"}, {3, "", "cc" + std::string(spare, 'c')}};
+  std::string made;
+  ApplyFileEdits(kOld, file.Edits, made);
+  file.OldHash = ContentHash(kOld);
+  file.NewHash = ContentHash(made);
   record.Files = {file};
   return record;
 }
 
-TEST(ReplaceJournalTest, EditsMakeTheNewBytes) {
-  EXPECT_EQ(ApplyFileEdits(std::string("\0aaaa", 5), Record(1).Files[0].Edits),
-            std::string("\0baccaa", 7));
-  EXPECT_EQ(ApplyFileEdits("abc", {}), "abc");
-  EXPECT_EQ(ApplyFileEdits("abc", {{0, 3, ""}}), "");
+TEST(ReplaceJournalTest, EditsLeadFromOldToNewAndBack) {
+  struct TCase {
+    std::string Old;
+    std::vector<TFileEdit> Edits;
+    std::string New;
+  };
+  const TCase cases[] = {
+      {kOld, Record(1).Files[0].Edits, std::string("\0baccaa", 7)},
+      {"abc", {}, "abc"},
+      {"abc", {{0, "abc", ""}}, ""},
+      {"x foo y foo", {{2, "foo", "longer"}, {8, "foo", "f"}}, "x longer y f"},
+      {"", {{0, "", "new"}}, "new"},
+  };
+  for (const TCase& c : cases) {
+    std::string made;
+    ASSERT_TRUE(ApplyFileEdits(c.Old, c.Edits, made)) << c.Old;
+    EXPECT_EQ(made, c.New);
+    std::string back;
+    ASSERT_TRUE(RevertFileEdits(made, c.Edits, back)) << c.Old;
+    EXPECT_EQ(back, c.Old);
+  }
+  // Edits that do not fit the content they are given are refused, not applied blindly.
+  std::string out;
+  EXPECT_FALSE(ApplyFileEdits("abc", {{1, "x", "y"}}, out));
+  EXPECT_FALSE(ApplyFileEdits("abc", {{2, "cd", "y"}}, out));
+  EXPECT_FALSE(RevertFileEdits("abc", {{0, "a", "zz"}}, out));
 }
 
 TEST(ReplaceJournalTest, ReadsBackWhatWasWrittenAndTellsFinishedFromUnfinished) {
@@ -50,9 +75,12 @@ TEST(ReplaceJournalTest, ReadsBackWhatWasWrittenAndTellsFinishedFromUnfinished) 
   ASSERT_TRUE(journal.Read(1, read, error)) << error;
   EXPECT_EQ(read.Description, Record(1).Description);
   ASSERT_EQ(read.Files.size(), 1u);
-  EXPECT_EQ(read.Files[0].OldBytes, Record(1).Files[0].OldBytes);
+  EXPECT_EQ(read.Files[0].Path, "/some/file");
+  EXPECT_EQ(read.Files[0].OldHash, Record(1).Files[0].OldHash);
   EXPECT_EQ(read.Files[0].NewHash, Record(1).Files[0].NewHash);
-  EXPECT_EQ(read.Files[0].Edits.size(), 2u);
+  ASSERT_EQ(read.Files[0].Edits.size(), 2u);
+  EXPECT_EQ(read.Files[0].Edits[1].Offset, 3u);
+  EXPECT_EQ(read.Files[0].Edits[1].New, "cc");
   const std::vector<TJournalSummary> finished = journal.Finished();
   ASSERT_EQ(finished.size(), 1u);
   EXPECT_EQ(finished[0].WrittenFiles, 1u);
