@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "platform/cleanup_registry.h"
 
@@ -28,6 +30,8 @@ TFileIdentity IdentityOf(const struct stat& status) {
   identity.Size = status.st_size;
   identity.ModifiedSeconds = status.st_mtim.tv_sec;
   identity.ModifiedNanoseconds = status.st_mtim.tv_nsec;
+  identity.ChangedSeconds = status.st_ctim.tv_sec;
+  identity.ChangedNanoseconds = status.st_ctim.tv_nsec;
   identity.Mode = status.st_mode;
   identity.Owner = status.st_uid;
   identity.Group = status.st_gid;
@@ -171,7 +175,8 @@ std::string PrefixForName(const std::string& name) {
 bool TFileIdentity::SameUnchanged(const TFileIdentity& other) const {
   return Device == other.Device && Inode == other.Inode && Size == other.Size &&
          ModifiedSeconds == other.ModifiedSeconds &&
-         ModifiedNanoseconds == other.ModifiedNanoseconds;
+         ModifiedNanoseconds == other.ModifiedNanoseconds &&
+         ChangedSeconds == other.ChangedSeconds && ChangedNanoseconds == other.ChangedNanoseconds;
 }
 
 TFileRead ReadFileForReplace(const std::string& path, std::string& bytes, bool for_writing,
@@ -298,17 +303,22 @@ TFileWrite ReplaceFileContent(const std::string& path, std::string_view bytes,
   return result;
 }
 
-int RemoveLeftoverTemporaries(const std::string& path) {
-  std::string directory;
-  std::string name;
-  SplitPath(path, directory, name);
-  const std::string prefix = TemporaryPrefixFor(path);
+int RemoveLeftoverTemporaries(const std::vector<std::string>& paths) {
+  std::map<std::string, std::set<std::string>> prefixes;
+  for (const std::string& path : paths) {
+    std::string directory;
+    std::string name;
+    SplitPath(path, directory, name);
+    prefixes[directory].insert(PrefixForName(name));
+  }
   int removed = 0;
-  for (const std::string& entry : RegularFileNames(directory)) {
-    // The prefix and the six characters mkostemp fills in, nothing else.
-    if (entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0 &&
-        RemoveFile(directory, entry) == 0) {
-      ++removed;
+  for (const auto& [directory, wanted] : prefixes) {
+    for (const std::string& entry : RegularFileNames(directory)) {
+      // A prefix and the six characters mkostemp fills in, nothing else.
+      if (entry.size() > 6 && wanted.count(entry.substr(0, entry.size() - 6)) != 0 &&
+          RemoveFile(directory, entry) == 0) {
+        ++removed;
+      }
     }
   }
   return removed;
@@ -416,9 +426,12 @@ std::vector<std::string> RegularFileNames(const std::string& directory) {
     return names;
   }
   while (const dirent* entry = ::readdir(folder)) {
+    // Most file systems tell the type in the entry; only the others cost a stat.
     struct stat status {};
-    if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode)) {
+    if (entry->d_type == DT_REG ||
+        (entry->d_type == DT_UNKNOWN &&
+         ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(status.st_mode))) {
       names.emplace_back(entry->d_name);
     }
   }

@@ -17,13 +17,15 @@
 #include <vector>
 
 // What a file was when it was read; two identities are the same file unchanged when device,
-// inode, size and modification time agree.
+// inode, size, modification and change time agree (the change time cannot be set back).
 struct TFileIdentity {
   dev_t Device = 0;
   ino_t Inode = 0;
   off_t Size = 0;
   std::int64_t ModifiedSeconds = 0;
   long ModifiedNanoseconds = 0;
+  std::int64_t ChangedSeconds = 0;
+  long ChangedNanoseconds = 0;
   mode_t Mode = 0;
   uid_t Owner = 0;
   gid_t Group = 0;
@@ -81,8 +83,8 @@ TFileWrite ReplaceFileContent(const std::string& path, std::string_view bytes,
 // The temporary files that ReplaceFileContent makes for PATH carry this prefix beside it, so
 // that what a killed program left behind can be found and removed.
 std::string TemporaryPrefixFor(const std::string& path);
-// Removes the leftovers of killed writes of PATH; the number removed.
-int RemoveLeftoverTemporaries(const std::string& path);
+// Removes the leftovers of killed writes of PATHS, each directory read once; the number removed.
+int RemoveLeftoverTemporaries(const std::vector<std::string>& paths);
 
 // Syncs the directory holding PATH, so that a rename in it outlasts a power cut. 0 or errno.
 int SyncDirectoryOf(const std::string& path);

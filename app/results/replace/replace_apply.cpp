@@ -2,11 +2,16 @@
 // replace_apply.h. Every operation holds the journal's lock from start to end.
 #include "app/results/replace/replace_apply.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <set>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -88,7 +93,7 @@ bool EditsFor(const TFileChanges& file, std::string_view bytes, std::vector<TFil
   return true;
 }
 
-void SyncDirectories(const std::vector<std::string>& paths, const std::vector<bool>& written) {
+void SyncDirectories(const std::vector<std::string>& paths, const std::vector<char>& written) {
   std::set<std::string> directories;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (written[i]) {
@@ -102,8 +107,37 @@ void SyncDirectories(const std::vector<std::string>& paths, const std::vector<bo
 }
 
 void Step(const TApplyOptions& options, TApplyStep step, std::size_t file = 0) {
+  static std::mutex one_at_a_time;
   if (options.StepHook) {
+    const std::lock_guard<std::mutex> hold(one_at_a_time);
     options.StepHook(step, file);
+  }
+}
+
+// Runs JOB(0) .. JOB(COUNT - 1) on a few threads: a file's sync waits on the disk, and the
+// disk takes several at once far faster than one after another. Each job touches only its own
+// file and its own slots of the caller's arrays.
+template <typename Job>
+void ForEachFile(std::size_t count, const Job& job) {
+  const std::size_t threads =
+      std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) {
+      job(i);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads then; the calling one works too
+    }
+  }
+  work();
+  for (std::thread& thread : pool) {
+    thread.join();
   }
 }
 
@@ -118,22 +152,24 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
   TReplaceReport report;
   report.Ok = true;
   report.JournalId = record.Id;
-  done.assign(record.Files.size(), false);
   std::vector<std::string> paths;
-  std::string bytes;
-  std::string content;
-  for (std::size_t i = 0; i < record.Files.size(); ++i) {
-    const TJournalFile& file = record.Files[i];
+  for (const TJournalFile& file : record.Files) {
     paths.push_back(file.Path);
+  }
+  std::vector<TFileOutcome> outcomes(record.Files.size());
+  std::vector<char> settled(record.Files.size(), 0);
+  ForEachFile(record.Files.size(), [&](std::size_t i) {
     if (!which[i]) {
-      continue;
+      return;
     }
-    TFileOutcome outcome;
+    const TJournalFile& file = record.Files[i];
+    TFileOutcome& outcome = outcomes[i];
     outcome.File = file.Path;
     outcome.Changes = file.Changes;
-    RemoveLeftoverTemporaries(file.Path);
     const std::uint64_t want = towards == TTowards::Old ? file.OldHash : file.NewHash;
     const std::uint64_t from = towards == TTowards::Old ? file.NewHash : file.OldHash;
+    std::string bytes;
+    std::string content;
     const TFileRead read = ReadFileForReplace(file.Path, bytes, true);
     if (read.Check != TFileCheck::Ok) {
       outcome.Reason = CheckReason(read);
@@ -152,13 +188,27 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
         outcome.Reason = WriteReason(write);
       }
     }
-    done[i] = outcome.Written;
-    report.Files.push_back(std::move(outcome));
-  }
+    settled[i] = outcome.Written ? 1 : 0;
+  });
   if (options.Sync) {
-    SyncDirectories(paths, done);
+    SyncDirectories(paths, settled);
+  }
+  done.assign(settled.begin(), settled.end());
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (which[i]) {
+      report.Files.push_back(std::move(outcomes[i]));
+    }
   }
   return report;
+}
+
+// A kill in the middle of a file's write leaves its temporary file beside it.
+void RemoveLeftovers(const TJournalRecord& record) {
+  std::vector<std::string> paths;
+  for (const TJournalFile& file : record.Files) {
+    paths.push_back(file.Path);
+  }
+  RemoveLeftoverTemporaries(paths);
 }
 
 }  // namespace
@@ -261,23 +311,24 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
   }
   report.JournalId = record.Id;
   Step(options, TApplyStep::JournalWritten);
-  std::vector<bool> written(record.Files.size(), false);
+  std::vector<char> written(record.Files.size(), 0);
   std::vector<std::string> paths;
-  for (std::size_t i = 0; i < record.Files.size(); ++i) {
-    const TJournalFile& file = record.Files[i];
+  for (const TJournalFile& file : record.Files) {
     paths.push_back(file.Path);
+  }
+  ForEachFile(record.Files.size(), [&](std::size_t i) {
     TFileOutcome& outcome = report.Files[outcome_of[i]];
     const TFileWrite write =
-        ReplaceFileContent(file.Path, new_contents[i], identities[i], options.Sync);
+        ReplaceFileContent(paths[i], new_contents[i], identities[i], options.Sync);
     new_contents[i] = std::string();
     if (write.Outcome == TWriteOutcome::Written) {
-      written[i] = true;
+      written[i] = 1;
       outcome.Written = true;
       Step(options, TApplyStep::FileWritten, i);
     } else {
       outcome.Reason = WriteReason(write);
     }
-  }
+  });
   if (options.Sync) {
     SyncDirectories(paths, written);
   }
@@ -286,7 +337,8 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
   if (report.WrittenFiles() == 0) {
     journal.Remove(record.Id, error);
     report.JournalId = 0;
-  } else if (!journal.MarkDone(record, written, options.Sync, error)) {
+  } else if (!journal.MarkDone(record, std::vector<bool>(written.begin(), written.end()),
+                               options.Sync, error)) {
     report.Error =
         error + " The replace was written; keldor offers to finish it at the next start.";
   }
@@ -305,23 +357,25 @@ TReplaceReport UndoLastReplace(const TReplaceJournal& journal, const TApplyOptio
     report.Error = "An earlier replace did not finish; finish it or roll it back first.";
     return report;
   }
-  std::vector<std::string> damaged;
-  const std::vector<TJournalSummary> finished = journal.Finished(&damaged);
+  // The newest one, damaged or not: undoing an older one first would break the order.
+  const std::vector<std::uint64_t> finished = journal.FinishedIds();
   if (finished.empty()) {
-    report.Error = damaged.empty() ? "There is no replace to undo." : damaged.front();
+    report.Error = "There is no replace to undo.";
     return report;
   }
   TJournalRecord record;
   TJournalSummary summary;
   std::vector<bool> written;
-  if (!journal.ReadDone(finished.front().Id, summary, written, report.Error) ||
-      !journal.Read(finished.front().Id, record, report.Error)) {
+  if (!journal.ReadDone(finished.front(), summary, written, report.Error) ||
+      !journal.Read(finished.front(), record, report.Error)) {
     return report;
   }
   if (written.size() != record.Files.size()) {
     report.Error = "The replace journal of " + record.Description + " is damaged; it is not used.";
     return report;
   }
+  // A kill during an earlier undo of it leaves temporary files as an apply's does.
+  RemoveLeftovers(record);
   std::vector<bool> restored;
   report = Settle(record, written, TTowards::Old, options, restored);
   std::string error;
@@ -339,6 +393,7 @@ TReplaceReport RollBackUnfinished(const TReplaceJournal& journal, std::uint64_t 
   if (!journal.Lock(lock, report.Error) || !journal.Read(id, record, report.Error)) {
     return report;
   }
+  RemoveLeftovers(record);
   std::vector<bool> restored;
   report = Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::Old, options,
                   restored);
@@ -357,6 +412,7 @@ TReplaceReport FinishUnfinished(const TReplaceJournal& journal, std::uint64_t id
   if (!journal.Lock(lock, report.Error) || !journal.Read(id, record, report.Error)) {
     return report;
   }
+  RemoveLeftovers(record);
   std::vector<bool> written;
   report =
       Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::New, options, written);

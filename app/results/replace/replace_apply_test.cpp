@@ -372,4 +372,22 @@ TEST_F(ReplaceApplyTest, ADamagedUnfinishedJournalIsRefusedAndItsFilesLeftAlone)
   EXPECT_EQ(ReadTextFile(PathOf("a")), "barbaz\n");
 }
 
+TEST_F(ReplaceApplyTest, ADamagedNewestJournalStopsUndoInsteadOfUndoingAnOlderOne) {
+  Write({{"a", "v0\n"}});
+  ASSERT_EQ(ApplyReplace(Plan({"a"}, "v0", "v1"), *Journal).WrittenFiles(), 1u);
+  ASSERT_EQ(ApplyReplace(Plan({"a"}, "v1", "v2"), *Journal).WrittenFiles(), 1u);
+  for (const char* name : {"0000000002.done", "0000000002.journal"}) {
+    const std::string path = Journal->Directory() + "/" + name;
+    const std::string good = ReadTextFile(path);
+    WriteTextFile(path, good.substr(0, good.size() - 3));
+    const TReplaceReport undo = UndoLastReplace(*Journal);
+    EXPECT_FALSE(undo.Ok) << name;
+    EXPECT_NE(undo.Text().find("damaged"), std::string::npos) << undo.Text();
+    EXPECT_EQ(ReadTextFile(PathOf("a")), "v2\n") << name;
+    WriteTextFile(path, good);
+  }
+  EXPECT_TRUE(UndoLastReplace(*Journal).Ok);
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "v1\n");
+}
+
 }  // namespace

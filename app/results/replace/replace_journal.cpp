@@ -235,6 +235,17 @@ std::vector<std::uint64_t> TReplaceJournal::UnfinishedIds() const {
   return unfinished;
 }
 
+std::vector<std::uint64_t> TReplaceJournal::FinishedIds() const {
+  std::vector<std::uint64_t> ids;
+  for (const std::string& name : RegularFileNames(Folder)) {
+    if (const std::uint64_t id = IdOf(name, kDoneSuffix)) {
+      ids.push_back(id);
+    }
+  }
+  std::sort(ids.rbegin(), ids.rend());
+  return ids;
+}
+
 std::vector<TJournalSummary> TReplaceJournal::Finished(std::vector<std::string>* damaged) const {
   std::vector<TJournalSummary> summaries;
   for (const std::string& name : RegularFileNames(Folder)) {

@@ -74,6 +74,8 @@ class TReplaceJournal {
   std::uint64_t NextId() const;
   // Ids of journals without a companion (applies that did not finish), oldest first.
   std::vector<std::uint64_t> UnfinishedIds() const;
+  // Ids of finished applies, newest first, by their companions' names alone.
+  std::vector<std::uint64_t> FinishedIds() const;
   // Finished applies, newest first; a damaged companion is named in DAMAGED.
   std::vector<TJournalSummary> Finished(std::vector<std::string>* damaged = nullptr) const;
 
