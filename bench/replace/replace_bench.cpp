@@ -1,7 +1,8 @@
 // The replace engine over a copy of a source tree: the lines holding a literal are gathered as
 // a result window would hold them, planned, applied and undone, a few rounds over the same tree
 // (each undo gives the next round its old files back), with and without syncing. Prints the
-// median of each phase; bench/replace/run.sh compares the apply with sed -i over the same files.
+// median of each phase, one line a mode; bench/replace/run.sh compares the apply with sed -i over
+// the same files.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -102,10 +103,9 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    std::printf(
-        "%-8s %zu changes in %zu files: plan %.3f s, apply %.3f s, undo %.3f s (medians of %d)\n",
-        sync ? "fsync" : "no fsync", changes, written, Median(plan_times), Median(apply_times),
-        Median(undo_times), rounds);
+    // One line a mode, for run.sh to gather: mode, changes, files, then the phases' medians.
+    std::printf("%s %zu %zu %.4f %.4f %.4f\n", sync ? "fsync" : "nofsync", changes, written,
+                Median(plan_times), Median(apply_times), Median(undo_times));
   }
   return 0;
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Replace across files against sed -i: 2,000 C files of the kernel tree whose lines holding
 # "return" add up to about 100,000, copied to bench/cache/replace/; replace_bench plans, applies
-# and undoes "return" -> "giveback" over them (with and without fsync, each undo restoring the
-# tree for the next round); sed -i makes the same replacement in the same files, once as one
-# sed over the file list (xargs) and once as one sed per file, each from a fresh copy. sed -i
-# does not fsync. Medians of RUNS runs (default 5).
+# and undoes "return" -> "giveback" over them (with and without fsync; each undo restores the
+# tree), and sed -i makes the same replacement in the same files from a fresh copy, once as one
+# sed over the file list (xargs) and once as one sed per file. sed -i does not fsync. The three
+# take turns, RUNS rounds (default 5), so a busy moment of the machine falls on all; medians.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -33,26 +33,37 @@ lines=$(cd "$pristine" && xargs grep -c return <"$list" | awk -F: '{s+=$NF} END 
 echo "$(wc -l <"$list") files, $lines lines holding \"return\", $(du -sh "$pristine" | cut -f1)"
 
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-fresh() { rm -rf "$work/tree" && cp -a "$pristine" "$work/tree"; }
+fresh() { rm -rf "$work/tree" && cp -a "$pristine" "$work/tree" && sync; }
+seconds() { local start=$1; awk "BEGIN {print $(date +%s.%N) - $start}"; }
 
-fresh
-rm -rf "$work/journal"
-"$bench" "$work/tree" "$list" "$work/journal" return giveback "$runs"
-cmp -s <(cd "$work/tree" && xargs cat <"$list") <(cd "$pristine" && xargs cat <"$list") ||
-  { echo "the tree differs from its copy after undo" >&2; exit 1; }
-
-one_sed=()
-per_file=()
+: >"$work/ours.txt"
+: >"$work/sed.txt"
 for _ in $(seq "$runs"); do
-  fresh && sync
+  fresh
+  rm -rf "$work/journal"
+  "$bench" "$work/tree" "$list" "$work/journal" return giveback 1 >>"$work/ours.txt"
+  cmp -s <(cd "$work/tree" && xargs cat <"$list") <(cd "$pristine" && xargs cat <"$list") ||
+    { echo "the tree differs from its copy after undo" >&2; exit 1; }
+  fresh
   start=$(date +%s.%N)
   (cd "$work/tree" && xargs sed -i 's/return/giveback/g' <"$list")
-  one_sed+=("$(awk "BEGIN {print $(date +%s.%N) - $start}")")
-  fresh && sync
+  echo "xargs $(seconds "$start")" >>"$work/sed.txt"
+  fresh
   start=$(date +%s.%N)
   (cd "$work/tree" && while IFS= read -r f; do sed -i 's/return/giveback/g' "$f"; done <"$list")
-  per_file+=("$(awk "BEGIN {print $(date +%s.%N) - $start}")")
+  echo "perfile $(seconds "$start")" >>"$work/sed.txt"
 done
-printf 'sed -i over the list (xargs): %.3f s, one sed -i per file: %.3f s (medians of %d)\n' \
-  "$(printf '%s\n' "${one_sed[@]}" | median)" "$(printf '%s\n' "${per_file[@]}" | median)" "$runs"
+pick() { awk -v k="$2" -v c="$3" '$1 == k {print $c}' "$1" | median; }
+sed_one=$(pick "$work/sed.txt" xargs 2)
+sed_each=$(pick "$work/sed.txt" perfile 2)
+echo "changes written: $(awk 'NR == 1 {print $2 " in " $3 " files"}' "$work/ours.txt")"
+printf '%-22s %8s %8s %14s %14s\n' "" apply undo "/ sed (xargs)" "/ sed per file"
+for mode in nofsync fsync; do
+  apply=$(pick "$work/ours.txt" "$mode" 5)
+  undo=$(pick "$work/ours.txt" "$mode" 6)
+  printf '%-22s %7.3fs %7.3fs %14.2f %14.2f\n' "keldor ($mode)" "$apply" "$undo" \
+    "$(awk "BEGIN {print $apply / $sed_one}")" "$(awk "BEGIN {print $apply / $sed_each}")"
+done
+printf '%-22s %7.3fs\n%-22s %7.3fs\n' "sed -i (xargs)" "$sed_one" "sed -i per file" "$sed_each"
+echo "plan (the review's changes): $(pick "$work/ours.txt" fsync 4) s; medians of $runs"
 rm -rf "$work/tree" "$work/journal"
