@@ -277,6 +277,43 @@ TEST_F(ReplaceApplyTest, AFullDiskStopsTheApplyOrTheFileAndLeavesItWhole) {
   }
 }
 
+// A journal directory this user may not write: as the superuser, whom no permission stops, the
+// child becomes user nobody first.
+TEST_F(ReplaceApplyTest, AReadOnlyJournalDirectoryChangesNothing) {
+  Write({{"a", "foo\n"}});
+  const TReplacePlan plan = Plan({"a"});
+  std::string error;
+  {
+    TFileLock made;
+    ASSERT_TRUE(Journal->Lock(made, error)) << error;
+  }
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    for (const std::string& path :
+         {Scratch.Path(), Tree(), PathOf("a"), Scratch / "state", Scratch / "state/keldor",
+          Journal->Directory(), Journal->Directory() + "/lock"}) {
+      ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0) << path;
+    }
+  }
+  chmod(Journal->Directory().c_str(), 0500);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) {
+      _exit(2);
+    }
+    const TReplaceReport report = ApplyReplace(plan, *Journal);
+    _exit(!report.Ok && report.Error.find("Permission denied") != std::string::npos &&
+                  report.Error.find("Nothing was changed") != std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(Journal->Directory().c_str(), 0700);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "foo\n");
+}
+
 // A kill at each step of an apply: afterwards every file is old or new, and the journal rolls
 // back to all old or finishes to all new.
 TEST_F(ReplaceApplyTest, AKillAtAnyStepLeavesEachFileOldOrNewAndRecoveryCompletesIt) {

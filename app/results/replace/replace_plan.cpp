@@ -61,6 +61,11 @@ bool TReplacePlan::Build(const TReplaceRequest& request, const std::vector<TResu
       error = "The line of " + line.File + " has no line number; search with line numbers on.";
       return false;
     }
+    if (line.File.empty() || (line.File[0] != '/' &&
+                              (request.BaseDirectory.empty() || request.BaseDirectory[0] != '/'))) {
+      error = "The search's directory is not known, so " + line.File + " cannot be found.";
+      return false;
+    }
     const std::string_view content = Content(line.Text);
     matcher->FindAll(content, matches);
     if (matches.empty()) {

@@ -23,7 +23,7 @@ struct TReplaceRequest {
   TReplaceSearch Search;
   std::string Replacement;
   bool KeepCase = false;
-  // The directory the search ran in; a result's relative file names are taken from it.
+  // The directory the search ran in, absolute; a result's relative file names are taken from it.
   std::string BaseDirectory;
 };
 
@@ -59,8 +59,8 @@ struct TFileChanges {
 class TReplacePlan {
  public:
   // The changes of REQUEST over LINES; false with a message in ERROR for a search text or a
-  // replacement that does not hold, a line without a number, or a line in which the search text
-  // is not found again. Lines whose replacement equals what they hold are no change.
+  // replacement that does not hold, a line without a number or a file, a relative file name
+  // without the search's directory, or a line in which the search text is not found again. Lines whose replacement equals what they hold are no change.
   static bool Build(const TReplaceRequest& request, const std::vector<TResultLine>& lines,
                     TReplacePlan& out, std::string& error);
 

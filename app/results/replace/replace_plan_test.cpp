@@ -96,9 +96,14 @@ TEST(ReplacePlanTest, RefusesWithAMessage) {
       {Request("foo", "\\1"), {{"a.c", 1, "foo"}}, "no groups"},
       {Request("[a-", "x", true), {{"a.c", 1, "foo"}}, ""},
   };
+  TReplaceRequest no_directory = Request("foo", "bar");
+  no_directory.BaseDirectory = "relative";
+  TReplacePlan plan;
+  std::string error;
+  EXPECT_FALSE(TReplacePlan::Build(no_directory, {{"a.c", 1, "foo"}}, plan, error));
+  EXPECT_NE(error.find("directory is not known"), std::string::npos) << error;
   for (const TCase& c : cases) {
-    TReplacePlan plan;
-    std::string error;
+    error.clear();
     EXPECT_FALSE(TReplacePlan::Build(c.Request, c.Lines, plan, error)) << c.Message;
     EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find(c.Message), std::string::npos) << error;
