@@ -268,37 +268,53 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
   record.Id = journal.NextId();
   record.Time = static_cast<std::int64_t>(std::time(nullptr));
   record.Description = plan.Description();
+  // Files without a chosen change are not part of the apply at all, not even read.
+  std::vector<const TFileChanges*> chosen;
+  for (const TFileChanges& file : plan.Files()) {
+    if (std::any_of(file.Lines.begin(), file.Lines.end(),
+                    [](const TLineChange& change) { return change.Chosen; })) {
+      chosen.push_back(&file);
+    }
+  }
+  // Each file read and checked on its own thread into its own slots.
+  std::vector<TFileOutcome> checked(chosen.size());
+  std::vector<TJournalFile> entries(chosen.size());
+  std::vector<TFileIdentity> read_identities(chosen.size());
+  std::vector<std::string> made(chosen.size());
+  ForEachFile(chosen.size(), [&](std::size_t i) {
+    const TFileChanges& file = *chosen[i];
+    TFileOutcome& outcome = checked[i];
+    outcome.File = file.File;
+    std::string old_content;
+    const TFileRead read = ReadFileForReplace(file.Path, old_content, true);
+    std::vector<TFileEdit> edits;
+    if (read.Check != TFileCheck::Ok) {
+      outcome.Reason = CheckReason(read);
+    } else if (EditsFor(file, old_content, edits, outcome.Changes, outcome.Reason)) {
+      if (!ApplyFileEdits(old_content, edits, made[i])) {
+        outcome.Reason = "its changes overlap";
+        return;
+      }
+      TJournalFile& entry = entries[i];
+      entry.Path = file.Path;
+      entry.OldHash = ContentHash(old_content);
+      entry.NewHash = ContentHash(made[i]);
+      entry.Changes = outcome.Changes;
+      entry.Edits = std::move(edits);
+      read_identities[i] = read.Identity;
+    }
+  });
   std::vector<TFileIdentity> identities;
   std::vector<std::string> new_contents;
   std::vector<std::size_t> outcome_of;  // the report line of each journalled file
-  for (const TFileChanges& file : plan.Files()) {
-    TFileOutcome outcome;
-    outcome.File = file.File;
-    std::vector<TFileEdit> edits;
-    std::size_t changes = 0;
-    TJournalFile entry;
-    std::string old_content;
-    std::string new_content;
-    const TFileRead read = ReadFileForReplace(file.Path, old_content, true);
-    if (read.Check != TFileCheck::Ok) {
-      outcome.Reason = CheckReason(read);
-    } else if (EditsFor(file, old_content, edits, changes, outcome.Reason) && changes > 0 &&
-               ApplyFileEdits(old_content, edits, new_content)) {
-      entry.Path = file.Path;
-      entry.OldHash = ContentHash(old_content);
-      entry.NewHash = ContentHash(new_content);
-      entry.Changes = changes;
-      entry.Edits = std::move(edits);
-      record.Files.push_back(std::move(entry));
-      identities.push_back(read.Identity);
-      new_contents.push_back(std::move(new_content));
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (checked[i].Reason.empty()) {
+      record.Files.push_back(std::move(entries[i]));
+      identities.push_back(read_identities[i]);
+      new_contents.push_back(std::move(made[i]));
       outcome_of.push_back(report.Files.size());
     }
-    outcome.Changes = changes;
-    // A file none of whose changes is chosen is not part of the apply at all.
-    if (changes > 0 || !outcome.Reason.empty()) {
-      report.Files.push_back(std::move(outcome));
-    }
+    report.Files.push_back(std::move(checked[i]));
   }
   report.Ok = true;
   if (record.Files.empty()) {

@@ -170,10 +170,13 @@ TEST_F(ReplaceApplyTest, AFileThatChangedOrCannotBeWrittenWholeIsSkippedAndNamed
 }
 
 TEST_F(ReplaceApplyTest, OnlyChosenChangesAreWritten) {
-  Write({{"a", "foo\nfoo\nfoo\n"}, {"b", "foo\n"}});
-  TReplacePlan plan = Plan({"a", "b"});
+  Write({{"a", "foo\nfoo\nfoo\n"}, {"b", "foo\n"}, {"c", "foo\n"}});
+  TReplacePlan plan = Plan({"a", "b", "c"});
   plan.ToggleChange(0, 1);
   plan.ToggleFile(1);
+  // A file none of whose changes is chosen is not even looked at.
+  plan.ToggleFile(2);
+  unlink(PathOf("c").c_str());
   struct stat before {};
   stat(PathOf("b").c_str(), &before);
   const TReplaceReport report = ApplyReplace(plan, *Journal);

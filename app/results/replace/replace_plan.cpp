@@ -94,10 +94,11 @@ bool TReplacePlan::Build(const TReplaceRequest& request, const std::vector<TResu
       continue;
     }
     change.New.append(line.Text.substr(copied));
-    auto [found, added] = file_index.try_emplace(line.File, out.FileChanges.size());
+    // Keyed by the path, so that "a.c" and "./a.c" are one file.
+    std::string path = AbsolutePath(request.BaseDirectory, line.File);
+    auto [found, added] = file_index.try_emplace(path, out.FileChanges.size());
     if (added) {
-      out.FileChanges.push_back(
-          TFileChanges{line.File, AbsolutePath(request.BaseDirectory, line.File), {}});
+      out.FileChanges.push_back(TFileChanges{line.File, std::move(path), {}});
     }
     out.FileChanges[found->second].Lines.push_back(std::move(change));
   }

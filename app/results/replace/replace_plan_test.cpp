@@ -67,6 +67,7 @@ TEST(ReplacePlanTest, GroupsFilesOrdersLinesAndDropsNoChange) {
                                    {"./a.c", 2, "oo"},
                                    {"b/x.c", 4, "no"},
                                    {"b/x.c", 9, "o"},
+                                   {"./b/x.c", 4, "no"},
                                    {"/abs/y", 1, "o"}},
                                   plan, error))
       << error;
