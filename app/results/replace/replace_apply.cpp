@@ -184,7 +184,9 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
     } else {
       const TFileWrite write = ReplaceFileContent(file.Path, content, read.Identity, options.Sync);
       outcome.Written = write.Outcome == TWriteOutcome::Written;
-      if (!outcome.Written) {
+      if (outcome.Written) {
+        Step(options, TApplyStep::FileWritten, i);
+      } else {
         outcome.Reason = WriteReason(write);
       }
     }

@@ -18,7 +18,8 @@
 #include "app/results/replace/replace_journal.h"
 #include "app/results/replace/replace_plan.h"
 
-// The points of an apply at which a test may stop the program, as a crash would.
+// The points of an apply at which a test may stop the program, as a crash would; an undo and a
+// recovery pass FileWritten alone.
 enum class TApplyStep {
   JournalWritten,  // synced, no file renamed yet
   FileWritten,     // one more file renamed into place (its index in the journal beside)

@@ -385,6 +385,52 @@ TEST_F(ReplaceApplyTest, AKillAtAnyStepLeavesEachFileOldOrNewAndRecoveryComplete
   }
 }
 
+// A kill in the middle of an undo, or of a roll back: doing it again puts back the rest.
+TEST_F(ReplaceApplyTest, AKilledUndoOrRollBackIsCompletedByDoingItAgain) {
+  const std::map<std::string, std::string> old_files{
+      {"a", "foo\n"}, {"b", "foo\r\n"}, {"c", "foo"}};
+  for (const bool undo : {true, false}) {
+    Write(old_files);
+    const TReplacePlan plan = Plan({"a", "b", "c"});
+    const auto killed_at = [&](TApplyStep at, std::size_t file, auto&& run) {
+      const pid_t child = fork();
+      if (child == 0) {
+        TApplyOptions options;
+        options.StepHook = [&](TApplyStep step, std::size_t index) {
+          if (step == at && index == file) {
+            raise(SIGKILL);
+          }
+        };
+        run(options);
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      return WIFSIGNALED(status);
+    };
+    if (undo) {
+      ASSERT_EQ(ApplyReplace(plan, *Journal).WrittenFiles(), 3u);
+      ASSERT_TRUE(killed_at(TApplyStep::FileWritten, 1,
+                            [&](const TApplyOptions& o) { UndoLastReplace(*Journal, o); }));
+      const TReplaceReport again = UndoLastReplace(*Journal);
+      ASSERT_TRUE(again.Ok) << again.Error;
+      EXPECT_EQ(again.WrittenFiles(), 3u) << again.Text();
+    } else {
+      ASSERT_TRUE(killed_at(TApplyStep::FileWritten, 2,
+                            [&](const TApplyOptions& o) { ApplyReplace(plan, *Journal, o); }));
+      const std::uint64_t id = Journal->UnfinishedIds().at(0);
+      ASSERT_TRUE(killed_at(TApplyStep::FileWritten, 1,
+                            [&](const TApplyOptions& o) { RollBackUnfinished(*Journal, id, o); }));
+      ASSERT_TRUE(RollBackUnfinished(*Journal, id).Ok);
+    }
+    for (const auto& [name, bytes] : old_files) {
+      EXPECT_EQ(ReadTextFile(PathOf(name)), bytes) << name << (undo ? " undo" : " roll back");
+    }
+    EXPECT_TRUE(Journal->UnfinishedIds().empty());
+    EXPECT_TRUE(Journal->FinishedIds().empty());
+  }
+}
+
 TEST_F(ReplaceApplyTest, ADamagedUnfinishedJournalIsRefusedAndItsFilesLeftAlone) {
   Write({{"a", "foo\n"}});
   const TReplacePlan plan = Plan({"a"});

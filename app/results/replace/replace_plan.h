@@ -60,7 +60,8 @@ class TReplacePlan {
  public:
   // The changes of REQUEST over LINES; false with a message in ERROR for a search text or a
   // replacement that does not hold, a line without a number or a file, a relative file name
-  // without the search's directory, or a line in which the search text is not found again. Lines whose replacement equals what they hold are no change.
+  // without the search's directory, or a line in which the search text is not found again. Lines
+  // whose replacement equals what they hold are no change.
   static bool Build(const TReplaceRequest& request, const std::vector<TResultLine>& lines,
                     TReplacePlan& out, std::string& error);
 
