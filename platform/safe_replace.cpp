@@ -1,7 +1,8 @@
-// open with O_NOFOLLOW, fstat, faccessat, mkostemp, fchown, fchmod, fsync, fstatat, renameat and
-// flock behind the replace engine's file calls; see safe_replace.h. A temporary file's name sits
-// in the cleanup registry from its creation to its rename or removal, so that a fatal signal
-// removes it too; only SIGKILL leaves one, which RemoveLeftoverTemporaries finds by its prefix.
+// open with O_NOFOLLOW, fstat, faccessat, realpath, mkostemp, fchown, fchmod, fsync, fstatat,
+// renameat and flock behind the replace engine's file calls; see safe_replace.h. A temporary file's
+// name sits in the cleanup registry from its creation to its rename or removal, so that a fatal
+// signal removes it too; only SIGKILL leaves one, which RemoveLeftoverTemporaries finds by its
+// prefix.
 #include "platform/safe_replace.h"
 
 #include <dirent.h>
@@ -13,11 +14,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
 
 #include "platform/cleanup_registry.h"
+#include "platform/named_file.h"
 
 namespace {
 
@@ -236,6 +239,35 @@ TFileRead ReadFileForReplace(const std::string& path, std::string& bytes, bool f
   }
   read.Check = TFileCheck::Ok;
   return read;
+}
+
+TLinkTarget LinkTargetInside(const std::string& path, const std::string& tree) {
+  TLinkTarget result;
+  if (!LinkMayBeFollowed(path)) {
+    result.Check = TLinkCheck::Foreign;
+    return result;
+  }
+  char* target = ::realpath(path.c_str(), nullptr);
+  char* root = ::realpath(tree.c_str(), nullptr);
+  std::string inside = root != nullptr ? std::string(root) : std::string();
+  if (target != nullptr) {
+    result.Target = target;
+  }
+  std::free(target);
+  std::free(root);
+  struct stat status {};
+  if (result.Target.empty() || ::stat(result.Target.c_str(), &status) != 0 ||
+      !S_ISREG(status.st_mode)) {
+    result.Check = TLinkCheck::Broken;
+    return result;
+  }
+  if (inside != "/") {
+    inside += '/';
+  }
+  result.Check = !inside.empty() && result.Target.compare(0, inside.size(), inside) == 0
+                     ? TLinkCheck::Followed
+                     : TLinkCheck::Outside;
+  return result;
 }
 
 std::string TemporaryPrefixFor(const std::string& path) {

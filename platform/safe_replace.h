@@ -1,5 +1,6 @@
 // The file calls of a replace across files, each of which must never leave a file half written:
-// reading a file without following a link, with its identity (device, inode, size, change time)
+// reading a file without following a link (a link is followed only on purpose, into the
+// searched tree), with its identity (device, inode, size, change time)
 // to check against later; writing new bytes for a file as a temporary file in its own directory
 // that takes the old file's owner and mode, is synced and renamed over the old file only while
 // the old file is still the one that was read; a private directory of this user's that is no
@@ -58,6 +59,16 @@ struct TFileRead {
 // before it is read.
 TFileRead ReadFileForReplace(const std::string& path, std::string& bytes, bool for_writing,
                              std::size_t limit = std::size_t{1} << 31);
+
+// Whether a replace may write through the symbolic link PATH: only a link of this user's (the
+// kernel's protected-symlinks rule, applied to every directory) whose final target is a regular
+// file inside the directory TREE. Followed comes with the target's absolute path.
+enum class TLinkCheck { Followed, Outside, Foreign, Broken };
+struct TLinkTarget {
+  TLinkCheck Check = TLinkCheck::Broken;
+  std::string Target;
+};
+TLinkTarget LinkTargetInside(const std::string& path, const std::string& tree);
 
 enum class TWriteOutcome {
   Written,

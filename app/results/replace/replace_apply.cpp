@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -30,7 +31,7 @@ std::string CheckReason(const TFileRead& read) {
     case TFileCheck::Missing:
       return "it is gone";
     case TFileCheck::SymbolicLink:
-      return "it is a symbolic link; keldor writes no file through a link";
+      return "it became a symbolic link; keldor does not write through it";
     case TFileCheck::NotRegular:
       return "it is no regular file";
     case TFileCheck::SeveralLinks:
@@ -43,6 +44,21 @@ std::string CheckReason(const TFileRead& read) {
       break;
   }
   return std::string("it cannot be read: ") + std::strerror(read.Error);
+}
+
+std::string LinkReason(const TLinkTarget& link) {
+  switch (link.Check) {
+    case TLinkCheck::Followed:
+      break;
+    case TLinkCheck::Outside:
+      return "it is a symbolic link to a file outside the searched tree; keldor does not write "
+             "through it";
+    case TLinkCheck::Foreign:
+      return "it is a symbolic link of another user's; keldor does not follow it";
+    case TLinkCheck::Broken:
+      return "it is a symbolic link that leads to no regular file";
+  }
+  return std::string();
 }
 
 std::string WriteReason(const TFileWrite& write) {
@@ -288,7 +304,17 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
     TFileOutcome& outcome = checked[i];
     outcome.File = file.File;
     std::string old_content;
-    const TFileRead read = ReadFileForReplace(file.Path, old_content, true);
+    std::string path = file.Path;
+    TFileRead read = ReadFileForReplace(path, old_content, true);
+    if (read.Check == TFileCheck::SymbolicLink) {
+      const TLinkTarget link = LinkTargetInside(path, plan.SearchedTree());
+      if (link.Check != TLinkCheck::Followed) {
+        outcome.Reason = LinkReason(link);
+        return;
+      }
+      path = link.Target;
+      read = ReadFileForReplace(path, old_content, true);
+    }
     std::vector<TFileEdit> edits;
     if (read.Check != TFileCheck::Ok) {
       outcome.Reason = CheckReason(read);
@@ -298,7 +324,7 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
         return;
       }
       TJournalFile& entry = entries[i];
-      entry.Path = file.Path;
+      entry.Path = path;
       entry.OldHash = ContentHash(old_content);
       entry.NewHash = ContentHash(made[i]);
       entry.Changes = outcome.Changes;
@@ -309,7 +335,16 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
   std::vector<TFileIdentity> identities;
   std::vector<std::string> new_contents;
   std::vector<std::size_t> outcome_of;  // the report line of each journalled file
+  // A link and the file it leads to, both in the result, are one file: written once.
+  std::map<std::string, std::string> written_as;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (checked[i].Reason.empty()) {
+      const auto [first, added] = written_as.try_emplace(entries[i].Path, checked[i].File);
+      if (!added) {
+        checked[i].Reason =
+            "it is the same file as " + first->second + ", whose changes are written";
+      }
+    }
     if (checked[i].Reason.empty()) {
       record.Files.push_back(std::move(entries[i]));
       identities.push_back(read_identities[i]);

@@ -1,12 +1,13 @@
 // Writing a replace, undoing it, and finishing or rolling back one that a crash interrupted. An
 // apply re-reads each file and checks that every chosen line is still what the search saw; a
-// file that changed, is a symbolic link (never written through: its target may lie anywhere), has
-// several hard links, is read-only or cannot be written whole is skipped and named, never half
-// written. The edits and checksums of every file to be written go to the journal
-// (replace_journal.h), synced, before the first file is renamed into place
-// (platform/safe_replace.h); so at any moment each file is either old or new, and the journal tells
-// which it should be. Undo and roll back touch only a file that is still exactly what the apply
-// left.
+// file that changed, has several hard links, is read-only or cannot be written whole is skipped
+// and named, never half written. A symbolic link is written through (its target gets the new
+// bytes, the link stays) only when it is this user's and its target lies inside the searched
+// tree; any other link is skipped and named. The edits and checksums of every file to be written
+// go to the journal (replace_journal.h), synced, before the first file is renamed into place
+// (platform/safe_replace.h); so at any moment each file is either old or new, and the journal
+// tells which it should be. Undo and roll back touch only a file that is still exactly what the
+// apply left.
 #pragma once
 
 #include <cstddef>

@@ -132,12 +132,18 @@ TEST_F(ReplaceApplyTest, AFileThatChangedOrCannotBeWrittenWholeIsSkippedAndNamed
       {"readonly", [](const std::string& p) { chmod(p.c_str(), 0444); }, "read-only"},
       {"linked", [](const std::string& p) { link(p.c_str(), (p + ".second").c_str()); },
        "several hard links"},
-      {"symlink",
-       [](const std::string& p) {
-         rename(p.c_str(), (p + ".real").c_str());
-         symlink((p + ".real").c_str(), p.c_str());
+      {"link_outside",
+       [&](const std::string& p) {
+         rename(p.c_str(), (Scratch / "outside").c_str());
+         symlink((Scratch / "outside").c_str(), p.c_str());
        },
-       "symbolic link"},
+       "symbolic link to a file outside the searched tree"},
+      {"link_broken",
+       [](const std::string& p) {
+         unlink(p.c_str());
+         symlink("nowhere", p.c_str());
+       },
+       "leads to no regular file"},
   };
   std::vector<std::string> names{"kept"};
   Write({{"kept", "1\nfoo\nfoo\n"}});
@@ -166,7 +172,33 @@ TEST_F(ReplaceApplyTest, AFileThatChangedOrCannotBeWrittenWholeIsSkippedAndNamed
       EXPECT_EQ(ReadTextFile(PathOf(c.Name)), before[c.Name]) << c.Name;
     }
   }
-  EXPECT_EQ(ReadTextFile(PathOf("symlink.real")), "1\nfoo\nfoo\n");
+  EXPECT_EQ(ReadTextFile(Scratch / "outside"), "1\nfoo\nfoo\n");
+}
+
+TEST_F(ReplaceApplyTest, AUsersLinkIntoTheTreeIsWrittenThroughAndTheLinkStays) {
+  mkdir(PathOf("sub").c_str(), 0755);
+  Write({{"sub/real", "foo\n"}, {"other", "foo\n"}});
+  symlink("sub/real", PathOf("link").c_str());
+  // The result shows the file under both names: it is written once, the second name named.
+  TReplacePlan plan = Plan({"link", "sub/real"});
+  const TReplaceReport report = ApplyReplace(plan, *Journal);
+  EXPECT_EQ(report.WrittenFiles(), 1u) << report.Text();
+  EXPECT_NE(report.Text().find("sub/real: it is the same file as link"), std::string::npos)
+      << report.Text();
+  EXPECT_EQ(ReadTextFile(PathOf("sub/real")), "barbaz\n");
+  struct stat entry {};
+  ASSERT_EQ(lstat(PathOf("link").c_str(), &entry), 0);
+  EXPECT_TRUE(S_ISLNK(entry.st_mode));
+  ASSERT_TRUE(UndoLastReplace(*Journal).Ok);
+  EXPECT_EQ(ReadTextFile(PathOf("sub/real")), "foo\n");
+
+  // Another user's link is not followed, even into the tree.
+  if (PlantForeignLink(PathOf("other"), PathOf("foreign"))) {
+    const TReplaceReport foreign = ApplyReplace(Plan({"foreign"}), *Journal);
+    EXPECT_EQ(foreign.WrittenFiles(), 0u);
+    EXPECT_NE(foreign.Text().find("another user's"), std::string::npos) << foreign.Text();
+    EXPECT_EQ(ReadTextFile(PathOf("other")), "foo\n");
+  }
 }
 
 TEST_F(ReplaceApplyTest, OnlyChosenChangesAreWritten) {
@@ -387,6 +419,7 @@ TEST_F(ReplaceApplyTest, AKillAtAnyStepLeavesEachFileOldOrNewAndRecoveryComplete
 
 // A kill in the middle of an undo, or of a roll back: doing it again puts back the rest.
 TEST_F(ReplaceApplyTest, AKilledUndoOrRollBackIsCompletedByDoingItAgain) {
+  constexpr std::size_t kAnyFile = ~std::size_t{0};
   const std::map<std::string, std::string> old_files{
       {"a", "foo\n"}, {"b", "foo\r\n"}, {"c", "foo"}};
   for (const bool undo : {true, false}) {
@@ -397,7 +430,7 @@ TEST_F(ReplaceApplyTest, AKilledUndoOrRollBackIsCompletedByDoingItAgain) {
       if (child == 0) {
         TApplyOptions options;
         options.StepHook = [&](TApplyStep step, std::size_t index) {
-          if (step == at && index == file) {
+          if (step == at && (index == file || file == kAnyFile)) {
             raise(SIGKILL);
           }
         };
@@ -419,7 +452,9 @@ TEST_F(ReplaceApplyTest, AKilledUndoOrRollBackIsCompletedByDoingItAgain) {
       ASSERT_TRUE(killed_at(TApplyStep::FileWritten, 2,
                             [&](const TApplyOptions& o) { ApplyReplace(plan, *Journal, o); }));
       const std::uint64_t id = Journal->UnfinishedIds().at(0);
-      ASSERT_TRUE(killed_at(TApplyStep::FileWritten, 1,
+      // Files are written on several threads: which ones the apply wrote before its kill
+      // varies, so the roll back is killed at the first file it puts back.
+      ASSERT_TRUE(killed_at(TApplyStep::FileWritten, kAnyFile,
                             [&](const TApplyOptions& o) { RollBackUnfinished(*Journal, id, o); }));
       ASSERT_TRUE(RollBackUnfinished(*Journal, id).Ok);
     }

@@ -113,6 +113,7 @@ bool TReplacePlan::Build(const TReplaceRequest& request, const std::vector<TResu
                                  }),
                      file.Lines.end());
   }
+  out.Tree = request.BaseDirectory;
   out.Summary = "\"" + request.Search.Text + "\" -> \"" + request.Replacement + "\"";
   return true;
 }

@@ -68,6 +68,8 @@ class TReplacePlan {
   const std::vector<TFileChanges>& Files() const { return FileChanges; }
   // The search and replacement in a few words, for the journal and an undo menu.
   const std::string& Description() const { return Summary; }
+  // The directory the search ran in: a symbolic link is written through only into it.
+  const std::string& SearchedTree() const { return Tree; }
 
   void SetChosen(std::size_t file, std::size_t line, bool chosen);
   void ToggleChange(std::size_t file, std::size_t line);
@@ -84,4 +86,5 @@ class TReplacePlan {
  private:
   std::vector<TFileChanges> FileChanges;
   std::string Summary;
+  std::string Tree;
 };
