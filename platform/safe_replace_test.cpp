@@ -51,6 +51,45 @@ TEST(SafeReplaceTest, ReadForWritingRefusesWhatCannotBeWrittenWhole) {
   EXPECT_EQ(bytes, "text\n");
 }
 
+TEST(SafeReplaceTest, ALinkIsFollowedOnlyIntoTheTree) {
+  TScratchDirectory scratch;
+  mkdir((scratch / "tree").c_str(), 0755);
+  mkdir((scratch / "tree/sub").c_str(), 0755);
+  WriteTextFile(scratch / "tree/sub/file", "x");
+  WriteTextFile(scratch / "outside", "x");
+  struct TCase {
+    const char* Name;
+    std::string Target;
+    TLinkCheck Expected;
+  };
+  const TCase cases[] = {
+      {"in", "sub/file", TLinkCheck::Followed},
+      {"up_and_in", "../tree/sub/file", TLinkCheck::Followed},
+      {"out", "../outside", TLinkCheck::Outside},
+      {"dir", "sub", TLinkCheck::Broken},
+      {"nowhere", "missing", TLinkCheck::Broken},
+  };
+  for (const TCase& c : cases) {
+    const std::string link = scratch / "tree/" + c.Name;
+    ASSERT_EQ(symlink(c.Target.c_str(), link.c_str()), 0);
+    const TLinkTarget target = LinkTargetInside(link, scratch / "tree");
+    EXPECT_EQ(target.Check, c.Expected) << c.Name;
+    if (c.Expected == TLinkCheck::Followed) {
+      EXPECT_EQ(target.Target.substr(target.Target.size() - 14), "/tree/sub/file");
+    }
+  }
+  // The tree's name as a prefix of another directory's is not inside it.
+  mkdir((scratch / "tree2").c_str(), 0755);
+  WriteTextFile(scratch / "tree2/file", "x");
+  symlink("../tree2/file", (scratch / "tree/sideways").c_str());
+  EXPECT_EQ(LinkTargetInside(scratch / "tree/sideways", scratch / "tree").Check,
+            TLinkCheck::Outside);
+  if (PlantForeignLink(scratch / "tree/sub/file", scratch / "tree/foreign")) {
+    EXPECT_EQ(LinkTargetInside(scratch / "tree/foreign", scratch / "tree").Check,
+              TLinkCheck::Foreign);
+  }
+}
+
 TEST(SafeReplaceTest, WriteKeepsOwnerAndModeAndLeavesNoTemporary) {
   TScratchDirectory scratch;
   const std::string path = scratch / "f";
