@@ -8,7 +8,7 @@
 # make screenshots  the README's pictures in doc/, taken from keldor running in tmux
 
 RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev libvectorscan-dev \
-                pkg-config libarchive-dev libzstd-dev liblz4-dev
+                pkg-config libxxhash-dev libarchive-dev libzstd-dev liblz4-dev
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian tmux
 # The archive tests make their fixtures with these tools (and skip a case when one is missing).
 PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc git python3 \
