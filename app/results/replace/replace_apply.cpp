@@ -294,11 +294,12 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
       chosen.push_back(&file);
     }
   }
-  // Each file read and checked on its own thread into its own slots.
+  // Each file read and checked on its own thread into its own slots. Only the edits and the
+  // checksums are kept, not the content: the writing reads each file again, so that an apply
+  // holds no more than a file a thread however large the tree.
   std::vector<TFileOutcome> checked(chosen.size());
   std::vector<TJournalFile> entries(chosen.size());
   std::vector<TFileIdentity> read_identities(chosen.size());
-  std::vector<std::string> made(chosen.size());
   ForEachFile(chosen.size(), [&](std::size_t i) {
     const TFileChanges& file = *chosen[i];
     TFileOutcome& outcome = checked[i];
@@ -319,21 +320,21 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
     if (read.Check != TFileCheck::Ok) {
       outcome.Reason = CheckReason(read);
     } else if (EditsFor(file, old_content, edits, outcome.Changes, outcome.Reason)) {
-      if (!ApplyFileEdits(old_content, edits, made[i])) {
+      std::string made;
+      if (!ApplyFileEdits(old_content, edits, made)) {
         outcome.Reason = "its changes overlap";
         return;
       }
       TJournalFile& entry = entries[i];
       entry.Path = path;
       entry.OldHash = ContentHash(old_content);
-      entry.NewHash = ContentHash(made[i]);
+      entry.NewHash = ContentHash(made);
       entry.Changes = outcome.Changes;
       entry.Edits = std::move(edits);
       read_identities[i] = read.Identity;
     }
   });
   std::vector<TFileIdentity> identities;
-  std::vector<std::string> new_contents;
   std::vector<std::size_t> outcome_of;  // the report line of each journalled file
   // A link and the file it leads to, both in the result, are one file: written once.
   std::map<std::string, std::string> written_as;
@@ -348,7 +349,6 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
     if (checked[i].Reason.empty()) {
       record.Files.push_back(std::move(entries[i]));
       identities.push_back(read_identities[i]);
-      new_contents.push_back(std::move(made[i]));
       outcome_of.push_back(report.Files.size());
     }
     report.Files.push_back(std::move(checked[i]));
@@ -371,9 +371,18 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
   }
   ForEachFile(record.Files.size(), [&](std::size_t i) {
     TFileOutcome& outcome = report.Files[outcome_of[i]];
-    const TFileWrite write =
-        ReplaceFileContent(paths[i], new_contents[i], identities[i], options.Sync);
-    new_contents[i] = std::string();
+    const TJournalFile& file = record.Files[i];
+    std::string old_content;
+    std::string new_content;
+    const TFileRead read = ReadFileForReplace(paths[i], old_content, true);
+    if (read.Check != TFileCheck::Ok || !read.Identity.SameUnchanged(identities[i]) ||
+        ContentHash(old_content) != file.OldHash ||
+        !ApplyFileEdits(old_content, file.Edits, new_content)) {
+      outcome.Reason = "it changed while the replace was written";
+      return;
+    }
+    old_content = std::string();
+    const TFileWrite write = ReplaceFileContent(paths[i], new_content, identities[i], options.Sync);
     if (write.Outcome == TWriteOutcome::Written) {
       written[i] = 1;
       outcome.Written = true;
