@@ -201,6 +201,29 @@ TEST_F(ReplaceApplyTest, AUsersLinkIntoTheTreeIsWrittenThroughAndTheLinkStays) {
   }
 }
 
+// Another program writing a file after it was checked and journalled, before it is renamed:
+// that file is left with the other program's bytes, the rest is written, and undo touches only
+// what this apply wrote.
+TEST_F(ReplaceApplyTest, AFileChangedAfterItsCheckIsLeftToTheOtherWriter) {
+  Write({{"a", "foo\n"}, {"b", "foo\n"}});
+  TApplyOptions options;
+  options.StepHook = [&](TApplyStep step, std::size_t) {
+    if (step == TApplyStep::JournalWritten) {
+      WriteTextFile(PathOf("b"), "foo, theirs\n");
+    }
+  };
+  const TReplaceReport report = ApplyReplace(Plan({"a", "b"}), *Journal, options);
+  EXPECT_EQ(report.WrittenFiles(), 1u);
+  EXPECT_NE(report.Text().find("b: it changed while the replace was written"), std::string::npos)
+      << report.Text();
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "barbaz\n");
+  EXPECT_EQ(ReadTextFile(PathOf("b")), "foo, theirs\n");
+  const TReplaceReport undo = UndoLastReplace(*Journal);
+  EXPECT_EQ(undo.Text(), "Written: 1 file, 1 change.");
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "foo\n");
+  EXPECT_EQ(ReadTextFile(PathOf("b")), "foo, theirs\n");
+}
+
 TEST_F(ReplaceApplyTest, OnlyChosenChangesAreWritten) {
   Write({{"a", "foo\nfoo\nfoo\n"}, {"b", "foo\n"}, {"c", "foo\n"}});
   TReplacePlan plan = Plan({"a", "b", "c"});
