@@ -164,7 +164,8 @@ enum class TTowards { Old, New };
 // the other one; a file already there counts as done; anything else is left alone and named.
 // DONE tells, per file, whether it ended in the state.
 TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& which,
-                      TTowards towards, const TApplyOptions& options, std::vector<bool>& done) {
+                      TTowards towards, const TApplyOptions& options, std::vector<bool>& done,
+                      bool& write_failed) {
   TReplaceReport report;
   report.Ok = true;
   report.JournalId = record.Id;
@@ -174,6 +175,7 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
   }
   std::vector<TFileOutcome> outcomes(record.Files.size());
   std::vector<char> settled(record.Files.size(), 0);
+  std::atomic<bool> failed{false};
   ForEachFile(record.Files.size(), [&](std::size_t i) {
     if (!which[i]) {
       return;
@@ -204,6 +206,7 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
         Step(options, TApplyStep::FileWritten, i);
       } else {
         outcome.Reason = WriteReason(write);
+        failed = true;
       }
     }
     settled[i] = outcome.Written ? 1 : 0;
@@ -212,6 +215,7 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
     SyncDirectories(paths, settled);
   }
   done.assign(settled.begin(), settled.end());
+  write_failed = failed;
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (which[i]) {
       report.Files.push_back(std::move(outcomes[i]));
@@ -439,9 +443,14 @@ TReplaceReport UndoLastReplace(const TReplaceJournal& journal, const TApplyOptio
   // A kill during an earlier undo of it leaves temporary files as an apply's does.
   RemoveLeftovers(record);
   std::vector<bool> restored;
-  report = Settle(record, written, TTowards::Old, options, restored);
+  bool write_failed = false;
+  report = Settle(record, written, TTowards::Old, options, restored, write_failed);
+  // A file that could not be written (a full disk) keeps the journal, so that the undo can be
+  // run again once there is room; the files put back already count as done then.
   std::string error;
-  if (!journal.Remove(record.Id, error)) {
+  if (write_failed) {
+    report.Error = "Undo replace can be run again for the files not put back.";
+  } else if (!journal.Remove(record.Id, error)) {
     report.Error = error;
   }
   return report;
@@ -457,10 +466,13 @@ TReplaceReport RollBackUnfinished(const TReplaceJournal& journal, std::uint64_t 
   }
   RemoveLeftovers(record);
   std::vector<bool> restored;
+  bool write_failed = false;
   report = Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::Old, options,
-                  restored);
+                  restored, write_failed);
   std::string error;
-  if (!journal.Remove(id, error)) {
+  if (write_failed) {
+    report.Error = "The roll back can be run again for the files not put back.";
+  } else if (!journal.Remove(id, error)) {
     report.Error = error;
   }
   return report;
@@ -476,8 +488,9 @@ TReplaceReport FinishUnfinished(const TReplaceJournal& journal, std::uint64_t id
   }
   RemoveLeftovers(record);
   std::vector<bool> written;
-  report =
-      Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::New, options, written);
+  bool write_failed = false;
+  report = Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::New, options,
+                  written, write_failed);
   std::string error;
   if (report.WrittenFiles() == 0) {
     journal.Remove(id, error);

@@ -372,6 +372,34 @@ TEST_F(ReplaceApplyTest, AReadOnlyJournalDirectoryChangesNothing) {
   EXPECT_EQ(ReadTextFile(PathOf("a")), "foo\n");
 }
 
+// An undo that cannot write a file (here: a file size limit, as a full disk) keeps the journal;
+// run again with room, it puts back the rest.
+TEST_F(ReplaceApplyTest, AnUndoStoppedByAFullDiskCanBeRunAgain) {
+  Write({{"small", "foo\n"}, {"large", std::string(5000, 'x') + "foo\n"}});
+  ASSERT_EQ(ApplyReplace(Plan({"small", "large"}), *Journal).WrittenFiles(), 2u);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{3000, 3000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const TReplaceReport undo = UndoLastReplace(*Journal);
+    _exit(undo.WrittenFiles() == 1 && undo.Text().find("run again") != std::string::npos &&
+                  undo.Text().find("large: the disk is full") != std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadTextFile(PathOf("small")), "foo\n");
+  EXPECT_EQ(ReadTextFile(PathOf("large")), std::string(5000, 'x') + "barbaz\n");
+  const TReplaceReport again = UndoLastReplace(*Journal);
+  EXPECT_EQ(again.Text(), "Written: 2 files, 2 changes.");
+  EXPECT_EQ(ReadTextFile(PathOf("large")), std::string(5000, 'x') + "foo\n");
+  EXPECT_TRUE(Journal->FinishedIds().empty());
+  EXPECT_EQ(EntriesIn(Tree()), 2);
+}
+
 // A kill at each step of an apply: afterwards every file is old or new, and the journal rolls
 // back to all old or finishes to all new.
 TEST_F(ReplaceApplyTest, AKillAtAnyStepLeavesEachFileOldOrNewAndRecoveryCompletesIt) {
