@@ -189,11 +189,12 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
     std::string bytes;
     std::string content;
     const TFileRead read = ReadFileForReplace(file.Path, bytes, true);
+    const std::uint64_t now = read.Check == TFileCheck::Ok ? ContentHash(bytes) : 0;
     if (read.Check != TFileCheck::Ok) {
       outcome.Reason = CheckReason(read);
-    } else if (ContentHash(bytes) == want) {
+    } else if (now == want) {
       outcome.Written = true;
-    } else if (ContentHash(bytes) != from) {
+    } else if (now != from) {
       outcome.Reason = "it changed since the replace; it is left alone";
     } else if (!(towards == TTowards::Old ? RevertFileEdits(bytes, file.Edits, content)
                                           : ApplyFileEdits(bytes, file.Edits, content)) ||
