@@ -26,10 +26,10 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-std::vector<TResultLine> LinesHolding(const std::string& base,
-                                      const std::vector<std::string>& files,
-                                      const std::string& search) {
-  std::vector<TResultLine> lines;
+std::vector<TReplaceLine> LinesHolding(const std::string& base,
+                                       const std::vector<std::string>& files,
+                                       const std::string& search) {
+  std::vector<TReplaceLine> lines;
   for (const std::string& file : files) {
     std::ifstream input(base + "/" + file, std::ios::binary);
     std::string line;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   request.BaseDirectory = tree;
   const int rounds = argc > 6 ? std::atoi(argv[6]) : 5;
 
-  const std::vector<TResultLine> lines = LinesHolding(tree, files, request.Search.Text);
+  const std::vector<TReplaceLine> lines = LinesHolding(tree, files, request.Search.Text);
   for (const bool sync : {false, true}) {
     std::vector<double> plan_times;
     std::vector<double> apply_times;

@@ -34,9 +34,9 @@ class ReplaceApplyTest : public ::testing::Test {
   }
 
   // The lines a search for SEARCH shows in each of NAMES, as the result window holds them.
-  static std::vector<TResultLine> LinesOf(const std::string& name, const std::string& bytes,
-                                          const std::string& search) {
-    std::vector<TResultLine> lines;
+  static std::vector<TReplaceLine> LinesOf(const std::string& name, const std::string& bytes,
+                                           const std::string& search) {
+    std::vector<TReplaceLine> lines;
     long number = 1;
     for (std::size_t start = 0; start <= bytes.size(); ++number) {
       std::size_t end = bytes.find('\n', start);
@@ -52,9 +52,9 @@ class ReplaceApplyTest : public ::testing::Test {
 
   TReplacePlan Plan(const std::vector<std::string>& names, const std::string& search = "foo",
                     const std::string& replacement = "barbaz") {
-    std::vector<TResultLine> lines;
+    std::vector<TReplaceLine> lines;
     for (const std::string& name : names) {
-      for (TResultLine& line : LinesOf(name, ReadTextFile(PathOf(name)), search)) {
+      for (TReplaceLine& line : LinesOf(name, ReadTextFile(PathOf(name)), search)) {
         lines.push_back(std::move(line));
       }
     }

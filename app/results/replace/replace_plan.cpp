@@ -43,7 +43,7 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-bool TReplacePlan::Build(const TReplaceRequest& request, const std::vector<TResultLine>& lines,
+bool TReplacePlan::Build(const TReplaceRequest& request, const std::vector<TReplaceLine>& lines,
                          TReplacePlan& out, std::string& error) {
   out = TReplacePlan();
   std::unique_ptr<TReplaceMatcher> matcher = CreateReplaceMatcher(request.Search, error);
@@ -56,7 +56,7 @@ bool TReplacePlan::Build(const TReplaceRequest& request, const std::vector<TResu
   }
   std::map<std::string, std::size_t> file_index;
   std::vector<TReplaceMatch> matches;
-  for (const TResultLine& line : lines) {
+  for (const TReplaceLine& line : lines) {
     if (line.Number <= 0) {
       error = "The line of " + line.File + " has no line number; search with line numbers on.";
       return false;

@@ -13,7 +13,7 @@
 
 // One line of a result, as the search saw it: the file's name as the result shows it, the line's
 // number (from 1) and its text without the line end.
-struct TResultLine {
+struct TReplaceLine {
   std::string File;
   long Number = 0;
   std::string Text;
@@ -62,7 +62,7 @@ class TReplacePlan {
   // replacement that does not hold, a line without a number or a file, a relative file name
   // without the search's directory, or a line in which the search text is not found again. Lines
   // whose replacement equals what they hold are no change.
-  static bool Build(const TReplaceRequest& request, const std::vector<TResultLine>& lines,
+  static bool Build(const TReplaceRequest& request, const std::vector<TReplaceLine>& lines,
                     TReplacePlan& out, std::string& error);
 
   const std::vector<TFileChanges>& Files() const { return FileChanges; }

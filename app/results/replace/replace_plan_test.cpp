@@ -87,7 +87,7 @@ TEST(ReplacePlanTest, GroupsFilesOrdersLinesAndDropsNoChange) {
 TEST(ReplacePlanTest, RefusesWithAMessage) {
   struct TCase {
     TReplaceRequest Request;
-    std::vector<TResultLine> Lines;
+    std::vector<TReplaceLine> Lines;
     const char* Message;
   };
   const TCase cases[] = {
