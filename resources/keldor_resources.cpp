@@ -10,13 +10,21 @@
 namespace {
 
 constexpr TResourceEntry kKeldorResources[] = {
-    {"AboutDialog", &MakeAboutDialog},   {"ChDirDialog", &MakeChDirDialog},
-    {"ColorDialog", &MakeColorDialog},   {"GrepInput", &MakeGrepInput},
-    {"HelpText", &MakeHelpText},         {"Hints", &MakeHints},
-    {"History", &MakeHistory},           {"HistoryList", &MakeHistoryList},
-    {"MenuBar", &MakeMenuBar},           {"MouseOptions", &MakeMouseOptions},
-    {"SaveAsDialog", &MakeSaveAsDialog}, {"StatusLine", &MakeStatusLine},
-    {"StringTable", &MakeStringTable},   {"WindowList", &MakeWindowList},
+    {"AboutDialog", &MakeAboutDialog},
+    {"ChDirDialog", &MakeChDirDialog},
+    {"ColorDialog", &MakeColorDialog},
+    {"GrepInput", &MakeGrepInput},
+    {"HelpText", &MakeHelpText},
+    {"Hints", &MakeHints},
+    {"History", &MakeHistory},
+    {"HistoryList", &MakeHistoryList},
+    {"MenuBar", &MakeMenuBar},
+    {"MouseOptions", &MakeMouseOptions},
+    {"ReplaceDialog", &MakeReplaceDialog},
+    {"SaveAsDialog", &MakeSaveAsDialog},
+    {"StatusLine", &MakeStatusLine},
+    {"StringTable", &MakeStringTable},
+    {"WindowList", &MakeWindowList},
 };
 
 }  // namespace

@@ -29,6 +29,7 @@ TStreamable* MakeHistory();
 TStreamable* MakeHistoryList();
 TStreamable* MakeMenuBar();
 TStreamable* MakeMouseOptions();
+TStreamable* MakeReplaceDialog();
 TStreamable* MakeSaveAsDialog();
 TStreamable* MakeStatusLine();
 TStreamable* MakeStringTable();

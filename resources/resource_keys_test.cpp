@@ -41,6 +41,7 @@ const TKeyCase kKeys[] = {
     {"SaveAsDialog", &typeid(TFileDialog)},   {"StringTable", &typeid(TStringList)},
     {"WindowList", &typeid(TDialog)},         {"MouseOptions", &typeid(TMouseOptionsDialog)},
     {"StatusLine", &typeid(THintStatusLine)}, {"HelpText", &typeid(TStringList)},
+    {"ReplaceDialog", &typeid(TDialog)},
 };
 
 class ResourceKeys : public testing::TestWithParam<std::string> {

@@ -36,8 +36,9 @@ const TListCase kLists[] = {
 
 // The stored dialogs whose controls link to hints, and the contexts that the program gives its
 // views and menu items at run time in place of the stored ones.
-const char* const kDialogKeys[] = {"AboutDialog", "ChDirDialog",  "ColorDialog",  "GrepInput",
-                                   "HistoryList", "MouseOptions", "SaveAsDialog", "WindowList"};
+const char* const kDialogKeys[] = {"AboutDialog",   "ChDirDialog",  "ColorDialog",
+                                   "GrepInput",     "HistoryList",  "MouseOptions",
+                                   "ReplaceDialog", "SaveAsDialog", "WindowList"};
 const uint16_t kRunTimeContexts[] = {hcShortLines, hcHideHeapView, hcResultWindow, hcHelpWindow};
 
 // The message keys that the program looks up.
