@@ -2,6 +2,8 @@
 // pass.
 #include "app/keldor_app.h"
 
+#include <typeinfo>
+
 #include "app/desktop_file.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/ch_dir_dialog.h"
@@ -17,6 +19,7 @@
 #include "app/results/actions/result_actions.h"
 #include "app/results/actions/save_results.h"
 #include "app/results/read/result_file_slices.h"
+#include "app/results/review/replace_commands.h"
 #include "app/results/view/result_hint.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
@@ -57,6 +60,9 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmHelpPreviousTopic, &TKeldorApp::HelpPreviousTopic},
     {cmHelpOnHelp, &TKeldorApp::HelpOnHelp},
     {cmOpenResults, &TKeldorApp::OpenResultsCommand},
+    {cmReplace, &TKeldorApp::ReplaceCommand},
+    {cmUndoReplace, &TKeldorApp::UndoReplaceCommand},
+    {cmOfferReplaceRecovery, &TKeldorApp::OfferReplaceRecovery},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSetup& search)
@@ -89,7 +95,10 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   LoadDesktopFileIfPresent(Messages(), StatusMessage);
   // 6. The first search dialog.
   OpenSearch();
-  // 7. The threads that read large results, so that the first such window does not wait for
+  // 7. An apply that a crash or kill left half done is offered to be finished or rolled back,
+  //    once the loop runs (a modal question needs it).
+  PutEvent(TEvent::Command(cmOfferReplaceRecovery));
+  // 8. The threads that read large results, so that the first such window does not wait for
   //    them to start.
   StartSliceReaders();
 }
@@ -216,6 +225,20 @@ void TKeldorApp::ChangeDir() {
 }
 
 void TKeldorApp::OpenResultsCommand() { OpenResults(Search.NextResultNumber); }
+
+void TKeldorApp::ReplaceCommand() {
+  if (DeskTop == nullptr || DeskTop->Current == nullptr) {
+    return;
+  }
+  const TView& current = *DeskTop->Current;
+  if (typeid(current) == typeid(TResultWindow)) {
+    ReplaceInResultWindow(Resource, static_cast<TResultWindow&>(*DeskTop->Current));
+  }
+}
+
+void TKeldorApp::UndoReplaceCommand() { UndoLastReplaceCommand(); }
+
+void TKeldorApp::OfferReplaceRecovery() { OfferUnfinishedReplaces(); }
 
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 

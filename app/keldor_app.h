@@ -15,6 +15,9 @@
 // The question Retrieve options asks while result windows are open (Yes reads the desktop file).
 inline constexpr char kRetrieveClosesWindows[] = "Retrieve options closes all windows. Continue ?";
 
+// Put by the constructor, so that the first pass of the loop asks about an unfinished replace.
+inline constexpr uint16_t cmOfferReplaceRecovery = 20060;
+
 class TMessageTable;
 class THelpService;
 class TResourceFile;
@@ -70,6 +73,9 @@ class TKeldorApp : public TApplication {
   void HelpPreviousTopic();
   void HelpOnHelp();
   void OpenResultsCommand();
+  void ReplaceCommand();
+  void UndoReplaceCommand();
+  void OfferReplaceRecovery();
 
   struct TDispatch {
     uint16_t Command;

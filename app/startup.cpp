@@ -76,13 +76,14 @@ struct TStoredObject {
 
 // Every object the program reads from its resource, with the type it is read as.
 constexpr TStoredObject kStoredObjects[] = {
-    {"AboutDialog", LoadsAsDialog},       {"ChDirDialog", LoadsAsDialog},
-    {"ColorDialog", Loads<TView>},        {"GrepInput", LoadsAsDialog},
-    {"HelpText", Loads<TStringList>},     {"Hints", Loads<TStringList>},
-    {"History", Loads<TStringList>},      {"HistoryList", LoadsAsDialog},
-    {"MenuBar", Loads<TMenuBar>},         {"MouseOptions", Loads<TView>},
-    {"SaveAsDialog", Loads<TFileDialog>}, {"StatusLine", Loads<TStatusLine>},
-    {"StringTable", Loads<TStringList>},  {"WindowList", LoadsAsDialog},
+    {"AboutDialog", LoadsAsDialog},     {"ChDirDialog", LoadsAsDialog},
+    {"ColorDialog", Loads<TView>},      {"GrepInput", LoadsAsDialog},
+    {"HelpText", Loads<TStringList>},   {"Hints", Loads<TStringList>},
+    {"History", Loads<TStringList>},    {"HistoryList", LoadsAsDialog},
+    {"MenuBar", Loads<TMenuBar>},       {"MouseOptions", Loads<TView>},
+    {"ReplaceDialog", Loads<TDialog>},  {"SaveAsDialog", Loads<TFileDialog>},
+    {"StatusLine", Loads<TStatusLine>}, {"StringTable", Loads<TStringList>},
+    {"WindowList", LoadsAsDialog},
 };
 
 }  // namespace

@@ -30,8 +30,8 @@ class TKeldorAppTester {
     for (const TResourceEntry& entry : KeldorResources()) {
       for (std::string_view key :
            {"AboutDialog", "ChDirDialog", "ColorDialog", "GrepInput", "HelpText", "History",
-            "HistoryList", "Hints", "MenuBar", "MouseOptions", "SaveAsDialog", "StatusLine",
-            "StringTable", "WindowList"}) {
+            "HistoryList", "Hints", "MenuBar", "MouseOptions", "ReplaceDialog", "SaveAsDialog",
+            "StatusLine", "StringTable", "WindowList"}) {
         if (entry.Key == key) {
           std::unique_ptr<TStreamable> object(entry.Make());
           EXPECT_NE(object, nullptr) << key;

@@ -279,6 +279,10 @@ void EditResultLine(TResultViewer& viewer, int index) {
     MessageBox("This line names no file.", mfError | mfOKButton);
     return;
   }
+  EditFileAt(target);
+}
+
+void EditFileAt(const TEditTarget& target) {
   if (!FileExists(target.File) || !std::ifstream(target.File, std::ios::binary)) {
     MessageBox(FormatStr("Cannot read %s !", {target.File}), mfError | mfOKButton);
     return;

@@ -41,6 +41,9 @@ std::vector<std::string> EditorCommand(const char* visual, const char* editor,
 std::vector<std::string> EditorArguments(const std::vector<std::string>& editor,
                                          const TEditTarget& target);
 
+// Opens TARGET (a file that is named) in the editor, with the same error boxes.
+void EditFileAt(const TEditTarget& target);
+
 // Opens line INDEX of VIEWER in the editor; errors (no file, a file gone or unreadable, an editor
 // that cannot start) in an error box that names the file or the editor.
 void EditResultLine(TResultViewer& viewer, int index);

@@ -1,0 +1,115 @@
+// The lines a replace starts from, read from a window as GREP printed them: the refusals, line
+// numbers as printed or found in the file (the k-th selected line, CR LF ends, a changed file),
+// the whole text of a line the window cut, the unix format, and a window without a file.
+#include "app/results/review/replace_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/results/read/line_collection.h"
+#include "platform/testing/test_files.h"
+
+namespace {
+
+TResultSearch Search(const std::string& letters, const std::string& pattern,
+                     const std::string& directory) {
+  return SearchFromArguments({"-r" + letters, pattern}, pattern, "", directory);
+}
+
+std::unique_ptr<TLineCollection> Window(const std::vector<std::string>& shown) {
+  auto lines = std::make_unique<TLineCollection>();
+  for (const std::string& line : shown) {
+    lines->AppendLine(line);
+  }
+  return lines;
+}
+
+TEST(ReplaceRefusalTest, RefusesWhatHoldsNoMatchingLines) {
+  struct TCase {
+    const char* Letters;
+    bool Running;
+    bool Refused;
+  };
+  for (const TCase& c : {TCase{"", false, false}, TCase{"n", true, true}, TCase{"v", false, true},
+                         TCase{"c", false, true}, TCase{"l", false, true}}) {
+    SCOPED_TRACE(c.Letters);
+    EXPECT_EQ(!ReplaceRefusal(Search(c.Letters, "x", "/"), c.Running).empty(), c.Refused);
+  }
+  TResultSearch saved;
+  saved.Directory = "/";
+  EXPECT_NE(ReplaceRefusal(saved, false), "");
+}
+
+TEST(CollectReplaceLinesTest, NumbersAsPrintedOrFoundInTheFile) {
+  TScratchDirectory dir;
+  WriteTextFile(dir / "a.c", "count = 1;\r\nx\ncount++;\n");
+  WriteTextFile(dir / "b.c", "no\ncount\n");
+  struct TCase {
+    const char* Letters;
+    std::vector<std::string> Shown;
+  };
+  const TCase cases[] = {
+      {"n", {"File a.c:", "    1  count = 1;", "    3  count++;", "File b.c:", "    2  count"}},
+      {"", {"File a.c:", "count = 1;", "count++;", "File b.c:", "count"}},
+      {"on", {"a.c:1:count = 1;", "a.c:3:count++;", "b.c:2:count"}},
+      {"o", {"a.c:count = 1;", "a.c:count++;", "b.c:count"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Letters);
+    std::vector<TReplaceLine> lines;
+    std::string error;
+    ASSERT_TRUE(
+        CollectReplaceLines(*Window(c.Shown), Search(c.Letters, "count", dir.Path()), lines, error))
+        << error;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].File, "a.c");
+    EXPECT_EQ(lines[0].Number, 1);
+    EXPECT_EQ(lines[0].Text, "count = 1;");
+    EXPECT_EQ(lines[1].Number, 3);
+    EXPECT_EQ(lines[1].Text, "count++;");
+    EXPECT_EQ(lines[2].File, "b.c");
+    EXPECT_EQ(lines[2].Number, 2);
+  }
+}
+
+TEST(CollectReplaceLinesTest, ACutLineGetsItsWholeTextAndAChangedOneKeepsTheWindows) {
+  TScratchDirectory dir;
+  const std::string longLine = "count " + std::string(400, 'y') + " count";
+  WriteTextFile(dir / "a.c", longLine + "\nnew count\n");
+  // The window cut the first line; the second was "old count" when the search saw it.
+  const auto window = Window({"File a.c:", longLine.substr(0, kMaxLineLength), "old count"});
+  std::vector<TReplaceLine> lines;
+  std::string error;
+  ASSERT_TRUE(CollectReplaceLines(*window, Search("", "count", dir.Path()), lines, error)) << error;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Text, longLine);
+  EXPECT_EQ(lines[1].Number, 2);
+  EXPECT_EQ(lines[1].Text, "old count");
+}
+
+TEST(CollectReplaceLinesTest, SaysWhyWhenTheLinesCannotBeHad) {
+  TScratchDirectory dir;
+  struct TCase {
+    const char* Letters;
+    std::vector<std::string> Shown;
+    const char* Says;
+  };
+  const TCase cases[] = {
+      {"", {"File gone.c:", "count"}, "Cannot read gone.c"},
+      {"n", {"No files matching: *.q"}, "no line"},
+      {"n", {"File \"a\\q.c:", "    1  count"}, "cut"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Says);
+    std::vector<TReplaceLine> lines;
+    std::string error;
+    EXPECT_FALSE(CollectReplaceLines(*Window(c.Shown), Search(c.Letters, "count", dir.Path()),
+                                     lines, error));
+    EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+  }
+}
+
+}  // namespace

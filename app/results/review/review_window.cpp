@@ -1,0 +1,356 @@
+// The review window's rows, drawing, keys and count line; see review_window.h.
+#include "app/results/review/review_window.h"
+
+#include <algorithm>
+
+#include "framework/app/program.h"
+#include "framework/core/commands.h"
+#include "framework/core/draw_buffer.h"
+#include "framework/core/keys.h"
+#include "framework/views/desktop.h"
+#include "framework/views/scroll_bar.h"
+#include "support/help_contexts.h"
+
+namespace {
+
+// The blue window's colours and the match colour of result windows, so changed parts look like
+// matches there.
+const TPalette kReviewWindowPalette("\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x40", 9);
+const TPalette kReviewViewerPalette("\x06\x07\x09", 3);
+
+constexpr char kKeys[] = "  Space change  F file  A apply  Enter edit  Esc close ";
+
+TRect DesktopExtent() {
+  return TProgram::DeskTop != nullptr ? TProgram::DeskTop->GetExtent() : TRect(0, 0, 80, 23);
+}
+
+int Digits(long value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// The count line on the bottom frame row, in the frame's colours.
+class TReviewCountLine : public TView {
+ public:
+  TReviewCountLine(TPoint ownerSize, TReviewWindow& aWindow)
+      : TView(TRect(2, ownerSize.Y - 1, std::max(2, ownerSize.X - 2), ownerSize.Y)),
+        Window(aWindow) {
+    GrowMode = gfGrowLoY | gfGrowHiY | gfGrowHiX;
+  }
+
+  void Draw() override {
+    const bool active = Owner != nullptr && Owner->GetState(sfActive);
+    const uint8_t color =
+        static_cast<uint8_t>(Owner != nullptr ? Owner->GetColor(active ? 2 : 1) : ErrorAttr);
+    TDrawBuffer buf(Size.X);
+    buf.MoveChar(0, active ? U'\u2550' : U'\u2500', color, Size.X);
+    buf.MoveStr(0, Window.CountLine(), color, Size.X);
+    WriteLine(0, 0, Size.X, 1, buf);
+  }
+
+ private:
+  TReviewWindow& Window;
+};
+
+}  // namespace
+
+TReviewViewer::TReviewViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
+                             TReplacePlan& aPlan)
+    : TScroller(bounds, aHScrollBar, aVScrollBar), Plan(aPlan) {
+  GrowMode = gfGrowHiX | gfGrowHiY;
+  Options |= ofSelectable;
+  std::size_t count = 0;
+  long highest = 1;
+  for (const TFileChanges& file : Plan.Files()) {
+    count += 1 + 2 * file.Lines.size();
+    if (!file.Lines.empty()) {
+      highest = std::max(highest, file.Lines.back().Number);
+    }
+  }
+  Rows.reserve(count);
+  std::size_t widest = 0;
+  for (std::size_t f = 0; f < Plan.Files().size(); ++f) {
+    const TFileChanges& file = Plan.Files()[f];
+    Rows.push_back(TReviewRow{static_cast<std::uint32_t>(f), -1, false});
+    widest = std::max(widest, file.File.size() + 6);
+    for (std::size_t c = 0; c < file.Lines.size(); ++c) {
+      Rows.push_back(
+          TReviewRow{static_cast<std::uint32_t>(f), static_cast<std::int32_t>(c), false});
+      Rows.push_back(TReviewRow{static_cast<std::uint32_t>(f), static_cast<std::int32_t>(c), true});
+      const TLineChange& change = file.Lines[c];
+      widest = std::max(widest, static_cast<std::size_t>(
+                                    std::max(ShownWidth(change.Old), ShownWidth(change.New))));
+    }
+  }
+  NumberWidth = Digits(highest);
+  Focus = Rows.size() > 1 ? 1 : 0;
+  SetLimit(static_cast<int>(widest + PrefixWidth()), static_cast<int>(Rows.size()));
+}
+
+const TPalette& TReviewViewer::GetPalette() const { return kReviewViewerPalette; }
+
+std::size_t TReviewViewer::PrefixWidth() const {
+  const std::size_t least = static_cast<std::size_t>(NumberWidth) + 7;
+  return (least + kTabWidth - 1) / kTabWidth * kTabWidth;
+}
+
+std::size_t TReviewViewer::FocusChange() const {
+  const TReviewRow& row = Rows[static_cast<std::size_t>(Focus)];
+  return row.Change < 0 ? 0 : static_cast<std::size_t>(row.Change);
+}
+
+std::string TReviewViewer::RowText(const TReviewRow& row, std::vector<TByteSpan>* marks) const {
+  if (marks != nullptr) {
+    marks->clear();
+  }
+  const TFileChanges& file = Plan.Files()[row.File];
+  if (row.Change < 0) {
+    return "File " + file.File + ":";
+  }
+  const TLineChange& change = file.Lines[static_cast<std::size_t>(row.Change)];
+  std::string text;
+  if (row.New) {
+    text.assign(static_cast<std::size_t>(NumberWidth) + 5, ' ');
+    text += "+";
+  } else {
+    text = change.Chosen ? "[x] " : "[ ] ";
+    const std::string number = std::to_string(change.Number);
+    text.append(static_cast<std::size_t>(NumberWidth) - number.size(), ' ');
+    text += number;
+    text += " -";
+  }
+  // The line starts at a tab stop, so its tabs line up as in the file.
+  text.append(PrefixWidth() - text.size(), ' ');
+  const std::size_t prefix = text.size();
+  text += row.New ? change.New : change.Old;
+  if (marks != nullptr && change.Chosen) {
+    for (const TChangedSpan& span : row.New ? change.NewSpans : change.OldSpans) {
+      marks->push_back(TByteSpan{prefix + span.Offset, span.Length});
+    }
+  }
+  return text;
+}
+
+void TReviewViewer::Draw() {
+  const uint8_t normal = static_cast<uint8_t>(GetColor(1));
+  const uint8_t focused = static_cast<uint8_t>(GetColor(2));
+  const uint8_t mark = static_cast<uint8_t>(GetColor(3));
+  const bool showFocus = GetState(sfActive) && GetState(sfSelected);
+  std::vector<TByteSpan> marks;
+  for (int i = 0; i < Size.Y; ++i) {
+    const int index = Delta.Y + i;
+    const bool inFocus = showFocus && (index == Focus || index == Focus + 1);
+    const uint8_t color = inFocus ? focused : normal;
+    TDrawBuffer buf(Size.X);
+    buf.MoveChar(0, U' ', color, Size.X);
+    if (index < static_cast<int>(Rows.size())) {
+      const std::string text = RowText(Rows[static_cast<std::size_t>(index)], &marks);
+      PutResultLine(buf, text, Delta.X, Size.X, color, mark, marks);
+    }
+    WriteLine(0, i, Size.X, 1, buf);
+  }
+}
+
+void TReviewViewer::ShowFocus() {
+  int top = Delta.Y;
+  if (Focus - 1 < top && Focus > 0 && Rows[static_cast<std::size_t>(Focus - 1)].Change < 0) {
+    top = Focus - 1;  // the file's header too, when it fits
+  } else if (Focus < top) {
+    top = Focus;
+  }
+  if (Focus + 1 >= top + Size.Y) {
+    top = Focus + 2 - Size.Y;
+  }
+  top = std::max(0, top);
+  if (top != Delta.Y) {
+    ScrollTo(Delta.X, top);
+  } else {
+    DrawView();
+  }
+}
+
+void TReviewViewer::FocusRow(int row) {
+  if (Rows.size() < 2) {
+    return;
+  }
+  row = std::clamp(row, 0, static_cast<int>(Rows.size()) - 1);
+  const TReviewRow& at = Rows[static_cast<std::size_t>(row)];
+  if (at.Change < 0) {
+    row += 1;  // a header: its file's first change
+  } else if (at.New) {
+    row -= 1;
+  }
+  Focus = std::min(row, static_cast<int>(Rows.size()) - 2);
+  ShowFocus();
+}
+
+void TReviewViewer::MoveChanges(int delta) {
+  if (Rows.size() < 2) {
+    return;
+  }
+  int row = Focus;
+  const int step = delta > 0 ? 1 : -1;
+  for (int moved = 0; moved != delta;) {
+    int next = row + 2 * step;
+    if (next >= 0 && next < static_cast<int>(Rows.size()) &&
+        Rows[static_cast<std::size_t>(next)].Change < 0) {
+      next += step;  // over a header
+    }
+    if (next < 1 || next >= static_cast<int>(Rows.size())) {
+      break;
+    }
+    row = next;
+    moved += step;
+  }
+  Focus = row;
+  ShowFocus();
+}
+
+void TReviewViewer::ToggleFocused() {
+  if (Rows.size() < 2) {
+    return;
+  }
+  Plan.ToggleChange(FocusFile(), FocusChange());
+  DrawView();
+  if (ChoiceChanged) {
+    ChoiceChanged();
+  }
+}
+
+void TReviewViewer::ToggleFocusedFile() {
+  if (Rows.size() < 2) {
+    return;
+  }
+  Plan.ToggleFile(FocusFile());
+  DrawView();
+  if (ChoiceChanged) {
+    ChoiceChanged();
+  }
+}
+
+void TReviewViewer::HandleEvent(TEvent& event) {
+  if (event.What == evMouseDown) {
+    TScroller::HandleEvent(event);
+  }
+  if (event.What == evMouseDown && event.Mouse.Wheel == 0) {
+    const TPoint local = MakeLocal(event.Mouse.Where);
+    if (local.X >= 0 && local.Y >= 0 && local.X < Size.X && local.Y < Size.Y &&
+        Delta.Y + local.Y < static_cast<int>(Rows.size())) {
+      FocusRow(Delta.Y + local.Y);
+      if (event.Mouse.DoubleClick && EditAsked) {
+        EditAsked();
+      }
+      ClearEvent(event);
+      return;
+    }
+  }
+  if (event.What == evKeyDown) {
+    const int page = std::max(1, (Size.Y - 1) / 2);
+    bool handled = true;
+    switch (event.KeyDown.KeyCode) {
+      case kbUp:
+        MoveChanges(-1);
+        break;
+      case kbDown:
+        MoveChanges(1);
+        break;
+      case kbPgUp:
+        MoveChanges(-page);
+        break;
+      case kbPgDn:
+        MoveChanges(page);
+        break;
+      case kbCtrlPgUp:
+      case kbHome:
+        FocusRow(0);
+        break;
+      case kbCtrlPgDn:
+      case kbEnd:
+        FocusRow(static_cast<int>(Rows.size()) - 1);
+        break;
+      case kbEnter:
+        if (EditAsked) {
+          EditAsked();
+        }
+        break;
+      default:
+        handled = false;
+        break;
+    }
+    if (!handled) {
+      handled = true;
+      switch (event.KeyDown.CharCode()) {
+        case ' ':
+          ToggleFocused();
+          break;
+        case 'f':
+        case 'F':
+          ToggleFocusedFile();
+          break;
+        case 'a':
+        case 'A':
+          if (ApplyAsked) {
+            ApplyAsked();
+          }
+          break;
+        default:
+          handled = false;
+          break;
+      }
+    }
+    if (handled) {
+      ClearEvent(event);
+      return;
+    }
+  }
+  TScroller::HandleEvent(event);
+}
+
+TReviewWindow::TReviewWindow(std::unique_ptr<TReplacePlan> aPlan)
+    : TWindow(DesktopExtent(), "Review: " + aPlan->Description(), wnNoNumber),
+      OwnPlan(std::move(aPlan)) {
+  Options |= ofTileable;
+  HelpCtx = hcReplace;
+  TRect r = GetExtent();
+  r.Grow(-1, -1);
+  TScrollBar* v = StandardScrollBar(sbVertical | sbHandleKeyboard);
+  Interior = new TReviewViewer(r, nullptr, v, *OwnPlan);
+  Insert(Interior);
+  Counts = new TReviewCountLine(Size, *this);
+  Insert(Counts);
+  Interior->ChoiceChanged = [this] { Counts->DrawView(); };
+  Interior->EditAsked = [this] {
+    if (OnEdit) {
+      OnEdit(*this);
+    }
+  };
+  Interior->ApplyAsked = [this] {
+    if (OnApply) {
+      OnApply(*this);
+    }
+  };
+}
+
+const TPalette& TReviewWindow::GetPalette() const { return kReviewWindowPalette; }
+
+std::string TReviewWindow::CountLine() const { return " " + OwnPlan->CountsText() + kKeys; }
+
+void TReviewWindow::HandleEvent(TEvent& event) {
+  if (event.What == evKeyDown && event.KeyDown.KeyCode == kbEsc) {
+    ClearEvent(event);
+    Close();
+    return;
+  }
+  TWindow::HandleEvent(event);
+  if (event.What == evKeyDown &&
+      (event.KeyDown.KeyCode == kbLeft || event.KeyDown.KeyCode == kbRight)) {
+    const int x = Interior->Delta.X + (event.KeyDown.KeyCode == kbLeft ? -8 : 8);
+    Interior->ScrollTo(std::clamp(x, 0, std::max(0, Interior->Limit.X - Interior->Size.X)),
+                       Interior->Delta.Y);
+    ClearEvent(event);
+  }
+}

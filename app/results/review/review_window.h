@@ -1,0 +1,89 @@
+// TReviewWindow, the review of a replace before anything is written: one entry a change of the
+// plan (replace_plan.h), its old line over its new one with the changed parts marked in both,
+// under a "File NAME:" header for each file as a result window shows them. Space chooses or
+// leaves out the focused change, F every change of its file; the frame's bottom line counts what
+// is chosen ("312 of 320 changes in 41 files") beside the keys. Enter (or a double click) asks
+// for the editor at the focused change's line, A for the apply; both are handed to whoever made
+// the window (replace_commands.h), which also writes the files. Esc or closing the window leaves
+// every file as it is.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/results/read/result_line_cells.h"
+#include "app/results/replace/replace_plan.h"
+#include "framework/views/scroller.h"
+#include "framework/views/window.h"
+
+class TReviewWindow;
+
+// The rows of a review: a file's header, or a change's old or new line.
+struct TReviewRow {
+  std::uint32_t File = 0;
+  std::int32_t Change = -1;  // -1: the file's header
+  bool New = false;
+};
+
+class TReviewViewer : public TScroller {
+ public:
+  TReviewViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
+                TReplacePlan& aPlan);
+
+  void Draw() override;
+  // Colours: 1 text, 2 the focused change, 3 a changed part.
+  const TPalette& GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+
+  // The text of ROW as drawn (before the line's cells are made), with the spans to mark in it.
+  std::string RowText(const TReviewRow& row, std::vector<TByteSpan>* marks = nullptr) const;
+  // The file and change in focus.
+  std::size_t FocusFile() const { return Rows[static_cast<std::size_t>(Focus)].File; }
+  std::size_t FocusChange() const;
+  // Moves the focus to the change on row ROW (its file's first change for a header).
+  void FocusRow(int row);
+  void ToggleFocused();
+  void ToggleFocusedFile();
+
+  std::vector<TReviewRow> Rows;
+  int Focus = 0;  // the row of the focused change's old line
+  // Told after the choice changed.
+  std::function<void()> ChoiceChanged;
+  // Asked for the editor at the focused change, and for the apply.
+  std::function<void()> EditAsked;
+  std::function<void()> ApplyAsked;
+
+ private:
+  void MoveChanges(int delta);
+  // Columns before a change's line: its choice, its number and - or +.
+  std::size_t PrefixWidth() const;
+  void ShowFocus();
+
+  TReplacePlan& Plan;
+  int NumberWidth = 1;
+};
+
+class TReviewWindow : public TWindow {
+ public:
+  // A window over PLAN, which it keeps; its title names the search and the replacement.
+  explicit TReviewWindow(std::unique_ptr<TReplacePlan> aPlan);
+
+  const TPalette& GetPalette() const override;
+  void HandleEvent(TEvent& event) override;
+
+  TReplacePlan& Plan() { return *OwnPlan; }
+  // " 312 of 320 changes in 41 files  Space F A Enter Esc " as the frame's bottom line shows it.
+  std::string CountLine() const;
+
+  TReviewViewer* Interior = nullptr;
+  // Set by the maker: what Enter and A do (the window is passed along).
+  std::function<void(TReviewWindow&)> OnEdit;
+  std::function<void(TReviewWindow&)> OnApply;
+
+ private:
+  std::unique_ptr<TReplacePlan> OwnPlan;
+  TView* Counts = nullptr;
+};
