@@ -1,6 +1,7 @@
 // The replace commands: dialog, review, apply, undo and recovery; see replace_commands.h.
 #include "app/results/review/replace_commands.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -34,6 +35,24 @@ struct TLastReplace {
 TLastReplace Last;
 
 TReplaceJournal Journal() { return TReplaceJournal(TReplaceJournal::DefaultDirectory()); }
+
+// KELDOR_CRASH_AFTER_FILES=N makes an apply crash the program (abort, as a fault would) once N
+// files are renamed into place: the end-to-end tests show with it that the next start offers to
+// finish or roll back. Unset, an apply runs to its end.
+TApplyOptions ApplyOptions() {
+  TApplyOptions options;
+  const char* value = std::getenv("KELDOR_CRASH_AFTER_FILES");
+  if (value != nullptr && *value != '\0') {
+    const unsigned long files = std::strtoul(value, nullptr, 10);
+    auto written = std::make_shared<unsigned long>(0);
+    options.StepHook = [files, written](TApplyStep step, std::size_t) {
+      if (step == TApplyStep::FileWritten && ++*written >= files) {
+        std::abort();
+      }
+    };
+  }
+  return options;
+}
 
 void ShowReport(const std::string& title, const std::string& text) {
   if (TProgram::DeskTop != nullptr) {
@@ -117,7 +136,7 @@ void ApplyReview(TReviewWindow& review) {
   if (MessageBox(question, mfConfirmation | mfYesButton | mfNoButton) != cmYes) {
     return;
   }
-  const TReplaceReport report = ApplyReplace(plan, Journal());
+  const TReplaceReport report = ApplyReplace(plan, Journal(), ApplyOptions());
   if (!report.Ok) {
     MessageBox(report.Error, mfError | mfOKButton);
     return;

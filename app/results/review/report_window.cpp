@@ -56,11 +56,13 @@ std::vector<std::string> SplitText(const std::string& text) {
   return lines;
 }
 
-// Wide enough for the longest line and high enough for all of them, within the desktop.
-TRect ReportBounds(const std::vector<std::string>& lines) {
+// Wide enough for the title and the longest line and high enough for all of them, within the
+// desktop.
+TRect ReportBounds(const std::string& title, const std::vector<std::string>& lines) {
   const TRect desk =
       TProgram::DeskTop != nullptr ? TProgram::DeskTop->GetExtent() : TRect(0, 0, 80, 23);
-  int widest = 30;
+  // The title with room for the close icon and the zoom icon beside it.
+  int widest = std::max(30, static_cast<int>(title.size()) + 12);
   for (const std::string& line : lines) {
     widest = std::max(widest, ShownWidth(line));
   }
@@ -74,7 +76,7 @@ TRect ReportBounds(const std::vector<std::string>& lines) {
 }  // namespace
 
 TReportWindow::TReportWindow(const std::string& title, const std::string& text)
-    : TWindow(ReportBounds(SplitText(text)), title, wnNoNumber), Lines(SplitText(text)) {
+    : TWindow(ReportBounds(title, SplitText(text)), title, wnNoNumber), Lines(SplitText(text)) {
   TRect r = GetExtent();
   r.Grow(-1, -1);
   TScrollBar* v = StandardScrollBar(sbVertical | sbHandleKeyboard);
