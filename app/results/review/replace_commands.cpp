@@ -1,6 +1,7 @@
 // The replace commands: dialog, review, apply, undo and recovery; see replace_commands.h.
 #include "app/results/review/replace_commands.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -44,7 +45,8 @@ TApplyOptions ApplyOptions() {
   const char* value = std::getenv("KELDOR_CRASH_AFTER_FILES");
   if (value != nullptr && *value != '\0') {
     const unsigned long files = std::strtoul(value, nullptr, 10);
-    auto written = std::make_shared<unsigned long>(0);
+    // Files are written on several threads.
+    auto written = std::make_shared<std::atomic<unsigned long>>(0);
     options.StepHook = [files, written](TApplyStep step, std::size_t) {
       if (step == TApplyStep::FileWritten && ++*written >= files) {
         std::abort();
