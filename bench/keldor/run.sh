@@ -65,6 +65,10 @@ echo
 echo
 "$here/preview.sh"
 
+# The review window of a replace opening on 100,000 changes (review.sh).
+echo
+"$here/review.sh"
+
 # Keldor at rest: wake-ups and terminal output over a minute per screen (idle.sh).
 echo
 "$here/idle.sh"
