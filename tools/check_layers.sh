@@ -31,6 +31,7 @@ rank_of() {
     app/results/preview/*) echo 15 ;;   # may read with read/ and mark with lines/; view/ shows it
     app/results/view/*) echo 16 ;;
     app/results/actions/* | app/results/replace/*) echo 17 ;;
+    app/results/review/*) echo 18 ;;   # the replace's views and commands, over replace/ and actions/
     app/results/*) echo 18 ;;   # a file of results/ itself, over all its parts
     app/dialogs/*) echo 19 ;;
     app/*) echo 20 ;;
