@@ -1,0 +1,100 @@
+// The replace commands in the whole application on a memory terminal, with a journal of the
+// test's own: the refusals in a box, and Window|Replace... through the dialog and the review to
+// the apply and its report, the file's bytes, then File|Undo replace and the old bytes again.
+#include "app/results/review/replace_commands.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "app/results/review/review_window.h"
+#include "app/results/view/result_viewer.h"
+#include "app/results/view/result_window.h"
+#include "app/testing/keldor_app_tester.h"
+#include "framework/core/keys.h"
+#include "platform/testing/test_files.h"
+#include "support/stored_commands.h"
+
+namespace {
+
+// The journal under the scratch directory, set before the application starts (it looks for an
+// unfinished replace at once).
+class TStateHome {
+ public:
+  TStateHome() { setenv("XDG_STATE_HOME", (Dir / "state").c_str(), 1); }
+  ~TStateHome() { unsetenv("XDG_STATE_HOME"); }
+  TScratchDirectory Dir;
+};
+
+class ReplaceCommandsTest : public ::testing::Test {
+ protected:
+  // A result window of LETTERS ("-r" plus them) for "count" in the scratch directory, showing
+  // SHOWN (CR LF lines, as siphonex writes them).
+  TResultWindow* Results(const std::string& letters, const std::string& shown) {
+    WriteTextFile(State.Dir / "result", shown);
+    TResultWindow* w = nullptr;
+    T.App->RunUntilIdle([&] {
+      auto* window = new TResultWindow(State.Dir / "result", "KELDOR.$$$", 1);
+      window->Interior->SetSearch(
+          SearchFromArguments({"-r" + letters, "count"}, "count", "", State.Dir.Path()));
+      w = static_cast<TResultWindow*>(T.App->InsertWindow(window));
+    });
+    return w;
+  }
+  void Command(uint16_t command) {
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, command, nullptr); });
+  }
+
+  TStateHome State;
+  TKeldorAppTester T{100, 30};
+};
+
+TEST_F(ReplaceCommandsTest, RefusesAWindowWithoutMatchingLinesWithAMessage) {
+  struct TCase {
+    const char* Letters;
+    const char* Shown;
+    const char* Says;
+  };
+  for (const TCase& c : {TCase{"v", "File a.c:\r\nother\r\n", "lines that do not"},
+                         TCase{"c", "File a.c: 1 lines match\r\n", "counts or file"},
+                         TCase{"", "No files matching: *.q\r\n", "no line to"}}) {
+    SCOPED_TRACE(c.Letters);
+    // The box wraps the text; each fragment stands on one of its lines.
+    ASSERT_NE(Results(c.Letters, c.Shown), nullptr);
+    T.Terminal.Forget();
+    Command(cmReplace);
+    EXPECT_TRUE(T.Terminal.Showed(c.Says));
+    EXPECT_FALSE(T.Terminal.Showed("Keep case"));
+  }
+}
+
+TEST_F(ReplaceCommandsTest, ReplacesThroughTheReviewAndUndoes) {
+  WriteTextFile(State.Dir / "a.c", "int count;\r\ncount++;\n");
+  ASSERT_NE(Results("n", "File a.c:\r\n    1  int count;\r\n    2  count++;\r\n"), nullptr);
+  T.Type("total");
+  T.Key(kbEnter);
+  Command(cmReplace);
+  ASSERT_NE(dynamic_cast<TReviewWindow*>(T.Focused()), nullptr);
+  EXPECT_TRUE(T.Terminal.Showed("2 of 2 changes in 1 file"));
+  // The second change left out, then A and Yes.
+  T.Key(kbDown);
+  T.Key(' ');
+  T.Key('a');
+  T.Key('y');
+  T.Run();
+  EXPECT_TRUE(T.Terminal.Showed("Write 1 of 2 changes in 1 file ?"));
+  EXPECT_TRUE(T.Terminal.Showed("Written: 1 file, 1 change."));
+  EXPECT_EQ(ReadTextFile(State.Dir / "a.c"), "int total;\r\ncount++;\n");
+  EXPECT_EQ(dynamic_cast<TReviewWindow*>(T.Focused()), nullptr);
+
+  T.Key('y');
+  Command(cmUndoReplace);
+  EXPECT_TRUE(T.Terminal.Showed("Restored: 1 file, 1 change."));
+  EXPECT_EQ(ReadTextFile(State.Dir / "a.c"), "int count;\r\ncount++;\n");
+  // Nothing is left to undo.
+  Command(cmUndoReplace);
+  EXPECT_TRUE(T.Terminal.Showed("There is no replace to undo."));
+}
+
+}  // namespace
