@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
 #include "grep/case_fold.h"
+#include "grep/ere_emitter.h"
+#include "grep/ere_parser.h"
+#include "grep/match_finder.h"
 #include "grep/pattern.h"
 #include "grep/pattern_emitter.h"
 #include "grep/utf8.h"
@@ -30,21 +34,74 @@ struct ScratchDeleter {
 };
 using Scratch = std::unique_ptr<hs_scratch_t, ScratchDeleter>;
 
-Database Compile(const std::string& expression, std::string& error, unsigned mode = HS_MODE_BLOCK) {
+Database Compile(const std::vector<std::string>& expressions, std::string& error, unsigned mode,
+                 bool& never_matches) {
+  never_matches = false;
   hs_database_t* database = nullptr;
   hs_compile_error_t* compile_error = nullptr;
   unsigned flags = HS_FLAG_MULTILINE | HS_FLAG_ALLOWEMPTY;
   if (mode == HS_MODE_STREAM) {
     flags |= HS_FLAG_SINGLEMATCH;
   }
-  if (hs_compile(expression.c_str(), flags, mode, nullptr, &database, &compile_error) !=
-      HS_SUCCESS) {
+  std::vector<const char*> texts;
+  for (const std::string& expression : expressions) {
+    texts.push_back(expression.c_str());
+  }
+  std::vector<unsigned> all_flags(expressions.size(), flags);
+  std::vector<unsigned> ids(expressions.size());
+  for (size_t k = 0; k < ids.size(); ++k) {
+    ids[k] = static_cast<unsigned>(k);  // one report per expression compiles far faster
+  }
+  while (hs_compile_multi(texts.data(), all_flags.data(), ids.data(),
+                          static_cast<unsigned>(texts.size()), mode, nullptr, &database,
+                          &compile_error) != HS_SUCCESS) {
+    // An alternative that can never match (a\bb) is left out; when none is left, so is the
+    // database, and nothing matches.
+    int failed = compile_error != nullptr ? compile_error->expression : -1;
+    if (failed >= 0 && static_cast<size_t>(failed) < texts.size() &&
+        std::string_view(compile_error->message).starts_with("Pattern can never match")) {
+      hs_free_compile_error(compile_error);
+      compile_error = nullptr;
+      texts.erase(texts.begin() + failed);
+      all_flags.pop_back();
+      ids.pop_back();
+      if (texts.empty()) {
+        never_matches = true;
+        return nullptr;
+      }
+      continue;
+    }
     error = "cannot compile the search string: ";
     error += compile_error != nullptr ? compile_error->message : "unknown engine error";
     hs_free_compile_error(compile_error);
     return nullptr;
   }
   return Database(database);
+}
+
+// Null with `error` empty when the search can never match.
+Database Compile(const std::vector<std::string>& expressions, std::string& error,
+                 unsigned mode = HS_MODE_BLOCK) {
+  bool never_matches = false;
+  return Compile(expressions, error, mode, never_matches);
+}
+
+Database Compile(const std::string& expression, std::string& error, unsigned mode = HS_MODE_BLOCK) {
+  return Compile(std::vector<std::string>{expression}, error, mode);
+}
+
+bool IsAscii(const char* data, size_t length) {
+  uint64_t seen = 0;
+  size_t k = 0;
+  for (; k + 8 <= length; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + k, 8);
+    seen |= word;
+  }
+  for (; k < length; ++k) {
+    seen |= static_cast<unsigned char>(data[k]);
+  }
+  return (seen & 0x8080808080808080ull) == 0;
 }
 
 class EveryLineStream : public LineStream {
@@ -65,11 +122,33 @@ class EveryLineScanner : public Scanner {
   }
 };
 
+class NoLineScanner : public Scanner {
+ public:
+  bool Scan(const char*, size_t, MatchSink&) override { return true; }
+  std::unique_ptr<LineStream> StartLine(bool) override {
+    return std::make_unique<NoLineStream>();
+  }
+
+ private:
+  class NoLineStream : public LineStream {
+   public:
+    bool Feed(const char*, size_t) override { return true; }
+    bool Finish() override { return true; }
+  };
+};
+
+class NoLineMatcher : public Matcher {
+ public:
+  std::unique_ptr<Scanner> NewScanner() const override {
+    return std::make_unique<NoLineScanner>();
+  }
+};
+
 // The databases for long lines, compiled when the first one is met: streaming mode, with the
 // whole search (word boundaries included) in the pattern.
 struct StreamDatabases {
-  std::string Utf8Expression;
-  std::string ByteExpression;
+  std::vector<std::string> Utf8Expression;
+  std::vector<std::string> ByteExpression;
   std::once_flag Once;
   Database Utf8;
   Database Bytes;
@@ -148,6 +227,72 @@ class WordBoundarySink : public MatchSink {
   MatchSink& inner_;
 };
 
+// The check of each line found for an extended expression the engine can only widen: the finder
+// runs the expression exactly. On ASCII text only \< \> and anchors the engine cannot place need
+// it (AllLines); on other text the engine's \b and \B are left out and every line needs it.
+struct LineCheck {
+  std::string Search;
+  FinderOptions Finder;
+  bool AllLines = false;
+};
+
+class CheckedLineSink : public MatchSink {
+ public:
+  CheckedLineSink(const char* data, size_t length, const MatchFinder& finder, MatchSink& inner)
+      : data_(data), length_(length), finder_(finder), inner_(inner) {}
+
+  bool OnMatch(size_t end) override {
+    if (end == length_ && length_ > 0 && data_[length_ - 1] == '\n') {
+      return inner_.OnMatch(end);  // the empty place behind the last line end is no line
+    }
+    if (line_start_ == kUnset || end < line_start_ || end > line_end_) {
+      const void* previous = memrchr(data_, '\n', end);
+      line_start_ = previous ? static_cast<const char*>(previous) - data_ + 1 : 0;
+      const void* next = std::memchr(data_ + end, '\n', length_ - end);
+      line_end_ = next ? static_cast<const char*>(next) - data_ : length_;
+      selected_ = finder_.LineMatches(std::string_view(data_ + line_start_, line_end_ - line_start_));
+    }
+    return selected_ ? inner_.OnMatch(end) : true;
+  }
+
+ private:
+  static constexpr size_t kUnset = static_cast<size_t>(-1);
+  const char* data_;
+  size_t length_;
+  const MatchFinder& finder_;
+  MatchSink& inner_;
+  size_t line_start_ = kUnset;
+  size_t line_end_ = 0;
+  bool selected_ = false;
+};
+
+// A long line under a line check: kept whole while the engine reads it, then checked.
+class CheckedLineStream : public LineStream {
+ public:
+  static constexpr size_t kLimit = size_t{1} << 30;
+  CheckedLineStream(std::unique_ptr<LineStream> inner, const MatchFinder& finder)
+      : inner_(std::move(inner)), finder_(finder) {}
+  bool Feed(const char* data, size_t length) override {
+    if (line_.size() + length > kLimit) {
+      return false;
+    }
+    line_.append(data, length);
+    return inner_->Feed(data, length);
+  }
+  bool Finish() override {
+    if (!inner_->Finish()) {
+      return false;
+    }
+    Matched = inner_->Matched && finder_.LineMatches(line_);
+    return true;
+  }
+
+ private:
+  std::unique_ptr<LineStream> inner_;
+  const MatchFinder& finder_;
+  std::string line_;
+};
+
 class VectorscanScanner : public Scanner {
  public:
   VectorscanScanner(const hs_database_t* utf8, const hs_database_t* bytes, Scratch scratch,
@@ -174,22 +319,47 @@ class VectorscanScanner : public Scanner {
     if (grown != HS_SUCCESS || hs_open_stream(database, 0, &stream) != HS_SUCCESS) {
       return nullptr;
     }
-    return std::make_unique<VectorscanLineStream>(stream, scratch_.get());
+    auto line = std::make_unique<VectorscanLineStream>(stream, scratch_.get());
+    if (check_ == nullptr) {
+      return line;
+    }
+    if (!Finder()) {
+      return nullptr;
+    }
+    return std::make_unique<CheckedLineStream>(std::move(line), *finder_);
+  }
+
+  void SetLineCheck(const LineCheck* check, const hs_database_t* wide_utf8,
+                    const hs_database_t* wide_bytes) {
+    check_ = check;
+    wide_utf8_ = wide_utf8;
+    wide_bytes_ = wide_bytes;
   }
 
   bool Scan(const char* data, size_t length, MatchSink& sink) override {
     const hs_database_t* database = utf8_;
-    if (bytes_ != nullptr && !IsValidUtf8(data, length)) {
+    bool check_all = check_ != nullptr && check_->AllLines;
+    if (wide_utf8_ != nullptr && !IsAscii(data, length)) {
+      database = wide_bytes_ != nullptr && !IsValidUtf8(data, length) ? wide_bytes_ : wide_utf8_;
+      check_all = true;
+    } else if (bytes_ != nullptr && !IsValidUtf8(data, length)) {
       database = bytes_;
     }
     if (length > UINT_MAX) {
       return false;
     }
     std::optional<WordBoundarySink> checked;
+    std::optional<CheckedLineSink> checked_line;
     MatchSink* target = &sink;
     if (word_) {
       checked.emplace(data, length, *word_, sink);
       target = &*checked;
+    } else if (check_all) {
+      if (!Finder()) {
+        return false;
+      }
+      checked_line.emplace(data, length, *finder_, sink);
+      target = &*checked_line;
     }
     hs_error_t result = hs_scan(database, data, static_cast<unsigned>(length), 0, scratch_.get(),
                                 &VectorscanScanner::OnMatch, target);
@@ -201,11 +371,24 @@ class VectorscanScanner : public Scanner {
     return static_cast<MatchSink*>(context)->OnMatch(static_cast<size_t>(to)) ? 0 : 1;
   }
 
+  // The scanner's own finder (a finder keeps state while it runs), made when first needed.
+  const MatchFinder* Finder() {
+    if (!finder_) {
+      std::string error;
+      finder_ = MatchFinder::Create(check_->Search, check_->Finder, error);
+    }
+    return finder_.get();
+  }
+
   const hs_database_t* utf8_;
   const hs_database_t* bytes_;
   Scratch scratch_;
   const std::optional<WordCheck>& word_;
   StreamDatabases& streams_;
+  const LineCheck* check_ = nullptr;
+  const hs_database_t* wide_utf8_ = nullptr;
+  const hs_database_t* wide_bytes_ = nullptr;
+  std::unique_ptr<MatchFinder> finder_;
 };
 
 class VectorscanMatcher : public Matcher {
@@ -223,15 +406,22 @@ class VectorscanMatcher : public Matcher {
     }
     hs_scratch_t* scratch = nullptr;
     if (hs_alloc_scratch(utf8_.get(), &scratch) != HS_SUCCESS ||
-        (bytes_ && hs_alloc_scratch(bytes_.get(), &scratch) != HS_SUCCESS)) {
+        (bytes_ && hs_alloc_scratch(bytes_.get(), &scratch) != HS_SUCCESS) ||
+        (wide_utf8_ && hs_alloc_scratch(wide_utf8_.get(), &scratch) != HS_SUCCESS) ||
+        (wide_bytes_ && hs_alloc_scratch(wide_bytes_.get(), &scratch) != HS_SUCCESS)) {
       hs_free_scratch(scratch);
       return nullptr;
     }
-    return std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(), Scratch(scratch), word_,
-                                               *streams_);
+    auto scanner = std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(),
+                                                       Scratch(scratch), word_, *streams_);
+    scanner->SetLineCheck(check_.get(), wide_utf8_.get(), wide_bytes_.get());
+    return scanner;
   }
 
   std::unique_ptr<StreamDatabases> streams_ = std::make_unique<StreamDatabases>();
+  std::unique_ptr<LineCheck> check_;
+  Database wide_utf8_;   // for text beyond ASCII when \b or \B is used
+  Database wide_bytes_;
 
  private:
   Database utf8_;
@@ -304,8 +494,124 @@ std::optional<WordCheck> MakeWordCheck(const Pattern& pattern, const EmitOptions
 
 }  // namespace
 
+namespace {
+
+// Compiles one pair of expression sets, for UTF-8 text and for other text; `bytes` stays null
+// when the two are alike. False with `never` set when nothing can match.
+bool CompilePair(std::vector<std::string>& utf8_expressions,
+                 std::vector<std::string>& byte_expressions, Database& utf8, Database& bytes,
+                 bool& never, std::string& error) {
+  utf8 = Compile(utf8_expressions, error, HS_MODE_BLOCK, never);
+  if (!utf8) {
+    return false;
+  }
+  if (byte_expressions != utf8_expressions) {
+    // Both forms differ only in how a character beyond ASCII is read, so when the byte form can
+    // never match, neither can the other on such text: the UTF-8 form serves for all of it.
+    bool bytes_never = false;
+    bytes = Compile(byte_expressions, error, HS_MODE_BLOCK, bytes_never);
+    if (bytes_never) {
+      byte_expressions = utf8_expressions;
+    } else if (!bytes) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<Matcher> CompileExtended(const std::string& search, const Options& options,
+                                         std::string& error) {
+  EreNode tree;
+  if (!ParseEre(search, tree, error)) {
+    return nullptr;
+  }
+  EreEmitOptions emit;
+  emit.IgnoreCase = options.IgnoreCase;
+  emit.Word = options.WordSearch;
+  if (emit.Word && ParseBracketSet(options.WordSet, emit.WordSet, error) == 0) {
+    error = "bad word-character set " + options.WordSet + ": " + error;
+    return nullptr;
+  }
+  if (EreMatchesEveryLine(tree, emit)) {
+    return std::make_unique<VectorscanMatcher>(nullptr, nullptr, true);
+  }
+  EreTraits traits = TraitsOf(tree);
+  bool large_sets = false;
+  EreNode wide_tree = WidenLargeSets(tree, options.IgnoreCase, large_sets);
+  // With \b or large sets, ASCII text and other text get databases of their own: on ASCII text
+  // the engine runs them exactly, on other text a wider form finds lines for the finder to check.
+  bool split = traits.WordAssertions || traits.WordStartOrEnd || large_sets;
+  bool widened = false;
+  std::vector<std::string> utf8_expressions;
+  std::vector<std::string> byte_expressions;
+  EreNode ascii_tree = split ? AsciiOnly(tree, options.IgnoreCase) : EreNode{};
+  emit.Utf8 = true;
+  utf8_expressions = EmitEre(split ? ascii_tree : tree, emit, widened);
+  emit.Utf8 = false;
+  byte_expressions = split ? utf8_expressions : EmitEre(tree, emit, widened);
+  Database utf8;
+  Database bytes;
+  bool never = false;
+  if (!CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+    if (never && !split) {
+      return std::make_unique<NoLineMatcher>();
+    }
+    if (!never) {
+      return nullptr;
+    }
+    // Never on ASCII text; text beyond ASCII may still match. A byte beyond ASCII never
+    // appears in ASCII text, so this finds nothing there.
+    utf8_expressions = {"[\\x80-\\xff]"};
+    byte_expressions = utf8_expressions;
+    error.clear();
+    if (!CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+      return nullptr;
+    }
+  }
+  auto streams = std::make_unique<StreamDatabases>();
+  streams->Utf8Expression = utf8_expressions;
+  streams->ByteExpression = byte_expressions;
+  auto matcher = std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false);
+  if (split) {
+    bool wide = false;
+    emit.WithoutWordAssertions = true;
+    emit.Utf8 = true;
+    streams->Utf8Expression = EmitEre(wide_tree, emit, wide);
+    emit.Utf8 = false;
+    streams->ByteExpression = EmitEre(wide_tree, emit, wide);
+    if (!CompilePair(streams->Utf8Expression, streams->ByteExpression, matcher->wide_utf8_,
+                     matcher->wide_bytes_, never, error)) {
+      if (!never) {
+        return nullptr;
+      }
+      return std::make_unique<NoLineMatcher>();  // even the wider form matches nothing
+    }
+  }
+  matcher->streams_ = std::move(streams);
+  if (split || widened) {
+    matcher->check_ = std::make_unique<LineCheck>();
+    matcher->check_->Search = search;
+    matcher->check_->AllLines = traits.WordStartOrEnd || widened;
+    FinderOptions& finder = matcher->check_->Finder;
+    finder.Extended = true;
+    finder.IgnoreCase = options.IgnoreCase;
+    finder.Word = options.WordSearch;
+    finder.WordSet = options.WordSet;
+    // A finder that cannot be made is an error now, not a silent miss during the search.
+    if (!MatchFinder::Create(search, finder, error)) {
+      return nullptr;
+    }
+  }
+  return matcher;
+}
+
+}  // namespace
+
 std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options& options,
                                         std::string& error) {
+  if (options.Extended) {
+    return CompileExtended(search, options, error);
+  }
   Pattern pattern;
   if (!ParsePattern(search, options.Regex, pattern, error)) {
     return nullptr;
@@ -322,9 +628,9 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
   }
   auto streams = std::make_unique<StreamDatabases>();
   emit.Utf8 = true;
-  streams->Utf8Expression = EmitPattern(pattern, emit);
+  streams->Utf8Expression = {EmitPattern(pattern, emit)};
   emit.Utf8 = false;
-  streams->ByteExpression = EmitPattern(pattern, emit);
+  streams->ByteExpression = {EmitPattern(pattern, emit)};
   std::optional<WordCheck> word = MakeWordCheck(pattern, emit);
   if (word) {
     emit.Word = false;  // the scanner checks the neighbours itself

@@ -7,7 +7,7 @@
 
 namespace grepcom {
 
-const OptionLetter kOptionLetters[11] = {
+const OptionLetter kOptionLetters[12] = {
     {'r', &Options::Regex, "regular expression search"},
     {'c', &Options::CountOnly, "match count only"},
     {'v', &Options::Invert, "non-matching lines only"},
@@ -19,6 +19,7 @@ const OptionLetter kOptionLetters[11] = {
     {'i', &Options::IgnoreCase, "ignore case"},
     {'z', &Options::Verbose, "verbose"},
     {'w', &Options::WordSearch, "word search"},
+    {'e', &Options::Extended, "extended regular expressions"},
 };
 
 namespace {

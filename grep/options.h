@@ -23,6 +23,7 @@ struct Options {
   bool IgnoreCase = false;   // i
   bool Verbose = false;      // z
   bool WordSearch = false;   // w
+  bool Extended = false;     // e (an addition: extended regular expressions)
   std::string WordSet = "[0-9A-Z_a-z]";
 
   bool operator==(const Options&) const = default;
@@ -34,7 +35,7 @@ struct OptionLetter {
   bool Options::*Field;
   const char* Meaning;
 };
-extern const OptionLetter kOptionLetters[11];
+extern const OptionLetter kOptionLetters[12];
 
 // Applies one option argument (with its leading "-") to `options`. Returns an error text, or
 // nothing when the argument was well formed.
