@@ -48,9 +48,7 @@ std::string Emit(const EreNode& node, const EreEmitOptions& options, bool at_sta
       if (node.Min == 0 && node.Max == 1) {
         count = "?";
       } else if (node.Max == EreNode::kUnbounded) {
-        count = node.Min == 0   ? "*"
-                : node.Min == 1 ? "+"
-                                : "{" + std::to_string(node.Min) + ",}";
+        count = node.Min == 0 ? "*" : node.Min == 1 ? "+" : "{" + std::to_string(node.Min) + ",}";
       } else if (node.Min == node.Max) {
         count = "{" + std::to_string(node.Min) + "}";
       } else {

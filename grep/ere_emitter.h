@@ -22,8 +22,7 @@ struct EreEmitOptions : EmitOptions {
   // left out, and every line found is checked.
   bool WithoutWordAssertions = false;
 };
-std::vector<std::string> EmitEre(const EreNode& node, const EreEmitOptions& options,
-                                 bool& widened);
+std::vector<std::string> EmitEre(const EreNode& node, const EreEmitOptions& options, bool& widened);
 
 // The tree as it reads on text of ASCII characters only: every set keeps its ASCII members.
 EreNode AsciiOnly(const EreNode& node, bool ignore_case);

@@ -126,9 +126,8 @@ void Repeat(EreNode& atom, int min, int max, int& depth) {
   }
   if (atom.Type == Kind::kRepeat && IsSimpleCount(atom.Min, atom.Max) && IsSimpleCount(min, max)) {
     atom.Min = atom.Min * min;
-    atom.Max = (atom.Max == EreNode::kUnbounded || max == EreNode::kUnbounded)
-                   ? EreNode::kUnbounded
-                   : atom.Max * max;
+    atom.Max = (atom.Max == EreNode::kUnbounded || max == EreNode::kUnbounded) ? EreNode::kUnbounded
+                                                                               : atom.Max * max;
     return;
   }
   EreNode repeat;
@@ -269,8 +268,7 @@ class Parser {
       have_high = true;
     }
     if ((have_low && low > kEreMaxRepeat) || (have_high && high > kEreMaxRepeat)) {
-      return Fail("repetition count above " + std::to_string(kEreMaxRepeat) +
-                  " in search string");
+      return Fail("repetition count above " + std::to_string(kEreMaxRepeat) + " in search string");
     }
     if (have_high && high < low) {
       return Fail("repetition {" + std::to_string(low) + "," + std::to_string(high) +

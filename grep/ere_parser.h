@@ -57,8 +57,8 @@ size_t EreExpandedSize(const EreNode& node);
 
 // What the tree uses that the engine's own syntax cannot say exactly.
 struct EreTraits {
-  bool WordAssertions = false;   // \b or \B: the engine's are exact on ASCII text only
-  bool WordStartOrEnd = false;   // \< or \>: the engine gets \b, the finder checks each line
+  bool WordAssertions = false;  // \b or \B: the engine's are exact on ASCII text only
+  bool WordStartOrEnd = false;  // \< or \>: the engine gets \b, the finder checks each line
 };
 EreTraits TraitsOf(const EreNode& node);
 

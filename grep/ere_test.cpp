@@ -116,10 +116,10 @@ TEST(EreTest, SelectsLinesAsTheStandardSays) {
       {"^a{1,2}b", "", "ab\naab\naaab\n", {1, 2}},
       {"^(a{2}){2}$", "", "aaa\naaaa\naaaaa\n", {2}},
       {"^x{0}y", "", "y\nxy\n", {1}},
-      {"a{", "", "a{\na\n", {1}},        // no count: "{" is a character
+      {"a{", "", "a{\na\n", {1}},  // no count: "{" is a character
       {"a{1", "", "a{1\na\n", {1}},
       {"a{x}", "", "a{x}\n", {1}},
-      {"*a", "", "a\nb\n", {1}},         // a repetition with nothing before it is ignored
+      {"*a", "", "a\nb\n", {1}},  // a repetition with nothing before it is ignored
       {"(+a|b)", "", "a\n", {1}},
       {"^*x", "", "x\nyx\n", {1, 2}},
       // brackets: ] and - as members, classes, negation, a backslash as a member
@@ -153,7 +153,12 @@ TEST(EreTest, SelectsLinesAsTheStandardSays) {
       {"\\b", "", "\n a \n", {2}},
       {"\\B", "", "\nab\n-\n", {1, 2, 3}},
       {"a\\bb", "", "ab\na b\n", {}},
-      {"\\bcaf", "", "\xc3\xa9" "caf\n" "-caf\n", {2}},  // é is a letter
+      {"\\bcaf",
+       "",
+       "\xc3\xa9"
+       "caf\n"
+       "-caf\n",
+       {2}},  // é is a letter
       {"caf\\>", "", "caf\xc3\xa9\ncaf-\n", {2}},
       {"x\\b", "", "x\xc3\xa9\nx-\n", {2}},
       // \w \W \s \S \d
@@ -230,16 +235,24 @@ TEST(EreTest, LargeExpressionsGetAResultInBoundedTime) {
   std::string error;
   std::vector<std::string> lines = {"a w99999x b", "w100000x", "w5x"};
   EXPECT_EQ(EngineLines(words, OptionsFor(""), lines, error), (std::set<int>{1, 3})) << error;
-  EXPECT_EQ(EngineLines("^a{1000,}$", OptionsFor(""),
-                        {std::string(999, 'a'), std::string(1000, 'a'), std::string(5000, 'a')},
-                        error),
-            (std::set<int>{2, 3}))
+  EXPECT_EQ(
+      EngineLines("^a{1000,}$", OptionsFor(""),
+                  {std::string(999, 'a'), std::string(1000, 'a'), std::string(5000, 'a')}, error),
+      (std::set<int>{2, 3}))
       << error;
   // Invalid UTF-8 in the expression is a raw byte that matches itself.
-  EXPECT_EQ(EngineLines("a\xff+b", OptionsFor(""), {"a\xff\xff" "b", "ab"}, error),
+  EXPECT_EQ(EngineLines("a\xff+b", OptionsFor(""),
+                        {"a\xff\xff"
+                         "b",
+                         "ab"},
+                        error),
             (std::set<int>{1}))
       << error;
-  EXPECT_EQ(FinderLines("a\xff+b", OptionsFor(""), {"a\xff\xff" "b", "ab"}, error),
+  EXPECT_EQ(FinderLines("a\xff+b", OptionsFor(""),
+                        {"a\xff\xff"
+                         "b",
+                         "ab"},
+                        error),
             (std::set<int>{1}))
       << error;
 }
@@ -306,10 +319,11 @@ class Generator {
 
   std::string Atom(int depth) {
     static const char* const kLeaves[] = {
-        "a",          "b",         "c",       "a",        "b",         ".",     "[ab]",  "[^a]",
-        "[]a]",       "[a-c]",     "[-a]",    "[^-b]",    "[[:alpha:]]", "[[:digit:]]", "[[:space:]]",
-        "[[:upper:]]", "\\w",      "\\W",     "\\s",      "\\S",       " ",     "-",     "\\.",
-        "^",          "$",         "\\b",     "\\B",      "\\<",       "\\>",   "1",     "_"};
+        "a",           "b",           "c",     "a",    "b",     ".",           "[ab]",
+        "[^a]",        "[]a]",        "[a-c]", "[-a]", "[^-b]", "[[:alpha:]]", "[[:digit:]]",
+        "[[:space:]]", "[[:upper:]]", "\\w",   "\\W",  "\\s",   "\\S",         " ",
+        "-",           "\\.",         "^",     "$",    "\\b",   "\\B",         "\\<",
+        "\\>",         "1",           "_"};
     std::string atom;
     if (depth < 3 && Chance(20)) {
       atom = "(" + Expression(depth + 1) + ")";
@@ -319,8 +333,8 @@ class Generator {
     static const std::set<std::string> kAssertions = {"^", "$", "\\b", "\\B", "\\<", "\\>"};
     bool repeatable = kAssertions.count(atom) == 0;
     if (repeatable && Chance(35)) {
-      static const char* const kCounts[] = {"*", "+", "?", "{2}", "{1,}", "{,2}", "{0,1}", "{1,3}",
-                                            "{0}"};
+      static const char* const kCounts[] = {"*",    "+",     "?",     "{2}", "{1,}",
+                                            "{,2}", "{0,1}", "{1,3}", "{0}"};
       atom += kCounts[Pick(std::size(kCounts))];
       if (Chance(10)) {
         atom += Chance(50) ? "*" : "+";
@@ -398,8 +412,7 @@ TEST(EreTest, SelectsTheLinesGnuGrepSelects) {
   } variants[] = {{"", {}}, {"i", {"-i"}}, {"w", {"-w"}}, {"v", {"-v"}}};
   auto start = std::chrono::steady_clock::now();
   int compared = 0;
-  for (int round = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(3);
-       ++round) {
+  for (int round = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(3); ++round) {
     std::vector<std::string> lines;
     for (int k = 0; k < 40; ++k) {
       lines.push_back(generate.Line());
@@ -429,13 +442,14 @@ TEST(EreTest, SelectsTheLinesGnuGrepSelects) {
       if (engine != gnu.Lines) {
         // GNU grep's fast matcher and its regex matcher disagree on some \< \> inside
         // repetitions; a back-reference that cannot match makes it take the regex matcher.
-        std::string forced = expression + "|(Q)\\" +
-                             std::to_string(std::count(expression.begin(), expression.end(), '(') + 1) +
-                             "QQQ";
+        std::string forced =
+            expression + "|(Q)\\" +
+            std::to_string(std::count(expression.begin(), expression.end(), '(') + 1) + "QQQ";
         gnu = RunGnuGrep(forced, variant.GnuFlags, path);
       }
       ASSERT_EQ(engine, gnu.Lines) << context << " (engine)";
-      ASSERT_EQ(FinderLines(expression, options, lines, error), gnu.Lines) << context << " (finder)";
+      ASSERT_EQ(FinderLines(expression, options, lines, error), gnu.Lines)
+          << context << " (finder)";
       ++compared;
     }
   }

@@ -28,7 +28,8 @@ struct MatchFinder::Step {
 namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
-constexpr size_t kRows = 5;  // a position and the four behind it that a character can reach
+constexpr size_t kRows = 5;          // a position and the four behind it that a character can reach
+constexpr size_t kLongPattern = 64;  // items beyond which a search string runs as a graph
 
 using Step = MatchFinder::Step;
 
@@ -202,9 +203,9 @@ struct MatchFinder::Program {
   struct State {
     Type Kind = Type::kMatch;
     EreNode::Kind Assertion = EreNode::Kind::kLineStart;
-    uint32_t Step = 0;    // kStep: index into Steps
-    uint32_t Next = 0;    // kStep, kAssert
-    uint32_t First = 0;   // kSplit: Targets[First, First + Count)
+    uint32_t Step = 0;   // kStep: index into Steps
+    uint32_t Next = 0;   // kStep, kAssert
+    uint32_t First = 0;  // kSplit: Targets[First, First + Count)
     uint32_t Count = 0;
   };
   std::vector<State> States;
@@ -336,7 +337,28 @@ std::unique_ptr<MatchFinder> MatchFinder::Create(std::string_view search,
     program.IgnoreCase = options.IgnoreCase;
     program.Entry = program.Build(tree, program.Add(Program::State{}));
   }
-  finder->every_line_ = finder->every_line_ || (!options.Extended && MatchesEveryLine(pattern, emit));
+  finder->every_line_ =
+      finder->every_line_ || (!options.Extended && MatchesEveryLine(pattern, emit));
+  if (!options.Extended && pattern.Items.size() > kLongPattern) {
+    // A long search string runs as a graph too, which works only on the states alive at each
+    // position instead of on every item.
+    EreNode sequence;
+    if (pattern.AnchorStart) {
+      sequence.Children.emplace_back().Type = EreNode::Kind::kLineStart;
+    }
+    for (const PatternItem& item : pattern.Items) {
+      EreNode& leaf = sequence.Children.emplace_back();
+      leaf.Type = EreNode::Kind::kLeaf;
+      leaf.Leaf = item;
+    }
+    if (pattern.AnchorEnd) {
+      sequence.Children.emplace_back().Type = EreNode::Kind::kLineEnd;
+    }
+    finder->program_ = std::make_unique<Program>();
+    Program& program = *finder->program_;
+    program.IgnoreCase = options.IgnoreCase;
+    program.Entry = program.Build(sequence, program.Add(Program::State{}));
+  }
   finder->anchor_start_ = pattern.AnchorStart;
   finder->anchor_end_ = pattern.AnchorEnd;
   for (const PatternItem& item : pattern.Items) {
@@ -458,8 +480,8 @@ bool MatchFinder::NextExtended(std::string_view line, size_t from, bool utf8, bo
     std::vector<uint32_t>& held = program.Held[row_index];
     std::vector<uint32_t>& work = program.Work;
     work.assign(held.begin(), held.end());
-    auto relax = [&](uint32_t* row, std::vector<uint32_t>& row_held, uint32_t state,
-                     uint32_t label, bool current) {
+    auto relax = [&](uint32_t* row, std::vector<uint32_t>& row_held, uint32_t state, uint32_t label,
+                     bool current) {
       if (label >= row[state]) {
         return;
       }

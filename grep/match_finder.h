@@ -48,7 +48,7 @@ class MatchFinder {
   std::vector<MatchSpan> FindAll(std::string_view line) const;
   void FindAll(std::string_view line, std::vector<MatchSpan>& out) const;
 
-  struct Step;  // one item of the search string, ready to run
+  struct Step;     // one item of the search string, ready to run
   struct Program;  // an extended expression as a graph of steps and assertions
 
  private:

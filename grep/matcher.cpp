@@ -125,9 +125,7 @@ class EveryLineScanner : public Scanner {
 class NoLineScanner : public Scanner {
  public:
   bool Scan(const char*, size_t, MatchSink&) override { return true; }
-  std::unique_ptr<LineStream> StartLine(bool) override {
-    return std::make_unique<NoLineStream>();
-  }
+  std::unique_ptr<LineStream> StartLine(bool) override { return std::make_unique<NoLineStream>(); }
 
  private:
   class NoLineStream : public LineStream {
@@ -139,9 +137,7 @@ class NoLineScanner : public Scanner {
 
 class NoLineMatcher : public Matcher {
  public:
-  std::unique_ptr<Scanner> NewScanner() const override {
-    return std::make_unique<NoLineScanner>();
-  }
+  std::unique_ptr<Scanner> NewScanner() const override { return std::make_unique<NoLineScanner>(); }
 };
 
 // The databases for long lines, compiled when the first one is met: streaming mode, with the
@@ -234,12 +230,21 @@ struct LineCheck {
   std::string Search;
   FinderOptions Finder;
   bool AllLines = false;
+  bool Literal = false;  // the line need only hold Search's bytes
+
+  bool Selects(std::string_view line, const MatchFinder* finder) const {
+    if (Literal) {
+      return memmem(line.data(), line.size(), Search.data(), Search.size()) != nullptr;
+    }
+    return finder->LineMatches(line);
+  }
 };
 
 class CheckedLineSink : public MatchSink {
  public:
-  CheckedLineSink(const char* data, size_t length, const MatchFinder& finder, MatchSink& inner)
-      : data_(data), length_(length), finder_(finder), inner_(inner) {}
+  CheckedLineSink(const char* data, size_t length, const LineCheck& check,
+                  const MatchFinder* finder, MatchSink& inner)
+      : data_(data), length_(length), check_(check), finder_(finder), inner_(inner) {}
 
   bool OnMatch(size_t end) override {
     if (end == length_ && length_ > 0 && data_[length_ - 1] == '\n') {
@@ -250,7 +255,8 @@ class CheckedLineSink : public MatchSink {
       line_start_ = previous ? static_cast<const char*>(previous) - data_ + 1 : 0;
       const void* next = std::memchr(data_ + end, '\n', length_ - end);
       line_end_ = next ? static_cast<const char*>(next) - data_ : length_;
-      selected_ = finder_.LineMatches(std::string_view(data_ + line_start_, line_end_ - line_start_));
+      selected_ =
+          check_.Selects(std::string_view(data_ + line_start_, line_end_ - line_start_), finder_);
     }
     return selected_ ? inner_.OnMatch(end) : true;
   }
@@ -259,7 +265,8 @@ class CheckedLineSink : public MatchSink {
   static constexpr size_t kUnset = static_cast<size_t>(-1);
   const char* data_;
   size_t length_;
-  const MatchFinder& finder_;
+  const LineCheck& check_;
+  const MatchFinder* finder_;
   MatchSink& inner_;
   size_t line_start_ = kUnset;
   size_t line_end_ = 0;
@@ -270,8 +277,9 @@ class CheckedLineSink : public MatchSink {
 class CheckedLineStream : public LineStream {
  public:
   static constexpr size_t kLimit = size_t{1} << 30;
-  CheckedLineStream(std::unique_ptr<LineStream> inner, const MatchFinder& finder)
-      : inner_(std::move(inner)), finder_(finder) {}
+  CheckedLineStream(std::unique_ptr<LineStream> inner, const LineCheck& check,
+                    const MatchFinder* finder)
+      : inner_(std::move(inner)), check_(check), finder_(finder) {}
   bool Feed(const char* data, size_t length) override {
     if (line_.size() + length > kLimit) {
       return false;
@@ -283,13 +291,14 @@ class CheckedLineStream : public LineStream {
     if (!inner_->Finish()) {
       return false;
     }
-    Matched = inner_->Matched && finder_.LineMatches(line_);
+    Matched = inner_->Matched && check_.Selects(line_, finder_);
     return true;
   }
 
  private:
   std::unique_ptr<LineStream> inner_;
-  const MatchFinder& finder_;
+  const LineCheck& check_;
+  const MatchFinder* finder_;
   std::string line_;
 };
 
@@ -323,10 +332,10 @@ class VectorscanScanner : public Scanner {
     if (check_ == nullptr) {
       return line;
     }
-    if (!Finder()) {
+    if (!check_->Literal && !Finder()) {
       return nullptr;
     }
-    return std::make_unique<CheckedLineStream>(std::move(line), *finder_);
+    return std::make_unique<CheckedLineStream>(std::move(line), *check_, finder_.get());
   }
 
   void SetLineCheck(const LineCheck* check, const hs_database_t* wide_utf8,
@@ -355,10 +364,10 @@ class VectorscanScanner : public Scanner {
       checked.emplace(data, length, *word_, sink);
       target = &*checked;
     } else if (check_all) {
-      if (!Finder()) {
+      if (!check_->Literal && !Finder()) {
         return false;
       }
-      checked_line.emplace(data, length, *finder_, sink);
+      checked_line.emplace(data, length, *check_, finder_.get(), sink);
       target = &*checked_line;
     }
     hs_error_t result = hs_scan(database, data, static_cast<unsigned>(length), 0, scratch_.get(),
@@ -412,15 +421,15 @@ class VectorscanMatcher : public Matcher {
       hs_free_scratch(scratch);
       return nullptr;
     }
-    auto scanner = std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(),
-                                                       Scratch(scratch), word_, *streams_);
+    auto scanner = std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(), Scratch(scratch),
+                                                       word_, *streams_);
     scanner->SetLineCheck(check_.get(), wide_utf8_.get(), wide_bytes_.get());
     return scanner;
   }
 
   std::unique_ptr<StreamDatabases> streams_ = std::make_unique<StreamDatabases>();
   std::unique_ptr<LineCheck> check_;
-  Database wide_utf8_;   // for text beyond ASCII when \b or \B is used
+  Database wide_utf8_;  // for text beyond ASCII when \b or \B is used
   Database wide_bytes_;
 
  private:
@@ -519,6 +528,126 @@ bool CompilePair(std::vector<std::string>& utf8_expressions,
   return true;
 }
 
+// A search string too long for the engine: the engine looks for a prefix of it (its first
+// items, sets of many characters beyond ASCII widened), as long as it takes, and each line it
+// finds is checked for the whole string.
+std::unique_ptr<Matcher> CompileByPrefix(const Pattern& pattern, const std::string& search,
+                                         const Options& options, std::string& error) {
+  size_t keep = std::min<size_t>(pattern.Items.size(), 4000);
+  std::vector<std::string> utf8_expressions;
+  std::vector<std::string> byte_expressions;
+  Database utf8;
+  Database bytes;
+  while (true) {
+    EreNode tree;
+    if (pattern.AnchorStart) {
+      EreNode start;
+      start.Type = EreNode::Kind::kLineStart;
+      tree.Children.push_back(start);
+    }
+    for (size_t k = 0; k < keep; ++k) {
+      EreNode leaf;
+      leaf.Type = EreNode::Kind::kLeaf;
+      leaf.Leaf = pattern.Items[k];
+      tree.Children.push_back(std::move(leaf));
+    }
+    bool widened = false;
+    EreNode wide = WidenLargeSets(tree, options.IgnoreCase, widened);
+    EreEmitOptions emit;
+    emit.IgnoreCase = options.IgnoreCase;
+    emit.Utf8 = true;
+    utf8_expressions = EmitEre(wide, emit, widened);
+    emit.Utf8 = false;
+    byte_expressions = EmitEre(wide, emit, widened);
+    bool never = false;
+    error.clear();
+    if (CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+      break;
+    }
+    if (never) {
+      return std::make_unique<NoLineMatcher>();
+    }
+    if (error.find("exceeds limit") == std::string::npos || keep <= 1) {
+      return nullptr;
+    }
+    keep /= 2;
+  }
+  auto matcher = std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false);
+  matcher->streams_->Utf8Expression = utf8_expressions;
+  matcher->streams_->ByteExpression = byte_expressions;
+  matcher->check_ = std::make_unique<LineCheck>();
+  LineCheck& check = *matcher->check_;
+  check.Search = search;
+  check.AllLines = true;
+  check.Literal = !options.Regex && !options.IgnoreCase && !options.WordSearch;
+  check.Finder.Regex = options.Regex;
+  check.Finder.IgnoreCase = options.IgnoreCase;
+  check.Finder.Word = options.WordSearch;
+  check.Finder.WordSet = options.WordSet;
+  if (!check.Literal && !MatchFinder::Create(search, check.Finder, error)) {
+    return nullptr;
+  }
+  return matcher;
+}
+
+// The same for an extended expression: each top-level alternative that is a sequence keeps
+// its first items, word assertions are left out and large sets widened.
+std::unique_ptr<Matcher> CompileExtendedByPrefix(const EreNode& tree, const std::string& search,
+                                                 const Options& options, std::string& error) {
+  EreEmitOptions emit;
+  emit.IgnoreCase = options.IgnoreCase;
+  emit.WithoutWordAssertions = true;
+  std::vector<std::string> utf8_expressions;
+  std::vector<std::string> byte_expressions;
+  Database utf8;
+  Database bytes;
+  for (size_t keep = 4000;; keep /= 2) {
+    auto shorten = [keep](EreNode& node) {
+      if (node.Type == EreNode::Kind::kConcat && node.Children.size() > keep) {
+        node.Children.resize(keep);
+      }
+    };
+    EreNode prefix = tree;
+    if (prefix.Type == EreNode::Kind::kAlternation) {
+      std::for_each(prefix.Children.begin(), prefix.Children.end(), shorten);
+    } else {
+      shorten(prefix);
+    }
+    bool widened = false;
+    EreNode wide = WidenLargeSets(prefix, options.IgnoreCase, widened);
+    emit.Utf8 = true;
+    utf8_expressions = EmitEre(wide, emit, widened);
+    emit.Utf8 = false;
+    byte_expressions = EmitEre(wide, emit, widened);
+    bool never = false;
+    error.clear();
+    if (CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+      break;
+    }
+    if (never) {
+      return std::make_unique<NoLineMatcher>();
+    }
+    if (error.find("exceeds limit") == std::string::npos || keep <= 1) {
+      return nullptr;
+    }
+  }
+  auto matcher = std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false);
+  matcher->streams_->Utf8Expression = utf8_expressions;
+  matcher->streams_->ByteExpression = byte_expressions;
+  matcher->check_ = std::make_unique<LineCheck>();
+  LineCheck& check = *matcher->check_;
+  check.Search = search;
+  check.AllLines = true;
+  check.Finder.Extended = true;
+  check.Finder.IgnoreCase = options.IgnoreCase;
+  check.Finder.Word = options.WordSearch;
+  check.Finder.WordSet = options.WordSet;
+  if (!MatchFinder::Create(search, check.Finder, error)) {
+    return nullptr;
+  }
+  return matcher;
+}
+
 std::unique_ptr<Matcher> CompileExtended(const std::string& search, const Options& options,
                                          std::string& error) {
   EreNode tree;
@@ -553,6 +682,9 @@ std::unique_ptr<Matcher> CompileExtended(const std::string& search, const Option
   Database bytes;
   bool never = false;
   if (!CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+    if (error.find("exceeds limit") != std::string::npos) {
+      return CompileExtendedByPrefix(tree, search, options, error);
+    }
     if (never && !split) {
       return std::make_unique<NoLineMatcher>();
     }
@@ -641,12 +773,18 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
   std::string byte_expression = EmitPattern(pattern, emit);
   Database utf8 = Compile(utf8_expression, error);
   if (!utf8) {
+    if (error.find("exceeds limit") != std::string::npos) {
+      return CompileByPrefix(pattern, search, options, error);
+    }
     return nullptr;
   }
   Database bytes;
   if (byte_expression != utf8_expression) {
     bytes = Compile(byte_expression, error);
     if (!bytes) {
+      if (error.find("exceeds limit") != std::string::npos) {
+        return CompileByPrefix(pattern, search, options, error);
+      }
       return nullptr;
     }
   }
