@@ -534,6 +534,7 @@ TEST_F(ProgramTest, OutputToDevNullKeepsStatusAndMessages) {
   Put("many.pas", many);
   null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   wrapper_ = {"strace", "-f", "-e", "trace=pread64", "-e", "signal=none", "-o", "/dev/stderr"};
+  env_ = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check does not work under a tracer
   Outcome traced = Grep({"-o", "begin", "many.pas"}, "", null);
   close(null);
   EXPECT_EQ(traced.Status, 0);
