@@ -60,8 +60,9 @@ def queries(grepcom, big, lines, lines10):
                      "lines", f"{grepcom} -r-ov {NEVER} {lines}", f"rg -v {NEVER} {lines}",
                      None if sink else f"grep -v {NEVER} {lines}",
                      None if sink else ("lines", ""), sink))
-    for sink in (False, True):
-        rows.append(("10M matching lines of one file, in order" + (", to /dev/null" if sink else ""),
+    # To a file as well: /dev/null would let GREP.COM stop at the first line.
+    for sink in (False, "file"):
+        rows.append(("10M matching lines of one file, in order" + (", to a file" if sink else ""),
                      "lines10", f"{grepcom} -r-ov {NEVER} {lines10}", f"rg -v {NEVER} {lines10}",
                      None, None if sink else ("lines", ""), sink))
     rows.append(("inverted count, big file", "big", f"{grepcom} -r-vc {LITERAL} {big}",
@@ -76,6 +77,11 @@ READ_BUFFER = bytearray(1 << 20)
 
 def run_once(command, cwd, sink):
     start = time.perf_counter()
+    if sink == "file":
+        with tempfile.TemporaryFile() as out:
+            start = time.perf_counter()
+            subprocess.run(shlex.split(command), cwd=cwd, stdout=out, stderr=subprocess.DEVNULL)
+            return time.perf_counter() - start
     if sink:
         subprocess.run(shlex.split(command), cwd=cwd, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
@@ -114,11 +120,11 @@ class Load:
 
 # The child's own peak, from GNU time: a forked Python child would count Python's pages too.
 def peak_rss_mb(command, cwd, sink):
-    with tempfile.NamedTemporaryFile() as report:
+    with tempfile.NamedTemporaryFile() as report, tempfile.TemporaryFile() as file:
         args = ["/usr/bin/time", "-f", "%M", "-o", report.name] + shlex.split(command)
-        out = subprocess.DEVNULL if sink else subprocess.PIPE
+        out = file if sink == "file" else subprocess.DEVNULL if sink else subprocess.PIPE
         child = subprocess.Popen(args, cwd=cwd, stdout=out, stderr=subprocess.DEVNULL)
-        while not sink and child.stdout.read(1 << 20):
+        while not sink and child.stdout.readinto(READ_BUFFER):
             pass
         child.wait()
         with open(report.name) as text:
