@@ -10,7 +10,7 @@
 RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev libvectorscan-dev \
                 pkg-config
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file tmux
-PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc
+PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc strace time
 BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3
 SCREENSHOT_PACKAGES := tmux ansilove python3
 JOBS := $(shell nproc)
