@@ -77,7 +77,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   }
   ShowLinesMode();
   // The result-window commands wait for a result window (the idle rules) or a running search.
-  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
+  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious,
+                           cmNextFile, cmPreviousFile}) {
     DisableCommand(command);
   }
   // 3. The heap view, in front of the status line's right end.

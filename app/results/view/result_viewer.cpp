@@ -31,10 +31,8 @@ struct TKeyCommand {
   uint16_t Command;
 };
 constexpr TKeyCommand kKeyCommands[] = {
-    {kbEnter, cmEditLine},
-    {kbCtrlF, cmFindInWindow},
-    {kbF3, cmFindNext},
-    {kbShiftF3, cmFindPrevious},
+    {kbEnter, cmEditLine},       {kbCtrlF, cmFindInWindow}, {kbF3, cmFindNext},
+    {kbShiftF3, cmFindPrevious}, {kbF8, cmNextFile},        {kbShiftF8, cmPreviousFile},
 };
 
 std::string MessageText(uint16_t key) {
