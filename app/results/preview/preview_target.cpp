@@ -62,6 +62,8 @@ TPreviewLocator::TPreviewLocator(TPreviewLocatorLimits limits) : Limits_(limits)
 
 TPreviewLocator::~TPreviewLocator() = default;
 
+void TPreviewLocator::ForgetWalk() { Walk_.reset(); }
+
 namespace {
 
 // The block of a selected line found from scratch: its file and the selected lines of the block

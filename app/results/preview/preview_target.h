@@ -49,6 +49,9 @@ class TPreviewLocator {
   // The target of line INDEX of LINES, a result of SEARCH.
   TPreviewTarget Locate(const TLineCollection& lines, int index, const TResultSearch& search);
 
+  // Forgets where the last walk stood: the next line comes from other lines.
+  void ForgetWalk();
+
   // The bytes read from files by the last call.
   std::uint64_t BytesRead() const { return BytesRead_; }
 
