@@ -4,6 +4,7 @@
 #include "app/results/preview/preview_target.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include "app/results/lines/result_file_blocks.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr std::size_t kScanChunk = 256 * 1024;
+// Read at a time; the time budget is looked at between reads.
+constexpr std::size_t kScanChunk = 64 * 1024;
 
 std::string_view Previous(const TLineCollection& lines, int index) {
   return index > 0 ? lines.LineAt(index - 1) : std::string_view();
@@ -223,8 +225,11 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
     return cut ? fileLine.starts_with(shown) : fileLine == shown;
   };
   std::uint64_t budget = Limits_.ScanBytes;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(Limits_.ScanMs);
   scan.Buffer.resize(kScanChunk);
-  while (scan.Found.size() < wanted && !scan.EndSeen && budget > 0) {
+  while (scan.Found.size() < wanted && !scan.EndSeen && budget > 0 &&
+         std::chrono::steady_clock::now() < deadline) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kScanChunk, budget));
     const long got = file.ReadAt(scan.Offset, scan.Buffer.data(), want);
     if (got < 0) {

@@ -4,10 +4,10 @@
 // GREP printed, or else found in the file: the k-th line there that the search selects, k
 // counting the result's lines of that file up to it (with the search not known, the k-th line
 // with the same text). Finding it reads the file through platform/peek_file.h a budget of bytes
-// per call, so a far line in a huge file never stalls the caller (it says Finding: ask again),
-// and what it learnt of the last file is kept, so the next move in the same file costs little.
-// A walk from line to line of a result keeps where its file's block began, so a move within a
-// large block looks only at the lines between.
+// and of time per call, so a far line in a huge file never stalls the caller (it says Finding: ask
+// again), and what it learnt of the last file is kept, so the next move in the same file costs
+// little. A walk from line to line of a result keeps where its file's block began, so a move within
+// a large block looks only at the lines between.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,7 @@ struct TPreviewTarget {
 
 struct TPreviewLocatorLimits {
   std::uint64_t ScanBytes = 32ull << 20;  // read per call at most to find a line
+  int ScanMs = 8;                         // and looked through for about this long at most
 };
 
 class TPreviewLocator {
