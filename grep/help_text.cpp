@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "  Without file masks standard input is searched. A letter alone or followed by\n"
     "  + switches an option on, followed by - switches it off; later ones win.\n"
     "  A file mask may hold * and ? in its last part, matched ignoring case.\n"
+    "  A mask !name leaves out the names it matches, !dir/ a directory and all below.\n"
     "\n"
     "Options, with their default states:\n";
 
@@ -44,7 +45,9 @@ std::string HelpText(const Options& defaults) {
     }
     text += entry.Meaning;
     if (entry.HelpNote[0] != 0) {
-      text += " ";
+      if (entry.HelpNote[0] != '\n') {
+        text += " ";
+      }
       text += entry.HelpNote;
     }
     text += "\n";

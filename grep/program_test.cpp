@@ -469,14 +469,34 @@ TEST_F(ProgramTest, MemoryAndThreadLimitsEndCleanly) {
       ++finished;
     } else {
       EXPECT_EQ(run.Status, 2) << run.Err;
-      bool refused = run.Err.find("GREP.COM: out of memory\n") != std::string::npos ||
+      bool refused = run.Err.find("GREP.COM: out of memory") != std::string::npos ||
                      run.Err.find("Cannot allocate memory") != std::string::npos;
       EXPECT_TRUE(refused) << run.Err;
-      out_of_memory += run.Err.find("GREP.COM: out of memory\n") != std::string::npos;
+      out_of_memory += run.Err.find("GREP.COM: out of memory") != std::string::npos;
+      // Output cut short never passes for the whole.
+      if (!run.Out.empty()) {
+        EXPECT_NE(run.Err.find("the output is incomplete"), std::string::npos) << run.Err;
+      }
     }
   }
   EXPECT_GT(finished, 0);
   EXPECT_GT(out_of_memory, 0);
+
+  // The memory a search needs is bounded per worker, and the workers are as many as fit: one
+  // big file of matching lines, streamed through every core's slices, fits a modest limit
+  // whatever the core count.
+  std::string many;
+  for (int k = 0; k < 2000000; ++k) {
+    many += "match line " + std::to_string(k) + "\n";
+  }
+  Put("many.txt", many);
+  wrapper_ = {"prlimit", "--as=" + std::to_string(150 << 20), "--"};
+  Outcome big = Grep({"-o", "match", "many.txt"});
+  EXPECT_EQ(big.Status, 0) << big.Err;
+  EXPECT_EQ(big.Err, "");
+  EXPECT_EQ(std::count(big.Out.begin(), big.Out.end(), '\n'), 2000000);
+  EXPECT_TRUE(big.Out.size() == many.size() + 2000000 * std::string("many.txt:").size())
+      << big.Out.size() << " bytes out";
   if (geteuid() != 0) {
     wrapper_ = {"prlimit", "--nproc=1", "--"};
     Outcome run = Grep(args);
@@ -535,6 +555,14 @@ TEST_F(ProgramTest, LongLinesPrintWholeInBoundedMemory) {
       << piped.Out.size() << " bytes out";
   EXPECT_LT(PeakKb(piped), 40 << 10);
   EXPECT_EQ(Grep({"-vc", "needle", "huge.txt"}).Out, "File huge.txt: 1 lines match\n");
+  // A slice whose only selected line is a long one, at the file's start or behind lines that
+  // do not match.
+  for (const std::string& before : {std::string(), std::string(3 << 20, 'z') + "\n"}) {
+    Put("first.txt", before + line + "\nlast\n");
+    Outcome first = Grep({"-o", "needle", "first.txt"});
+    EXPECT_EQ(first.Status, 0) << first.Err;
+    EXPECT_TRUE(first.Out == "first.txt:" + line + "\n") << first.Out.size() << " bytes out";
+  }
 
   wrapper_ = {"timeout", "-s", "INT", "3", "/usr/bin/time", "-f", "PEAK=%M"};
   Outcome zero = Grep({"-c", "x", "/dev/zero"});

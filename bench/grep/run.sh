@@ -19,3 +19,9 @@ rm -rf "$XDG_CONFIG_HOME"
 python3 "$here/compare.py" --grepcom "$grepcom" --tree "$cache/linux-source-6.1" \
   --big "$cache/kernel-c.txt" --lines "$cache/lines-5m.txt" --out "$cache/grep-speed.md" \
   --runs "${RUNS:-10}" --only "${ONLY:-}"
+# Ignore files (g) against git and ripgrep, and archives (a) against zcat and ugrep.
+if command -v git >/dev/null && command -v hyperfine >/dev/null && command -v ugrep >/dev/null; then
+  GREPCOM=$grepcom RUNS=${RUNS:-10} "$here/scope.sh"
+else
+  echo "skipping bench/grep/scope.sh: it needs git, hyperfine and ugrep (make bench installs them)"
+fi

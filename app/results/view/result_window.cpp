@@ -217,14 +217,9 @@ void TResultWindow::AnnounceEnd() {
     case TReadEnd::ReadError:
       text = "Could not read all the lines of " + GetTitle(255) + " !";
       break;
-    default: {
-      const std::string errors = MessageLines(Running->ErrorText());
-      const int code = Running->GrepExitCode();
-      text = !errors.empty() ? errors
-             : code >= 0     ? "GREP ended with exit code " + std::to_string(code) + "."
-                             : "GREP was ended by a signal.";
+    default:
+      text = DescribeSearchFailure(Running->Failure(MessageLines(Running->ErrorText())));
       break;
-    }
   }
   MessageBox(text, mfError | mfOKButton);
 }
