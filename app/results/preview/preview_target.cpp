@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "app/results/lines/printed_name.h"
 #include "app/results/lines/result_file_blocks.h"
 #include "app/results/lines/result_highlight.h"
 #include "app/results/lines/result_line_kinds.h"
@@ -139,12 +140,12 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
     return target;
   }
   if (line.Kind != TLineKind::Selected) {
-    if (line.Name.empty()) {
+    // A quoted name that is cut names no file: never another one.
+    if (line.Name.empty() || !TrueFileName(line.Name, target.Name)) {
       return target;
     }
     target.State = TPreviewTargetState::Shown;
-    target.Name = std::string(line.Name);
-    target.File = JoinPath(search.Directory, line.Name);
+    target.File = JoinPath(search.Directory, target.Name);
     return target;
   }
   // The block: from the walk when the last line asked for lies in the same block, else afresh.
@@ -175,8 +176,10 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
     Walk_ = std::make_unique<TBlockWalk>();
   }
   *Walk_ = TBlockWalk{&lines, format, index, name, ordinal};
-  target.Name = name;
-  target.File = JoinPath(search.Directory, name);
+  if (!TrueFileName(name, target.Name)) {
+    return target;
+  }
+  target.File = JoinPath(search.Directory, target.Name);
   target.State = TPreviewTargetState::Shown;
   if (line.Number > 0) {
     target.Line = static_cast<std::uint64_t>(line.Number);

@@ -29,7 +29,7 @@ enum class TPreviewTargetState {
 struct TPreviewTarget {
   TPreviewTargetState State = TPreviewTargetState::None;
   std::string File;  // the path to read
-  std::string Name;  // as GREP printed it
+  std::string Name;  // the file's true name (GREP quotes a name with control bytes)
   // The line, from 1; 0 for a line that stands for the whole file (a header, a name, a count),
   // which the preview shows from its start with no line marked.
   std::uint64_t Line = 0;

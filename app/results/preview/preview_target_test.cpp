@@ -59,6 +59,8 @@ TEST_F(PreviewLocatorTest, FileAndLineInEachForm) {
       {"on", {"a.c:4:hit two", "b.c:3:hit five"}, {{"a.c", 4}, {"b.c", 3}}},
       {"l", {"a.c", "b.c"}, {{"a.c", 0}, {"b.c", 0}}},
       {"", {"No files matching: *.q"}, {{"", 0}}},
+      // A name GREP quoted is read back to the true name; a cut one names no file.
+      {"on", {"\"a\\x2ec\":4:hit two", "\"a.c:1:hit"}, {{"a.c", 4}, {"", 0}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string("-") + c.Letters);

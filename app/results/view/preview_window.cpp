@@ -134,7 +134,8 @@ std::string TPreviewViewer::StateText() const {
     case TFileWindowState::Shown:
       return Lines.Lines.empty() ? name + " is empty." : std::string();
     case TFileWindowState::Counting:
-      return "Counting the lines of " + name + "... " + GroupedNumber(static_cast<long long>(Lines.Counted));
+      return "Counting the lines of " + name + "... " +
+             GroupedNumber(static_cast<long long>(Lines.Counted));
     case TFileWindowState::Gone:
       return name + " is gone.";
     case TFileWindowState::Unreadable:
