@@ -1,6 +1,8 @@
 // The block walk and the file scan behind TPreviewLocator. A file's scan keeps the numbers of the
 // lines it found selected, in order, and where it stopped, so the k-th is at hand once found and
-// the next one is looked for from there.
+// the next one is looked for from there. When every selected line must hold the search text as
+// it is, the scan looks for that text in the bytes and counts the lines between without reading
+// them one by one.
 #include "app/results/preview/preview_target.h"
 
 #include <algorithm>
@@ -124,6 +126,19 @@ int SelectedBetween(const TLineCollection& lines, int from, int to, const TResul
   return selected;
 }
 
+// The text that every line the search selects holds as it is, when there is one: a search string
+// without case ignored and without a character that a pattern treats specially; "" otherwise.
+std::string_view RequiredText(const TResultSearch& search) {
+  if (!search.Known || search.Invert || search.IgnoreCase || search.Pattern.empty() ||
+      search.Pattern.find('\n') != std::string::npos) {
+    return {};
+  }
+  if (search.Regex && search.Pattern.find_first_of("^$.*+?[](){}|\\") != std::string::npos) {
+    return {};
+  }
+  return search.Pattern;
+}
+
 }  // namespace
 
 TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
@@ -227,6 +242,8 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
     }
     return cut ? fileLine.starts_with(shown) : fileLine == shown;
   };
+  // Lines without the text itself cannot be selected: they are only counted.
+  const std::string_view literal = finder != nullptr ? RequiredText(search) : std::string_view();
   std::uint64_t budget = Limits_.ScanBytes;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(Limits_.ScanMs);
@@ -251,6 +268,18 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
     std::string_view data(scan.Buffer.data(), static_cast<std::size_t>(got));
     scan.Offset += static_cast<std::uint64_t>(got);
     while (!data.empty() && scan.Found.size() < wanted) {
+      if (!literal.empty() && scan.Carry.empty()) {
+        const std::size_t hit = data.find(literal);
+        const std::size_t skip = hit == std::string_view::npos
+                                     ? data.rfind('\n') + 1  // npos + 1 == 0: nothing whole
+                                     : data.substr(0, hit).rfind('\n') + 1;
+        scan.Line +=
+            static_cast<std::uint64_t>(std::count(data.begin(), data.begin() + skip, '\n'));
+        data.remove_prefix(skip);
+        if (data.empty()) {
+          break;
+        }
+      }
       const std::size_t end = data.find('\n');
       if (end == std::string_view::npos) {
         scan.Carry.append(data);

@@ -104,31 +104,46 @@ TEST_F(PreviewLocatorTest, SearchNotKnownFindsTheLineByItsText) {
 }
 
 TEST_F(PreviewLocatorTest, FarLineFoundOverSeveralCallsWithinTheBudget) {
+  // A hit every 1,000 lines, and line 10,500 a hit longer than a read, whose text ends far out.
   std::string bytes;
   for (int i = 1; i <= 20000; ++i) {
-    bytes += (i % 1000 == 0 ? "hit " : "line ") + std::to_string(i) + "\n";
+    bytes += i == 10500        ? std::string(100000, 'x') + " hit"
+             : (i % 1000 == 0) ? "hit " + std::to_string(i)
+                               : "line " + std::to_string(i);
+    bytes += "\n";
   }
   WriteTextFile(Dir / "big.c", bytes);
   std::vector<std::string> texts{"File big.c:"};
   for (int k = 1; k <= 20; ++k) {
     texts.push_back("hit " + std::to_string(k * 1000));
+    if (k == 10) {
+      texts.push_back(std::string(255, 'x'));
+    }
   }
   const auto lines_made = LinesOf(texts);
   const TLineCollection& lines = *lines_made;
-  TPreviewLocator locator(TPreviewLocatorLimits{.ScanBytes = 16 * 1024});
-  TPreviewTarget target;
-  int calls = 0;
-  do {
-    target = locator.Locate(lines, 20, SearchOf(""));
-    EXPECT_LE(locator.BytesRead(), 16u * 1024);
-    ++calls;
-  } while (target.State == TPreviewTargetState::Finding && calls < 100);
-  EXPECT_GT(calls, 1);
-  EXPECT_EQ(target.State, TPreviewTargetState::Shown);
-  EXPECT_EQ(target.Line, 20000u);
-  // What the scan learnt serves the lines before it at no cost.
-  EXPECT_EQ(locator.Locate(lines, 3, SearchOf("")).Line, 3000u);
-  EXPECT_EQ(locator.BytesRead(), 0u);
+  // Plain text (whose lines without it are only counted), a word, and case ignored (every line
+  // through the matcher).
+  for (const char* letters : {"", "w", "i"}) {
+    SCOPED_TRACE(std::string("-r") + letters);
+    const TResultSearch search = SearchOf(letters);
+    TPreviewLocator locator(TPreviewLocatorLimits{.ScanBytes = 16 * 1024});
+    TPreviewTarget target;
+    int calls = 0;
+    do {
+      target = locator.Locate(lines, 21, search);
+      EXPECT_LE(locator.BytesRead(), 16u * 1024);
+      ++calls;
+    } while (target.State == TPreviewTargetState::Finding && calls < 100);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(target.State, TPreviewTargetState::Shown);
+    EXPECT_EQ(target.Line, 20000u);
+    // What the scan learnt serves the lines before it at no cost.
+    EXPECT_EQ(locator.Locate(lines, 3, search).Line, 3000u);
+    EXPECT_EQ(locator.Locate(lines, 11, search).Line, 10500u);
+    EXPECT_EQ(locator.Locate(lines, 12, search).Line, 11000u);
+    EXPECT_EQ(locator.BytesRead(), 0u);
+  }
 }
 
 TEST_F(PreviewLocatorTest, ChangedFileAndNamesThatAreNoFile) {

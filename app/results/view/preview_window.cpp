@@ -29,6 +29,8 @@ const TPalette kPreviewWindowPalette("\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x40", 9);
 
 // A wait between the turns of a long count, so keys and other sources get their turn.
 constexpr int kRetryMs = 1;
+// A look for the line that read this much has had its turn; the file window reads on the next.
+constexpr std::uint64_t kLongLook = 1 << 20;
 // A result window narrower than this gives the preview its lower half, a wider one its right.
 constexpr int kBesideFrom = 120;
 
@@ -90,6 +92,10 @@ void TPreviewViewer::Refresh(bool centre) {
   if (centre) {
     Shown = Locator.Locate(*Source->Lines, SourceLine, Source->Search());
     LastBytesRead += Locator.BytesRead();
+    if (Shown.State == TPreviewTargetState::Shown && Locator.BytesRead() >= kLongLook) {
+      // The turn went on looking for the line: its lines are read on the next one.
+      Shown.State = TPreviewTargetState::Finding;
+    }
     if (Shown.State == TPreviewTargetState::Finding) {
       RetryLater(true);
     }
