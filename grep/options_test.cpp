@@ -87,5 +87,27 @@ TEST(OptionsTest, StartsFromDefaultsAndStateTextReadsBack) {
   EXPECT_EQ(read_back, command.Opts);
 }
 
+TEST(OptionsTest, LettersBeyondTheFirstElevenShowOnlyWhenOn) {
+  struct Case {
+    const char* Argument;
+    const char* States;
+  };
+  const Case cases[] = {
+      {"-r", "-r+c-v-d-o-l-n-i-z-w-"},
+      {"-g", "-r+c-v-d-o-l-n-i-z-w-g+"},
+      {"-ag", "-r+c-v-d-o-l-n-i-z-w-g+a+"},
+      {"-g+a+g-", "-r+c-v-d-o-l-n-i-z-w-a+"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    ASSERT_FALSE(ApplyOptionArgument(c.Argument, options).has_value()) << c.Argument;
+    EXPECT_EQ(OptionStateText(options), c.States) << c.Argument;
+    Options read_back;
+    read_back.IgnoreFiles = read_back.Archives = false;
+    ASSERT_FALSE(ApplyOptionArgument(OptionStateText(options), read_back).has_value());
+    EXPECT_EQ(read_back, options) << c.Argument;
+  }
+}
+
 }  // namespace
 }  // namespace grepcom

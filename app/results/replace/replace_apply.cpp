@@ -164,7 +164,8 @@ enum class TTowards { Old, New };
 // the other one; a file already there counts as done; anything else is left alone and named.
 // DONE tells, per file, whether it ended in the state.
 TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& which,
-                      TTowards towards, const TApplyOptions& options, std::vector<bool>& done) {
+                      TTowards towards, const TApplyOptions& options, std::vector<bool>& done,
+                      bool& write_failed) {
   TReplaceReport report;
   report.Ok = true;
   report.JournalId = record.Id;
@@ -174,6 +175,7 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
   }
   std::vector<TFileOutcome> outcomes(record.Files.size());
   std::vector<char> settled(record.Files.size(), 0);
+  std::atomic<bool> failed{false};
   ForEachFile(record.Files.size(), [&](std::size_t i) {
     if (!which[i]) {
       return;
@@ -187,11 +189,12 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
     std::string bytes;
     std::string content;
     const TFileRead read = ReadFileForReplace(file.Path, bytes, true);
+    const std::uint64_t now = read.Check == TFileCheck::Ok ? ContentHash(bytes) : 0;
     if (read.Check != TFileCheck::Ok) {
       outcome.Reason = CheckReason(read);
-    } else if (ContentHash(bytes) == want) {
+    } else if (now == want) {
       outcome.Written = true;
-    } else if (ContentHash(bytes) != from) {
+    } else if (now != from) {
       outcome.Reason = "it changed since the replace; it is left alone";
     } else if (!(towards == TTowards::Old ? RevertFileEdits(bytes, file.Edits, content)
                                           : ApplyFileEdits(bytes, file.Edits, content)) ||
@@ -204,6 +207,7 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
         Step(options, TApplyStep::FileWritten, i);
       } else {
         outcome.Reason = WriteReason(write);
+        failed = true;
       }
     }
     settled[i] = outcome.Written ? 1 : 0;
@@ -212,6 +216,7 @@ TReplaceReport Settle(const TJournalRecord& record, const std::vector<bool>& whi
     SyncDirectories(paths, settled);
   }
   done.assign(settled.begin(), settled.end());
+  write_failed = failed;
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (which[i]) {
       report.Files.push_back(std::move(outcomes[i]));
@@ -294,11 +299,12 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
       chosen.push_back(&file);
     }
   }
-  // Each file read and checked on its own thread into its own slots.
+  // Each file read and checked on its own thread into its own slots. Only the edits and the
+  // checksums are kept, not the content: the writing reads each file again, so that an apply
+  // holds no more than a file a thread however large the tree.
   std::vector<TFileOutcome> checked(chosen.size());
   std::vector<TJournalFile> entries(chosen.size());
   std::vector<TFileIdentity> read_identities(chosen.size());
-  std::vector<std::string> made(chosen.size());
   ForEachFile(chosen.size(), [&](std::size_t i) {
     const TFileChanges& file = *chosen[i];
     TFileOutcome& outcome = checked[i];
@@ -319,21 +325,21 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
     if (read.Check != TFileCheck::Ok) {
       outcome.Reason = CheckReason(read);
     } else if (EditsFor(file, old_content, edits, outcome.Changes, outcome.Reason)) {
-      if (!ApplyFileEdits(old_content, edits, made[i])) {
+      std::string made;
+      if (!ApplyFileEdits(old_content, edits, made)) {
         outcome.Reason = "its changes overlap";
         return;
       }
       TJournalFile& entry = entries[i];
       entry.Path = path;
       entry.OldHash = ContentHash(old_content);
-      entry.NewHash = ContentHash(made[i]);
+      entry.NewHash = ContentHash(made);
       entry.Changes = outcome.Changes;
       entry.Edits = std::move(edits);
       read_identities[i] = read.Identity;
     }
   });
   std::vector<TFileIdentity> identities;
-  std::vector<std::string> new_contents;
   std::vector<std::size_t> outcome_of;  // the report line of each journalled file
   // A link and the file it leads to, both in the result, are one file: written once.
   std::map<std::string, std::string> written_as;
@@ -348,7 +354,6 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
     if (checked[i].Reason.empty()) {
       record.Files.push_back(std::move(entries[i]));
       identities.push_back(read_identities[i]);
-      new_contents.push_back(std::move(made[i]));
       outcome_of.push_back(report.Files.size());
     }
     report.Files.push_back(std::move(checked[i]));
@@ -371,9 +376,18 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
   }
   ForEachFile(record.Files.size(), [&](std::size_t i) {
     TFileOutcome& outcome = report.Files[outcome_of[i]];
-    const TFileWrite write =
-        ReplaceFileContent(paths[i], new_contents[i], identities[i], options.Sync);
-    new_contents[i] = std::string();
+    const TJournalFile& file = record.Files[i];
+    std::string old_content;
+    std::string new_content;
+    const TFileRead read = ReadFileForReplace(paths[i], old_content, true);
+    if (read.Check != TFileCheck::Ok || !read.Identity.SameUnchanged(identities[i]) ||
+        ContentHash(old_content) != file.OldHash ||
+        !ApplyFileEdits(old_content, file.Edits, new_content)) {
+      outcome.Reason = "it changed while the replace was written";
+      return;
+    }
+    old_content = std::string();
+    const TFileWrite write = ReplaceFileContent(paths[i], new_content, identities[i], options.Sync);
     if (write.Outcome == TWriteOutcome::Written) {
       written[i] = 1;
       outcome.Written = true;
@@ -430,9 +444,14 @@ TReplaceReport UndoLastReplace(const TReplaceJournal& journal, const TApplyOptio
   // A kill during an earlier undo of it leaves temporary files as an apply's does.
   RemoveLeftovers(record);
   std::vector<bool> restored;
-  report = Settle(record, written, TTowards::Old, options, restored);
+  bool write_failed = false;
+  report = Settle(record, written, TTowards::Old, options, restored, write_failed);
+  // A file that could not be written (a full disk) keeps the journal, so that the undo can be
+  // run again once there is room; the files put back already count as done then.
   std::string error;
-  if (!journal.Remove(record.Id, error)) {
+  if (write_failed) {
+    report.Error = "Undo replace can be run again for the files not put back.";
+  } else if (!journal.Remove(record.Id, error)) {
     report.Error = error;
   }
   return report;
@@ -448,10 +467,13 @@ TReplaceReport RollBackUnfinished(const TReplaceJournal& journal, std::uint64_t 
   }
   RemoveLeftovers(record);
   std::vector<bool> restored;
+  bool write_failed = false;
   report = Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::Old, options,
-                  restored);
+                  restored, write_failed);
   std::string error;
-  if (!journal.Remove(id, error)) {
+  if (write_failed) {
+    report.Error = "The roll back can be run again for the files not put back.";
+  } else if (!journal.Remove(id, error)) {
     report.Error = error;
   }
   return report;
@@ -467,8 +489,9 @@ TReplaceReport FinishUnfinished(const TReplaceJournal& journal, std::uint64_t id
   }
   RemoveLeftovers(record);
   std::vector<bool> written;
-  report =
-      Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::New, options, written);
+  bool write_failed = false;
+  report = Settle(record, std::vector<bool>(record.Files.size(), true), TTowards::New, options,
+                  written, write_failed);
   std::string error;
   if (report.WrittenFiles() == 0) {
     journal.Remove(id, error);

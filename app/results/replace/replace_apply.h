@@ -24,7 +24,7 @@
 enum class TApplyStep {
   JournalWritten,  // synced, no file renamed yet
   FileWritten,     // one more file renamed into place (its index in the journal beside)
-  AllWritten,      // every file renamed, the companion not yet written
+  AllWritten,      // every file renamed or skipped, the companion not yet written
   Done,
 };
 
@@ -59,7 +59,8 @@ TReplaceReport ApplyReplace(const TReplacePlan& plan, const TReplaceJournal& jou
                             const TApplyOptions& options = {});
 
 // Undoes the newest finished apply of JOURNAL: each file it wrote that is still what it left gets
-// its old bytes back; a file changed since is left alone and named.
+// its old bytes back; a file changed since is left alone and named. When a file cannot be
+// written (a full disk) the journal stays and the undo can be run again.
 TReplaceReport UndoLastReplace(const TReplaceJournal& journal, const TApplyOptions& options = {});
 
 // For an apply that did not finish (TReplaceJournal::UnfinishedIds): puts back the old bytes of

@@ -201,6 +201,29 @@ TEST_F(ReplaceApplyTest, AUsersLinkIntoTheTreeIsWrittenThroughAndTheLinkStays) {
   }
 }
 
+// Another program writing a file after it was checked and journalled, before it is renamed:
+// that file is left with the other program's bytes, the rest is written, and undo touches only
+// what this apply wrote.
+TEST_F(ReplaceApplyTest, AFileChangedAfterItsCheckIsLeftToTheOtherWriter) {
+  Write({{"a", "foo\n"}, {"b", "foo\n"}});
+  TApplyOptions options;
+  options.StepHook = [&](TApplyStep step, std::size_t) {
+    if (step == TApplyStep::JournalWritten) {
+      WriteTextFile(PathOf("b"), "foo, theirs\n");
+    }
+  };
+  const TReplaceReport report = ApplyReplace(Plan({"a", "b"}), *Journal, options);
+  EXPECT_EQ(report.WrittenFiles(), 1u);
+  EXPECT_NE(report.Text().find("b: it changed while the replace was written"), std::string::npos)
+      << report.Text();
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "barbaz\n");
+  EXPECT_EQ(ReadTextFile(PathOf("b")), "foo, theirs\n");
+  const TReplaceReport undo = UndoLastReplace(*Journal);
+  EXPECT_EQ(undo.Text(), "Written: 1 file, 1 change.");
+  EXPECT_EQ(ReadTextFile(PathOf("a")), "foo\n");
+  EXPECT_EQ(ReadTextFile(PathOf("b")), "foo, theirs\n");
+}
+
 TEST_F(ReplaceApplyTest, OnlyChosenChangesAreWritten) {
   Write({{"a", "foo\nfoo\nfoo\n"}, {"b", "foo\n"}, {"c", "foo\n"}});
   TReplacePlan plan = Plan({"a", "b", "c"});
@@ -347,6 +370,34 @@ TEST_F(ReplaceApplyTest, AReadOnlyJournalDirectoryChangesNothing) {
   chmod(Journal->Directory().c_str(), 0700);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadTextFile(PathOf("a")), "foo\n");
+}
+
+// An undo that cannot write a file (here: a file size limit, as a full disk) keeps the journal;
+// run again with room, it puts back the rest.
+TEST_F(ReplaceApplyTest, AnUndoStoppedByAFullDiskCanBeRunAgain) {
+  Write({{"small", "foo\n"}, {"large", std::string(5000, 'x') + "foo\n"}});
+  ASSERT_EQ(ApplyReplace(Plan({"small", "large"}), *Journal).WrittenFiles(), 2u);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{3000, 3000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const TReplaceReport undo = UndoLastReplace(*Journal);
+    _exit(undo.WrittenFiles() == 1 && undo.Text().find("run again") != std::string::npos &&
+                  undo.Text().find("large: the disk is full") != std::string::npos
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadTextFile(PathOf("small")), "foo\n");
+  EXPECT_EQ(ReadTextFile(PathOf("large")), std::string(5000, 'x') + "barbaz\n");
+  const TReplaceReport again = UndoLastReplace(*Journal);
+  EXPECT_EQ(again.Text(), "Written: 2 files, 2 changes.");
+  EXPECT_EQ(ReadTextFile(PathOf("large")), std::string(5000, 'x') + "foo\n");
+  EXPECT_TRUE(Journal->FinishedIds().empty());
+  EXPECT_EQ(EntriesIn(Tree()), 2);
 }
 
 // A kill at each step of an apply: afterwards every file is old or new, and the journal rolls

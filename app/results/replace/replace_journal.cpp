@@ -104,6 +104,8 @@ std::string WriteFailure(const std::string& directory, int error) {
 
 }  // namespace
 
+std::string JournalMagic() { return std::string(kJournalMagic); }
+
 std::uint64_t ContentHash(std::string_view bytes) {
   return XXH3_64bits(bytes.data(), bytes.size());
 }
@@ -153,6 +155,38 @@ bool RevertFileEdits(std::string_view now, const std::vector<TFileEdit>& edits, 
   return Rewrite(
       now, edits, true, [](const TFileEdit& e) -> const std::string& { return e.New; },
       [](const TFileEdit& e) -> const std::string& { return e.Old; }, out);
+}
+
+bool ParseJournal(std::string_view bytes, TJournalRecord& record) {
+  TReader reader(bytes, kJournalMagic);
+  record = TJournalRecord();
+  record.Id = reader.Number();
+  record.Time = static_cast<std::int64_t>(reader.Number());
+  record.Description = reader.Text();
+  const std::uint64_t count = reader.Number();
+  for (std::uint64_t i = 0; reader.Good && i < count; ++i) {
+    TJournalFile file;
+    file.Path = reader.Text();
+    file.OldHash = reader.Number();
+    file.NewHash = reader.Number();
+    file.Changes = reader.Number();
+    const std::uint64_t edits = reader.Number();
+    std::uint64_t end = 0;
+    for (std::uint64_t e = 0; reader.Good && e < edits; ++e) {
+      TFileEdit edit;
+      edit.Offset = reader.Number();
+      edit.Old = reader.Text();
+      edit.New = reader.Text();
+      // Edits in order, none over another: anything else is no journal this program wrote.
+      if (edit.Offset < end) {
+        reader.Good = false;
+      }
+      end = edit.Offset + edit.Old.size();
+      file.Edits.push_back(std::move(edit));
+    }
+    record.Files.push_back(std::move(file));
+  }
+  return reader.Finished();
 }
 
 TReplaceJournal::TReplaceJournal(std::string directory, std::uint64_t size_limit)
@@ -304,35 +338,7 @@ bool TReplaceJournal::Read(std::uint64_t id, TJournalRecord& record, std::string
             " cannot be read: " + std::strerror(failure) + ".";
     return false;
   }
-  TReader reader(bytes, kJournalMagic);
-  record = TJournalRecord();
-  record.Id = reader.Number();
-  record.Time = static_cast<std::int64_t>(reader.Number());
-  record.Description = reader.Text();
-  const std::uint64_t count = reader.Number();
-  for (std::uint64_t i = 0; reader.Good && i < count; ++i) {
-    TJournalFile file;
-    file.Path = reader.Text();
-    file.OldHash = reader.Number();
-    file.NewHash = reader.Number();
-    file.Changes = reader.Number();
-    const std::uint64_t edits = reader.Number();
-    std::uint64_t end = 0;
-    for (std::uint64_t e = 0; reader.Good && e < edits; ++e) {
-      TFileEdit edit;
-      edit.Offset = reader.Number();
-      edit.Old = reader.Text();
-      edit.New = reader.Text();
-      // Edits in order, none over another: anything else is no journal this program wrote.
-      if (edit.Offset < end) {
-        reader.Good = false;
-      }
-      end = edit.Offset + edit.Old.size();
-      file.Edits.push_back(std::move(edit));
-    }
-    record.Files.push_back(std::move(file));
-  }
-  if (!reader.Finished() || record.Id != id) {
+  if (!ParseJournal(bytes, record) || record.Id != id) {
     error = "The replace journal " + Folder + "/" + name +
             " is damaged; it is left as it is and not used.";
     return false;

@@ -49,6 +49,11 @@ struct TJournalRecord {
   std::vector<TJournalFile> Files;
 };
 
+// Reads a journal file's BYTES into RECORD; false for anything this program did not write whole.
+bool ParseJournal(std::string_view bytes, TJournalRecord& record);
+// The bytes that begin and end every journal file: its magic line, and its checksum of all before.
+std::string JournalMagic();
+
 // What an undo menu shows of a finished apply, read from its small companion only.
 struct TJournalSummary {
   std::uint64_t Id = 0;
