@@ -76,6 +76,7 @@ class TKeldorApp : public TApplication {
   void ReplaceCommand();
   void UndoReplaceCommand();
   void OfferReplaceRecovery();
+  void PreviewCommand();
 
   struct TDispatch {
     uint16_t Command;

@@ -65,6 +65,10 @@ echo
 echo
 "$here/preview.sh"
 
+# The preview following a result window's focus on the same file, the whole way (follow.sh).
+echo
+"$here/follow.sh"
+
 # The review window of a replace opening on 100,000 changes (review.sh).
 echo
 "$here/review.sh"
