@@ -3,6 +3,7 @@
 
 #include <typeinfo>
 
+#include "app/results/review/review_window.h"
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
@@ -52,17 +53,24 @@ void TogglePreview() {
     return;
   }
   TResultWindow* window = FocusedResultWindow();
+  // A replace's review takes the preview beside it as a result window does.
+  auto* review = dynamic_cast<TReviewWindow*>(desktop->Current);
   TRect lower = desktop->GetExtent();
   lower.A.Y = lower.B.Y - (lower.B.Y - lower.A.Y) / 2;
   auto* preview = new TPreviewWindow(lower);
   if (window != nullptr) {
     preview->TakeRoomOf(window);
+  } else if (review != nullptr) {
+    preview->TakeRoomOf(review);
   }
   desktop->Insert(preview);
   if (window != nullptr) {
     // The result window keeps the focus; the preview shows its focus line.
     window->Select();
     preview->Interior->Follow(*window->Interior);
+  } else if (review != nullptr) {
+    review->Select();
+    review->ShowInPreview(false);
   }
   ShowPreviewState();
 }

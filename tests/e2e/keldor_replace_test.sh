@@ -2,7 +2,8 @@
 # Replace as a user runs it, in a real terminal with the real GREP.COM and siphonex: search
 # "count" in a small tree (a CR LF file with a tab and no final line end, a plain one, and one
 # with a second hard link, which an apply must leave whole), Window|Replace... with "total",
-# the review (counts on its frame, Space leaving one change out), A and Yes, the report, the
+# the review (counts on its frame, Enter showing a change in the preview, Space leaving one
+# change out), A and Yes, the report, the
 # files' bytes; then File|Undo replace and the old bytes again. Last, an apply that crashes
 # after its first file (KELDOR_CRASH_AFTER_FILES) leaves each file old or new, and the next start
 # offers to finish or roll back: No rolls back and every file is old again. The journal lives in
@@ -46,6 +47,11 @@ replace_with_total
 screen | grep -qF "5 of 5 changes in 3 files" || fail "the review does not count 5 changes in 3 files"
 screen | grep -qF -- "- int count = 0;" || fail "the old line is not shown"
 screen | grep -qF -- "+ int total = 0;" || fail "the new line is not shown"
+# Enter shows the change in the preview beside the review; F4 closes it.
+keys Enter
+wait_for "Preview src/a.c" || fail "Enter did not open the preview at the change"
+keys F4
+wait_gone "Preview src/a.c" || fail "F4 did not close the preview"
 # The second change (a.c line 2) left out.
 keys Down Space
 wait_for "4 of 5 changes in 3 files" || fail "Space did not leave a change out"

@@ -188,6 +188,7 @@ void ReplaceInResultWindow(TResourceFile& resource, TResultWindow& window) {
     return;
   }
   auto* review = new TReviewWindow(std::move(plan));
+  review->Search = search;
   const std::string directory = search.Directory;
   review->OnEdit = [directory](TReviewWindow& w) { OpenEditorAt(w, directory); };
   review->OnApply = ApplyReview;

@@ -1,6 +1,7 @@
 // The replace commands in the whole application on a memory terminal, with a journal of the
-// test's own: the refusals in a box, and Window|Replace... through the dialog and the review to
-// the apply and its report, the file's bytes, then File|Undo replace and the old bytes again.
+// test's own: the refusals in a box, and Window|Replace... through the dialog and the review (with
+// the preview at a change) to the apply and its report, the file's bytes, then File|Undo replace
+// and the old bytes again.
 #include "app/results/review/replace_commands.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/results/review/review_window.h"
+#include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "app/testing/keldor_app_tester.h"
@@ -77,6 +79,19 @@ TEST_F(ReplaceCommandsTest, ReplacesThroughTheReviewAndUndoes) {
   Command(cmReplace);
   ASSERT_NE(dynamic_cast<TReviewWindow*>(T.Focused()), nullptr);
   EXPECT_TRUE(T.Terminal.Showed("2 of 2 changes in 1 file"));
+  // Enter opens the preview at the change, beside the review, which keeps the focus; the
+  // preview follows the focus; F4 closes it.
+  T.Key(kbEnter);
+  T.Key(kbDown);
+  T.Run();
+  ASSERT_NE(TPreviewWindow::Open, nullptr);
+  EXPECT_NE(dynamic_cast<TReviewWindow*>(T.Focused()), nullptr);
+  EXPECT_EQ(TPreviewWindow::Open->Interior->Target().Name, "a.c");
+  EXPECT_EQ(TPreviewWindow::Open->Interior->Target().Line, 2u);
+  T.Key(kbF4);
+  T.Key(kbUp);
+  T.Run();
+  EXPECT_EQ(TPreviewWindow::Open, nullptr);
   // The second change left out, then A and Yes.
   T.Key(kbDown);
   T.Key(' ');

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/results/view/preview_window.h"
 #include "framework/app/program.h"
 #include "framework/core/commands.h"
 #include "framework/core/draw_buffer.h"
@@ -10,6 +11,7 @@
 #include "framework/views/desktop.h"
 #include "framework/views/scroll_bar.h"
 #include "support/help_contexts.h"
+#include "support/stored_commands.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ namespace {
 const TPalette kReviewWindowPalette("\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x40", 9);
 const TPalette kReviewViewerPalette("\x06\x07\x09", 3);
 
-constexpr char kKeys[] = "  Space change  F file  A apply  Enter edit  Esc close ";
+constexpr char kKeys[] = "  Space change  F file  A apply  Enter preview  E edit  Esc close ";
 
 TRect DesktopExtent() {
   return TProgram::DeskTop != nullptr ? TProgram::DeskTop->GetExtent() : TRect(0, 0, 80, 23);
@@ -171,6 +173,9 @@ void TReviewViewer::ShowFocus() {
   } else {
     DrawView();
   }
+  if (FocusMoved) {
+    FocusMoved();
+  }
 }
 
 void TReviewViewer::FocusRow(int row) {
@@ -241,8 +246,8 @@ void TReviewViewer::HandleEvent(TEvent& event) {
     if (local.X >= 0 && local.Y >= 0 && local.X < Size.X && local.Y < Size.Y &&
         Delta.Y + local.Y < static_cast<int>(Rows.size())) {
       FocusRow(Delta.Y + local.Y);
-      if (event.Mouse.DoubleClick && EditAsked) {
-        EditAsked();
+      if (event.Mouse.DoubleClick && PreviewAsked) {
+        PreviewAsked();
       }
       ClearEvent(event);
       return;
@@ -273,8 +278,8 @@ void TReviewViewer::HandleEvent(TEvent& event) {
         FocusRow(static_cast<int>(Rows.size()) - 1);
         break;
       case kbEnter:
-        if (EditAsked) {
-          EditAsked();
+        if (PreviewAsked) {
+          PreviewAsked();
         }
         break;
       default:
@@ -290,6 +295,12 @@ void TReviewViewer::HandleEvent(TEvent& event) {
         case 'f':
         case 'F':
           ToggleFocusedFile();
+          break;
+        case 'e':
+        case 'E':
+          if (EditAsked) {
+            EditAsked();
+          }
           break;
         case 'a':
         case 'A':
@@ -323,6 +334,8 @@ TReviewWindow::TReviewWindow(std::unique_ptr<TReplacePlan> aPlan)
   Counts = new TReviewCountLine(Size, *this);
   Insert(Counts);
   Interior->ChoiceChanged = [this] { Counts->DrawView(); };
+  Interior->PreviewAsked = [this] { ShowInPreview(true); };
+  Interior->FocusMoved = [this] { ShowInPreview(false); };
   Interior->EditAsked = [this] {
     if (OnEdit) {
       OnEdit(*this);
@@ -336,6 +349,26 @@ TReviewWindow::TReviewWindow(std::unique_ptr<TReplacePlan> aPlan)
 }
 
 const TPalette& TReviewWindow::GetPalette() const { return kReviewWindowPalette; }
+
+void TReviewWindow::ShowInPreview(bool open) {
+  if (Interior->Rows.size() < 2) {
+    return;
+  }
+  if (TPreviewWindow::Open == nullptr) {
+    if (!open || TProgram::Application == nullptr) {
+      return;
+    }
+    // The application opens it, so its menu item says so.
+    Message(TProgram::Application, evCommand, cmPreview, nullptr);
+    if (TPreviewWindow::Open == nullptr) {
+      return;
+    }
+  }
+  const TFileChanges& file = OwnPlan->Files()[Interior->FocusFile()];
+  const long line = file.Lines[Interior->FocusChange()].Number;
+  TPreviewWindow::Open->Interior->ShowFileLine(file.Path, file.File,
+                                               static_cast<std::uint64_t>(line), Search);
+}
 
 std::string TReviewWindow::CountLine() const { return " " + OwnPlan->CountsText() + kKeys; }
 

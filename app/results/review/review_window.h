@@ -2,10 +2,12 @@
 // plan (replace_plan.h), its old line over its new one with the changed parts marked in both,
 // under a "File NAME:" header for each file as a result window shows them. Space chooses or
 // leaves out the focused change, F every change of its file; the frame's bottom line counts what
-// is chosen ("312 of 320 changes in 41 files") beside the keys. Enter (or a double click) asks
-// for the editor at the focused change's line, A for the apply; both are handed to whoever made
-// the window (replace_commands.h), which also writes the files. Esc or closing the window leaves
-// every file as it is.
+// is chosen ("312 of 320 changes in 41 files") beside the keys. Enter (or a double click) shows
+// the focused change's line in the preview (preview_window.h), opening it through the
+// application's Window|Preview when it is closed, and the open preview follows the focus; E asks
+// for the editor at the line, A for the apply, both handed to whoever made the window
+// (replace_commands.h), which also writes the files. Esc or closing the window leaves every file
+// as it is.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/results/lines/result_search_info.h"
 #include "app/results/read/result_line_cells.h"
 #include "app/results/replace/replace_plan.h"
 #include "framework/views/scroller.h"
@@ -52,9 +55,12 @@ class TReviewViewer : public TScroller {
   int Focus = 0;  // the row of the focused change's old line
   // Told after the choice changed.
   std::function<void()> ChoiceChanged;
-  // Asked for the editor at the focused change, and for the apply.
+  // Asked for the preview at the focused change, the editor there, and the apply; told of every
+  // move of the focus.
+  std::function<void()> PreviewAsked;
   std::function<void()> EditAsked;
   std::function<void()> ApplyAsked;
+  std::function<void()> FocusMoved;
 
  private:
   void MoveChanges(int delta);
@@ -77,7 +83,12 @@ class TReviewWindow : public TWindow {
   TReplacePlan& Plan() { return *OwnPlan; }
   // " 312 of 320 changes in 41 files  Space F A Enter Esc " as the frame's bottom line shows it.
   std::string CountLine() const;
+  // Shows the focused change in the open preview; with OPEN, asks the application to open one
+  // first when none is (the preview takes half of this window's room).
+  void ShowInPreview(bool open);
 
+  // The search the plan came from, for the preview's marks.
+  TResultSearch Search;
   TReviewViewer* Interior = nullptr;
   // Set by the maker: what Enter and A do (the window is passed along).
   std::function<void(TReviewWindow&)> OnEdit;

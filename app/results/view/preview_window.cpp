@@ -50,6 +50,9 @@ TPreviewViewer::~TPreviewViewer() {
 const TPalette& TPreviewViewer::GetPalette() const { return kPreviewViewerPalette; }
 
 bool TPreviewViewer::SourceAlive() const {
+  if (FixedLine) {
+    return true;
+  }
   if (Source == nullptr || TProgram::DeskTop == nullptr) {
     return false;
   }
@@ -66,7 +69,19 @@ void TPreviewViewer::Follow(TResultViewer& viewer) {
     Source = &viewer;
     Highlight = TResultHighlight::For(viewer.Search());
   }
+  FixedLine = false;
   SourceLine = viewer.FocusLine;
+  Scrolled = false;
+  Refresh(true);
+}
+
+void TPreviewViewer::ShowFileLine(const std::string& path, const std::string& name,
+                                  std::uint64_t line, const TResultSearch& search) {
+  Source = nullptr;
+  FixedLine = true;
+  Locator.ForgetWalk();
+  Highlight = TResultHighlight::For(search);
+  Shown = TPreviewTarget{TPreviewTargetState::Shown, path, name, line};
   Scrolled = false;
   Refresh(true);
 }
@@ -84,12 +99,12 @@ void TPreviewViewer::RetryLater(bool centre) {
 }
 
 void TPreviewViewer::Refresh(bool centre) {
-  if (Source == nullptr) {
+  if (Source == nullptr && !FixedLine) {
     return;
   }
   LastBytesRead = 0;
   const std::size_t height = static_cast<std::size_t>(std::max(0, Size.Y));
-  if (centre) {
+  if (centre && !FixedLine) {
     Shown = Locator.Locate(*Source->Lines, SourceLine, Source->Search());
     LastBytesRead += Locator.BytesRead();
     if (Shown.State == TPreviewTargetState::Shown && Locator.BytesRead() >= kLongLook) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/results/lines/result_search_info.h"
 #include "app/results/preview/file_window.h"
 #include "app/results/preview/preview_target.h"
 #include "framework/terminal/event_sources.h"
@@ -31,6 +32,10 @@ class TPreviewViewer : public TView {
 
   // Shows the file around VIEWER's focus line from now on.
   void Follow(TResultViewer& viewer);
+  // Shows the file around line LINE of PATH (NAME as the user knows it), with SEARCH's matches,
+  // until it is told to follow a viewer again: a replace's review shows its changes so.
+  void ShowFileLine(const std::string& path, const std::string& name, std::uint64_t line,
+                    const TResultSearch& search);
 
   void Draw() override;
   // Colours: 1 text, 2 the marked line, 3 a match, 4 a line number.
@@ -55,6 +60,8 @@ class TPreviewViewer : public TView {
   bool SourceAlive() const;
 
   TResultViewer* Source = nullptr;
+  // Showing a line given by ShowFileLine rather than a viewer's.
+  bool FixedLine = false;
   int SourceLine = -1;
   TPreviewLocator Locator;
   TFileWindow Files;
