@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "app/results/lines/printed_name.h"
-#include "app/results/lines/result_highlight.h"
 #include "app/results/lines/result_line_kinds.h"
 #include "app/results/read/line_collection.h"
 #include "grep/match_finder.h"
@@ -123,13 +122,16 @@ TReplaceSearch ReplaceSearchOf(const TResultSearch& search) {
   out.Options.IgnoreCase = search.IgnoreCase;
   out.Options.Word = search.WordSearch;
   out.Options.WordSet = search.WordSet;
+  out.Options.Extended = search.Extended;
   return out;
 }
 
 bool CollectReplaceLines(const TLineCollection& lines, const TResultSearch& search,
                          std::vector<TReplaceLine>& out, std::string& error) {
   out.clear();
-  std::unique_ptr<grepcom::MatchFinder> finder = FinderFor(search, error);
+  const TReplaceSearch matched = ReplaceSearchOf(search);
+  std::unique_ptr<grepcom::MatchFinder> finder =
+      grepcom::MatchFinder::Create(matched.Text, matched.Options, error);
   if (finder == nullptr) {
     return false;
   }

@@ -75,6 +75,20 @@ TEST(CollectReplaceLinesTest, NumbersAsPrintedOrFoundInTheFile) {
   }
 }
 
+// With e the lines are looked for, and the plan matched, in the extended dialect: "+" repeats.
+TEST(CollectReplaceLinesTest, ExtendedSearchesFindTheirLinesInTheirDialect) {
+  TScratchDirectory dir;
+  WriteTextFile(dir / "a.c", "x\ncooount\n");
+  const TResultSearch search = Search("e", "co+unt", dir.Path());
+  EXPECT_TRUE(ReplaceSearchOf(search).Options.Extended);
+  std::vector<TReplaceLine> lines;
+  std::string error;
+  ASSERT_TRUE(CollectReplaceLines(*Window({"File a.c:", "cooount"}), search, lines, error))
+      << error;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Number, 2);
+}
+
 TEST(CollectReplaceLinesTest, ACutLineGetsItsWholeTextAndAChangedOneKeepsTheWindows) {
   TScratchDirectory dir;
   const std::string longLine = "count " + std::string(400, 'y') + " count";
