@@ -341,11 +341,9 @@ TReviewWindow::TReviewWindow(std::unique_ptr<TReplacePlan> aPlan)
       OnEdit(*this);
     }
   };
-  Interior->ApplyAsked = [this] {
-    if (OnApply) {
-      OnApply(*this);
-    }
-  };
+  // The apply closes this window: it runs from the window's own command, never from inside
+  // its viewer's handling of the key.
+  Interior->ApplyAsked = [this] { PutEvent(TEvent::Command(cmReviewApply, this)); };
 }
 
 const TPalette& TReviewWindow::GetPalette() const { return kReviewWindowPalette; }
@@ -373,6 +371,16 @@ void TReviewWindow::ShowInPreview(bool open) {
 std::string TReviewWindow::CountLine() const { return " " + OwnPlan->CountsText() + kKeys; }
 
 void TReviewWindow::HandleEvent(TEvent& event) {
+  if (event.What == evCommand && event.Message.Command == cmReviewApply &&
+      event.Message.InfoPtr == this) {
+    ClearEvent(event);
+    if (OnApply) {
+      // A copy: the window may be gone when it returns, and nothing here is touched after.
+      const std::function<void(TReviewWindow&)> apply = OnApply;
+      apply(*this);
+    }
+    return;
+  }
   if (event.What == evKeyDown && event.KeyDown.KeyCode == kbEsc) {
     ClearEvent(event);
     Close();

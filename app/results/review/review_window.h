@@ -24,6 +24,9 @@
 
 class TReviewWindow;
 
+// Put by the review's A key for its window (InfoPtr), which then runs its OnApply.
+inline constexpr uint16_t cmReviewApply = 20061;
+
 // The rows of a review: a file's header, or a change's old or new line.
 struct TReviewRow {
   std::uint32_t File = 0;
