@@ -11,6 +11,7 @@
 
 #include "app/results/actions/edit_line.h"
 #include "app/results/replace/replace_apply.h"
+#include "app/results/replace/replace_text.h"
 #include "app/results/review/replace_lines.h"
 #include "app/results/review/report_window.h"
 #include "app/results/review/review_window.h"
@@ -165,7 +166,22 @@ void ReplaceInResultWindow(TResourceFile& resource, TResultWindow& window) {
     MessageBox(error, mfError | mfOKButton);
     return;
   }
+  TReplaceRequest request;
+  request.Search = ReplaceSearchOf(search);
+  request.BaseDirectory = search.Directory;
+  // Before anything is asked: every line must hold the search text again (the whole match for
+  // itself changes nothing), and the search must compile.
+  request.Replacement = "\\0";
   auto plan = std::make_unique<TReplacePlan>();
+  if (!TReplacePlan::Build(request, lines, *plan, error)) {
+    MessageBox(error, mfError | mfOKButton);
+    return;
+  }
+  const std::unique_ptr<TReplaceMatcher> matcher = CreateReplaceMatcher(request.Search, error);
+  if (matcher == nullptr) {
+    MessageBox(error, mfError | mfOKButton);
+    return;
+  }
   // A replacement that does not hold is said and asked for again, as it was typed.
   TLastReplace answer = Last;
   for (;;) {
@@ -173,15 +189,17 @@ void ReplaceInResultWindow(TResourceFile& resource, TResultWindow& window) {
       return;
     }
     Last = answer;
-    TReplaceRequest request;
-    request.Search = ReplaceSearchOf(search);
-    request.Replacement = answer.Replacement;
-    request.KeepCase = answer.KeepCase;
-    request.BaseDirectory = search.Directory;
-    if (TReplacePlan::Build(request, lines, *plan, error)) {
+    TReplacementText parsed;
+    if (TReplacementText::Parse(answer.Replacement, matcher->GroupCount(), parsed, error)) {
       break;
     }
     MessageBox(error, mfError | mfOKButton);
+  }
+  request.Replacement = answer.Replacement;
+  request.KeepCase = answer.KeepCase;
+  if (!TReplacePlan::Build(request, lines, *plan, error)) {
+    MessageBox(error, mfError | mfOKButton);
+    return;
   }
   if (plan->TotalChanges() == 0) {
     MessageBox("The replacement changes no line.", mfInformation | mfOKButton);

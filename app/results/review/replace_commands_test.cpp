@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "app/results/review/review_window.h"
 #include "app/results/view/preview_window.h"
@@ -60,7 +61,8 @@ TEST_F(ReplaceCommandsTest, RefusesAWindowWithoutMatchingLinesWithAMessage) {
   };
   for (const TCase& c : {TCase{"v", "File a.c:\r\nother\r\n", "lines that do not"},
                          TCase{"c", "File a.c: 1 lines match\r\n", "counts or file"},
-                         TCase{"", "No files matching: *.q\r\n", "no line to"}}) {
+                         TCase{"", "No files matching: *.q\r\n", "no line to"},
+                         TCase{"n", "File a.c:\r\n    1  other\r\n", "not found again"}}) {
     SCOPED_TRACE(c.Letters);
     // The box wraps the text; each fragment stands on one of its lines.
     ASSERT_NE(Results(c.Letters, c.Shown), nullptr);
@@ -69,6 +71,30 @@ TEST_F(ReplaceCommandsTest, RefusesAWindowWithoutMatchingLinesWithAMessage) {
     EXPECT_TRUE(T.Terminal.Showed(c.Says));
     EXPECT_FALSE(T.Terminal.Showed("Keep case"));
   }
+}
+
+// A replacement that does not hold is named and asked for again, as it was typed.
+TEST_F(ReplaceCommandsTest, ABadReplacementIsAskedForAgain) {
+  ASSERT_NE(Results("n", "File a.c:\r\n    1  count\r\n"), nullptr);
+  T.Type("x\\1");
+  T.Key(kbEnter);
+  T.Key(kbEnter);  // the error box
+  Command(cmReplace);
+  // After the box, the dialog again with the text typed.
+  const std::vector<std::string>& frames = T.Terminal.Frames;
+  std::size_t box = 0;
+  while (box < frames.size() && frames[box].find("refers to group 1") == std::string::npos) {
+    ++box;
+  }
+  ASSERT_LT(box, frames.size());
+  bool again = false;
+  for (std::size_t i = box + 1; i < frames.size(); ++i) {
+    again = again || (frames[i].find("Keep case") != std::string::npos &&
+                      frames[i].find("x\\1") != std::string::npos &&
+                      frames[i].find("refers to group") == std::string::npos);
+  }
+  EXPECT_TRUE(again);
+  EXPECT_EQ(dynamic_cast<TReviewWindow*>(T.Focused()), nullptr);
 }
 
 TEST_F(ReplaceCommandsTest, ReplacesThroughTheReviewAndUndoes) {
