@@ -6,7 +6,8 @@
 # change out), A and Yes, the report, the
 # files' bytes; then File|Undo replace and the old bytes again. Last, an apply that crashes
 # after its first file (KELDOR_CRASH_AFTER_FILES) leaves each file old or new, and the next start
-# offers to finish or roll back: No rolls back and every file is old again. The journal lives in
+# offers to finish or roll back: Cancel leaves it for File|Undo replace, which asks again, and
+# No rolls back: every file is old again. The journal lives in
 # the test's own XDG_STATE_HOME. Exit code 77 tells ctest that tmux is missing.
 set -u
 export LC_ALL=C.UTF-8
@@ -96,9 +97,13 @@ ls "$journal"/*.journal >/dev/null 2>&1 || fail "no journal after the crash"
 ls "$journal"/*.done >/dev/null 2>&1 && fail "the crashed apply is marked done"
 tm kill-session -t k
 
-# The next start asks; No rolls back.
+# The next start asks; Cancel leaves it, File|Undo replace asks again, and No rolls back.
 tm new -d -s k -x 100 -y 30 -c "$dir" "env XDG_STATE_HOME='$dir/state' $keldor $grepcom; sleep 60"
 wait_for "A replace did not finish" || fail "the next start does not offer to finish or roll back"
+keys Escape
+wait_gone "A replace did not finish" || fail "Cancel did not leave the unfinished replace"
+keys Escape M-f u
+wait_for "A replace did not finish" || fail "File|Undo replace does not offer the unfinished one"
 keys n
 wait_for "Replace rolled back" || fail "no report of the roll back"
 same "$dir/src/a.c" "$dir/a.old"

@@ -217,6 +217,11 @@ void ReplaceInResultWindow(TResourceFile& resource, TResultWindow& window) {
 
 void UndoLastReplaceCommand() {
   const TReplaceJournal journal = Journal();
+  // An apply left unfinished comes first: it is settled before any other is undone.
+  if (!journal.UnfinishedIds().empty()) {
+    OfferUnfinishedReplaces();
+    return;
+  }
   std::vector<std::string> damaged;
   const std::vector<TJournalSummary> finished = journal.Finished(&damaged);
   if (finished.empty()) {

@@ -14,7 +14,8 @@ class TResultWindow;
 // Window|Replace... on WINDOW; errors and refusals in a message box.
 void ReplaceInResultWindow(TResourceFile& resource, TResultWindow& window);
 
-// File|Undo replace.
+// File|Undo replace: the newest finished apply undone; while an apply is left unfinished, the
+// question of OfferUnfinishedReplaces instead.
 void UndoLastReplaceCommand();
 
 // Asks about each apply the journal holds unfinished, unless another program is at work on the
