@@ -7,6 +7,7 @@
 #include "grep/match_finder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "grep/case_fold.h"
 #include "grep/ere_emitter.h"
@@ -395,6 +396,17 @@ namespace {
 
 // Whether the character that ends just before `pos`, or starts at `pos`, is a word character of
 // \b \< \> (a raw byte never is).
+bool IsWordCode(uint32_t code) {
+  static const std::array<bool, 128> ascii = [] {
+    std::array<bool, 128> table{};
+    for (uint32_t c = 0; c < 128; ++c) {
+      table[c] = WordCharacters().Contains(c);
+    }
+    return table;
+  }();
+  return code < 128 ? ascii[code] : WordCharacters().Contains(code);
+}
+
 bool WordBefore(std::string_view line, size_t pos, bool utf8) {
   for (size_t back = 1; back <= (utf8 ? 4u : 1u) && back <= pos; ++back) {
     unsigned char byte = static_cast<unsigned char>(line[pos - back]);
@@ -405,7 +417,7 @@ bool WordBefore(std::string_view line, size_t pos, bool utf8) {
     if (byte >= 0x80 && DecodeUtf8(line.substr(pos - back, back), code) != back) {
       return false;
     }
-    return (byte < 0x80 || utf8) && WordCharacters().Contains(code);
+    return (byte < 0x80 || utf8) && IsWordCode(code);
   }
   return false;
 }
@@ -419,7 +431,7 @@ bool WordAt(std::string_view line, size_t pos, bool utf8) {
   if (byte >= 0x80 && (!utf8 || DecodeUtf8(line.substr(pos), code) == 0)) {
     return false;
   }
-  return WordCharacters().Contains(code);
+  return IsWordCode(code);
 }
 
 bool Holds(EreNode::Kind assertion, std::string_view line, size_t pos, bool utf8) {

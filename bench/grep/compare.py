@@ -62,6 +62,24 @@ def queries(grepcom, big, lines):
     return rows
 
 
+# The extended dialect (e) on the tree: name, GREP.COM with e, the specified dialect on the same
+# query, ripgrep. Five words have no form in the specified dialect; its reference is the first
+# word alone, which is what one of five searches would cost.
+def extended_queries():
+    q = shlex.quote
+    words = "PM_RESUME|PM_SUSPEND|PM_FREEZE|PM_THAW|PM_RESTORE"
+    word = q(r"\bsuspend\b")
+    return [
+        ("e: alternation of five words", f"-eond {q(words)}", "-r-ond PM_RESUME",
+         f"-n {q(words)}", f"-ecod {q(words)}", f"-c {q(words)}"),
+        ("e: counted repetition 0x[0-9a-f]{8}", f"-eond {q('0x[0-9a-f]{8}')}",
+         f"-ond {q('0x' + '[0-9a-f]' * 8)}", f"-n {q('0x[0-9a-f]{8}')}",
+         f"-ecod {q('0x[0-9a-f]{8}')}", f"-c {q('0x[0-9a-f]{8}')}"),
+        ("e: \\bsuspend\\b", f"-eond {word}", "-r-ondw suspend", f"-n {word}",
+         f"-ecod {word}", f"-c {word}"),
+    ]
+
+
 def run_once(command, cwd, sink):
     start = time.perf_counter()
     if sink:
@@ -192,6 +210,29 @@ def main():
                 f" {medians[0] / medians[1]:.2f}x | {peaks[0]:.1f} | {peaks[1]:.1f} |"
                 f" {peaks[0] / peaks[1]:.2f}x |")
             print(lines[-1], flush=True)
+    extended = [
+        "| query | cores | GREP.COM e | specified dialect | ripgrep | e / specified |"
+        " e / ripgrep |",
+        "|---|---:|---:|---:|---:|---:|---:|",
+    ]
+    for name, ours, specified, rg, ours_count, rg_count in extended_queries():
+        if options.only and options.only not in name:
+            continue
+        cwd = options.tree
+        e_command = f"{options.grepcom} {ours} *.*"
+        rg_command = f"rg --no-ignore {rg}"
+        checks.append(check(name, (f"{options.grepcom} {ours_count} *.*",
+                                   f"rg --no-ignore {rg_count}"), e_command, rg_command, cwd))
+        print(checks[-1], flush=True)
+        commands = [e_command, f"{options.grepcom} {specified} *.*", rg_command]
+        medians, _ = measure(commands, cwd, options.runs, False, memory_runs=1)
+        extended.append(
+            f"| {name} | {cores} | {medians[0]:.3f} s | {medians[1]:.3f} s | {medians[2]:.3f} s |"
+            f" {medians[0] / medians[1]:.2f}x | {medians[0] / medians[2]:.2f}x |")
+        print(extended[-1], flush=True)
+    if len(extended) > 2:
+        lines += ["", "The extended dialect against the specified one (on the same query where it"
+                  " has one; for five words, the first word alone) and ripgrep:", ""] + extended
     load = os.getloadavg()
     lines.append("")
     lines.append(f"Load average at the end: {load[0]:.1f} / {load[1]:.1f} / {load[2]:.1f}.")
