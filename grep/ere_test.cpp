@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <set>
@@ -161,6 +162,17 @@ TEST(EreTest, SelectsLinesAsTheStandardSays) {
        {2}},  // é is a letter
       {"caf\\>", "", "caf\xc3\xa9\ncaf-\n", {2}},
       {"x\\b", "", "x\xc3\xa9\nx-\n", {2}},
+      {"\\bfoo\\b",
+       "",
+       "foo\n\xc3\xa9"
+       "foo\nfoo\xc3\xa9\n-foo-\nfoox\n",
+       {1, 4}},
+      {"\\bfoo",
+       "",
+       "foox\nxfoo\n\xc3\xa9"
+       "foo\n",
+       {1}},
+      {"foo\\b", "", "xfoo\nfoox\nfoo\xc3\xa9\n", {1}},
       // \w \W \s \S \d
       {"^\\w+$", "", "ab_1\nab-1\n\xc3\xa9t\xc3\xa9\n", {1, 3}},
       {"\\W", "", "ab\na-b\n", {2}},
@@ -189,6 +201,16 @@ TEST(EreTest, SelectsLinesAsTheStandardSays) {
     }
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(engine, c.Lines) << "engine";
+    // All lines in one block too: ASCII lines and others then share the engine's choice of form.
+    auto matcher = CompileMatcher(c.Search, options, error);
+    ASSERT_NE(matcher, nullptr);
+    auto scanner = matcher->NewScanner();
+    Options counting = options;
+    counting.CountOnly = true;
+    Searcher searcher(*scanner, ModeFor(counting));
+    UnitResult result;
+    searcher.SearchBlock(c.Text, std::strlen(c.Text), result);
+    EXPECT_EQ(result.Selected, c.Lines.size()) << "one block";
     EXPECT_EQ(FinderLines(c.Search, options, lines, error), c.Lines) << "finder";
   }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -198,6 +199,8 @@ class VectorscanLineStream : public LineStream {
 struct WordCheck {
   size_t Length = 0;
   std::array<bool, 256> WordByte{};
+  bool Before = true;  // the byte before a match is checked
+  bool After = true;   // the byte after it
 };
 
 class WordBoundarySink : public MatchSink {
@@ -207,10 +210,11 @@ class WordBoundarySink : public MatchSink {
 
   bool OnMatch(size_t end) override {
     size_t start = end - check_.Length;
-    if (start > 0 && check_.WordByte[static_cast<unsigned char>(data_[start - 1])]) {
+    if (check_.Before && start > 0 &&
+        check_.WordByte[static_cast<unsigned char>(data_[start - 1])]) {
       return true;
     }
-    if (end < length_ && check_.WordByte[static_cast<unsigned char>(data_[end])]) {
+    if (check_.After && end < length_ && check_.WordByte[static_cast<unsigned char>(data_[end])]) {
       return true;
     }
     return inner_.OnMatch(end);
@@ -348,9 +352,11 @@ class VectorscanScanner : public Scanner {
   bool Scan(const char* data, size_t length, MatchSink& sink) override {
     const hs_database_t* database = utf8_;
     bool check_all = check_ != nullptr && check_->AllLines;
+    bool wide_text = false;
     if (wide_utf8_ != nullptr && !IsAscii(data, length)) {
       database = wide_bytes_ != nullptr && !IsValidUtf8(data, length) ? wide_bytes_ : wide_utf8_;
       check_all = true;
+      wide_text = true;
     } else if (bytes_ != nullptr && !IsValidUtf8(data, length)) {
       database = bytes_;
     }
@@ -360,7 +366,7 @@ class VectorscanScanner : public Scanner {
     std::optional<WordBoundarySink> checked;
     std::optional<CheckedLineSink> checked_line;
     MatchSink* target = &sink;
-    if (word_) {
+    if (word_ && !wide_text) {
       checked.emplace(data, length, *word_, sink);
       target = &*checked;
     } else if (check_all) {
@@ -504,6 +510,43 @@ std::optional<WordCheck> MakeWordCheck(const Pattern& pattern, const EmitOptions
 }  // namespace
 
 namespace {
+
+// A word between word assertions (\bword\b, \bword or word\b) whose first and last characters
+// are ASCII word characters: the assertions then only ask the bytes beside it.
+bool BoundedLiteral(const EreNode& tree, bool ignore_case, Pattern& literal,
+                    std::optional<WordCheck>& word) {
+  if (tree.Type != EreNode::Kind::kConcat || tree.Children.size() < 2) {
+    return false;
+  }
+  const auto& children = tree.Children;
+  bool before = children.front().Type == EreNode::Kind::kWordBoundary;
+  bool after = children.back().Type == EreNode::Kind::kWordBoundary;
+  literal = Pattern{};
+  for (size_t k = before ? 1 : 0; k < children.size() - (after ? 1 : 0); ++k) {
+    const EreNode& child = children[k];
+    if (child.Type != EreNode::Kind::kLeaf || child.Leaf.Type != PatternItem::Kind::kChar ||
+        child.Leaf.Count != PatternItem::Repeat::kOnce) {
+      return false;
+    }
+    literal.Items.push_back(child.Leaf);
+  }
+  auto ascii_word = [](uint32_t code) {
+    return code < 0x80 && (std::isalnum(static_cast<int>(code)) || code == '_');
+  };
+  if (literal.Items.empty() || !(before || after) || !ascii_word(literal.Items.front().Code) ||
+      !ascii_word(literal.Items.back().Code)) {
+    return false;
+  }
+  WordCheck check;
+  check.Length = FixedLength(literal, ignore_case);
+  check.Before = before;
+  check.After = after;
+  for (unsigned b = 0; b < 128; ++b) {
+    check.WordByte[b] = ascii_word(b);
+  }
+  word = check;
+  return check.Length > 0;
+}
 
 // Compiles one pair of expression sets, for UTF-8 text and for other text; `bytes` stays null
 // when the two are alike. False with `never` set when nothing can match.
@@ -700,10 +743,25 @@ std::unique_ptr<Matcher> CompileExtended(const std::string& search, const Option
       return nullptr;
     }
   }
+  // \bword\b on ASCII text: the engine looks for the word alone and the scanner checks the
+  // bytes beside each match, as word search does.
+  std::optional<WordCheck> word;
+  Pattern literal;
+  if (split && !traits.WordStartOrEnd && !large_sets && !widened && !options.WordSearch &&
+      BoundedLiteral(tree, options.IgnoreCase, literal, word)) {
+    EmitOptions plain;
+    plain.IgnoreCase = options.IgnoreCase;
+    utf8_expressions = {EmitPattern(literal, plain)};
+    byte_expressions = utf8_expressions;
+    if (!CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+      return nullptr;
+    }
+  }
   auto streams = std::make_unique<StreamDatabases>();
   streams->Utf8Expression = utf8_expressions;
   streams->ByteExpression = byte_expressions;
-  auto matcher = std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false);
+  auto matcher =
+      std::make_unique<VectorscanMatcher>(std::move(utf8), std::move(bytes), false, word);
   if (split) {
     bool wide = false;
     emit.WithoutWordAssertions = true;
