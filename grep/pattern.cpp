@@ -27,8 +27,9 @@ void CharSet::Normalize() {
 bool CharSet::Contains(uint32_t code) const {
   // The ranges are sorted and apart (Normalize): the last range starting at or below the code
   // is the only one that can hold it.
-  auto after = std::upper_bound(Ranges.begin(), Ranges.end(), code,
-                                [](uint32_t value, const auto& range) { return value < range.first; });
+  auto after =
+      std::upper_bound(Ranges.begin(), Ranges.end(), code,
+                       [](uint32_t value, const auto& range) { return value < range.first; });
   bool inside = after != Ranges.begin() && code <= std::prev(after)->second;
   return inside != Negated;
 }
