@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "app/grep_run/option_text.h"
 #include "app/grep_run/search_options.h"
 #include "app/grep_run/search_runs.h"
 #include "app/results/lines/result_search_info.h"
@@ -21,6 +22,8 @@ const char kUpdateTooLong[] =
 const char kCommandLineTooLong[] =
     "DOS can only handle commandline parameter up to 128 characters !Use Update field to reduce "
     "length ! ";
+
+const char kBadWordSet[] = "The word-character Set must be one bracket set such as [0-9A-Z_a-z]: ";
 
 TSearchDialog* TSearchDialog::Create(TResourceFile& resource, TSearchSetup& search) {
   auto* dialog = TResourceDialog::Create<TSearchDialog>(resource, "GrepInput");
@@ -70,6 +73,12 @@ void TSearchDialog::HandleEvent(TEvent& event) {
 void TSearchDialog::StartSearch() {
   TSearchSetup& setup = *Search;
   GetData(setup.Record);
+  // GREP would read what does not belong to the set as option letters.
+  const std::string set_problem = WordSetProblem(*setup.Record);
+  if (!set_problem.empty()) {
+    MessageBox(kBadWordSet + set_problem + " !", mfError | mfOKButton);
+    return;
+  }
   if ((setup.Record->OptionFlags & soUpdateDefaults) != 0) {
     const int error = RunUpdate(setup, /*detached=*/true);
     SetData(setup.Record);

@@ -33,5 +33,7 @@ class TSearchDialog : public TResourceDialog {
 
 // The message of a search whose command line is longer than can be passed.
 extern const char kCommandLineTooLong[];
+// The start of the message for a word-character set GREP would not read as one set.
+extern const char kBadWordSet[];
 // The message of an update of GREP's defaults that did not end in time.
 extern const char kUpdateTooLong[];

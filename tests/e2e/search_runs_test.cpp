@@ -119,6 +119,34 @@ TEST_F(SearchRunsTest, ShellCharactersReachGrepAsPlainText) {
   EXPECT_FALSE(PathExists(World->Trace() + ".c-ran"));
 }
 
+TEST_F(SearchRunsTest, MaskAndSetNeverReachGrepAsOptions) {
+  if (kRealGrep.empty()) {
+    GTEST_SKIP() << "GREP.COM is not built";
+  }
+  struct TDataCase {
+    std::uint16_t Flags;
+    const char* WordSet;
+    const char* Text;
+    const char* Mask;
+  };
+  const TDataCase kDataCases[] = {
+      {0, "", "", "-ui+"},
+      {soWordSearch, "[a-z -ui+]", "x", "*.c"},
+  };
+  for (const TDataCase& test : kDataCases) {
+    SCOPED_TRACE(test.Mask);
+    Fill(test.Flags, test.WordSet, test.Text, test.Mask);
+    {
+      TScopedCurrentDirectory inside(World->Work());
+      EXPECT_EQ(Search(kRealGrep), 0);
+    }
+    EraseFile(ResultFile());
+    // GREP's stored defaults are still the factory ones.
+    EXPECT_EQ(RunDefaultsQuery(SetupFor(kRealGrep), true), 0);
+    EXPECT_EQ(Record->OptionFlags, soRegularExpression);
+  }
+}
+
 TEST_F(SearchRunsTest, FailedStartWritesNoResult) {
   Fill(0, "", "x", "*");
   EXPECT_EQ(Search(*World / "missing/GREP.COM"), 2);
