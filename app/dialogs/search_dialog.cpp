@@ -2,6 +2,7 @@
 #include "app/dialogs/search_dialog.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "app/grep_run/option_text.h"
 #include "app/grep_run/search_options.h"
@@ -18,6 +19,8 @@
 
 const char kUpdateTooLong[] =
     "GREP did not finish storing its default options within 5 seconds and was stopped !";
+
+const char kUpdateFailed[] = "GREP could not store its default options: ";
 
 const char kCommandLineTooLong[] =
     "DOS can only handle commandline parameter up to 128 characters !Use Update field to reduce "
@@ -80,10 +83,15 @@ void TSearchDialog::StartSearch() {
     return;
   }
   if ((setup.Record->OptionFlags & soUpdateDefaults) != 0) {
-    const int error = RunUpdate(setup, /*detached=*/true);
+    std::string grep_message;
+    const int error = RunUpdate(setup, /*detached=*/true, grep_message);
     SetData(setup.Record);
     if (error == ETIMEDOUT) {
       MessageBox(kUpdateTooLong, mfError | mfOKButton);
+    } else if (!grep_message.empty()) {
+      MessageBox(kUpdateFailed + grep_message, mfError | mfOKButton);
+    } else if (error != 0) {
+      MessageBox(std::string(kUpdateFailed) + std::strerror(error), mfError | mfOKButton);
     }
     return;
   }

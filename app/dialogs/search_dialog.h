@@ -35,5 +35,7 @@ class TSearchDialog : public TResourceDialog {
 extern const char kCommandLineTooLong[];
 // The start of the message for a word-character set GREP would not read as one set.
 extern const char kBadWordSet[];
+// The start of the message of an update that GREP could not store; GREP's own words follow.
+extern const char kUpdateFailed[];
 // The message of an update of GREP's defaults that did not end in time.
 extern const char kUpdateTooLong[];
