@@ -105,7 +105,7 @@ void TSearchDialog::StartSearch() {
   if (TProgram::Application != nullptr) {
     auto* window =
         new TResultWindow(std::move(search), kTemporaryFileName, setup.NextResultNumber++);
-    window->Interior->SetSearch(SearchOfSetup(setup));
+    window->SetSearch(SearchOfSetup(setup));
     TProgram::Application->InsertWindow(window);
   }
 }

@@ -37,6 +37,6 @@ TResultWindow* OpenResultFile(const std::string& path, uint16_t number) {
   TResultSearch saved;
   saved.SavedFile = path;
   saved.Directory = DirOf(path);
-  window->Interior->SetSearch(saved);
+  window->SetSearch(saved);
   return static_cast<TResultWindow*>(app->InsertWindow(window));
 }
