@@ -17,6 +17,7 @@
 #include "framework/controls/static_text.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
+#include "framework/menus/status_line.h"
 #include "platform/testing/test_files.h"
 #include "support/keldor_commands.h"
 
@@ -186,6 +187,41 @@ TEST_F(KeldorAppTest, StatusLineShowsTheHintOfTheFocus) {
   T.Key(kbF10);
   T.Run();
   EXPECT_TRUE(T.Terminal.Showed("System commands"));
+}
+
+// The hint has every cell before the heap view (columns 70 to 78) when the figure leaves a blank
+// in front of it, and one blank before a figure that fills the view; a hint cut there says so
+// with "…" in its last cell rather than running up to the figure. With the heap view hidden the
+// hint runs to the right edge.
+TEST_F(KeldorAppTest, StatusLineHintUsesItsWholeRoomBeforeTheHeapFigure) {
+  const int status = 24;
+  const std::string items = " F1 Help │ ";
+  const std::string hint = "Use cursor keys to select an IDE group and customize its colors";
+  std::string shown;
+  T.Terminal.OnFrame = [&](const std::string&) {
+    if (T.Row(status).find("│") != std::string::npos) {
+      shown = T.Row(status);
+    }
+  };
+  struct TFigureCase {
+    int64_t Free;
+    std::string Row;
+  } const kFigureCases[] = {
+      {123456, items + hint.substr(0, 70 - 11 - 1) + "…   123456 "},
+      {123456789, items + hint.substr(0, 69 - 11 - 1) + "… 123456789 "},
+  };
+  for (const TFigureCase& c : kFigureCases) {
+    static int64_t free_bytes = 0;
+    free_bytes = c.Free;
+    THeapView::FreeMemory = [] { return free_bytes; };
+    T.Run();
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmColors, nullptr); });
+    EXPECT_EQ(shown, c.Row);
+  }
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmHeapView, nullptr); });
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmColors, nullptr); });
+  EXPECT_EQ(shown.substr(0, items.size() + hint.size() + 2), items + hint + "  ");
+  T.Terminal.OnFrame = nullptr;
 }
 
 TEST_F(KeldorAppTest, MouseOptionsRunsTheStoredDialog) {

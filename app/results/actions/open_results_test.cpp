@@ -35,8 +35,8 @@ TEST(OpenResultsTest, SavedFileOpensAsAResultWindow) {
   EXPECT_EQ(window->Interior->Lines->LineAt(1), "\tint a;");
   EXPECT_NE(terminal.RowText(3).find("║        int a;"), std::string::npos);
   EXPECT_EQ(window->Interior->Search().Directory, dir.Path() + "/");
-  EXPECT_EQ(FocusedResultHint(hcResultWindow),
-            dir / "RESULT.LST" + "  " + dir.Path() + "/  2 lines in 2 files");
+  // The row is too short for the directory as well, which the path names already.
+  EXPECT_EQ(FocusedResultHint(hcResultWindow), dir / "RESULT.LST" + "  2 lines in 2 files");
   ASSERT_TRUE(WriteResultLines(*window->Interior->Lines, dir / "AGAIN.LST"));
   EXPECT_EQ(ReadTextFile(dir / "AGAIN.LST"), saved);
 
