@@ -12,9 +12,13 @@
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "framework/app/program.h"
+#include "framework/controls/button.h"
+#include "framework/controls/cluster_kinds.h"
+#include "framework/controls/input_line.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
 #include "framework/dialogs/message_box.h"
+#include "support/help_contexts.h"
 #include "support/keldor_commands.h"
 
 const char kUpdateTooLong[] =
@@ -71,6 +75,40 @@ void TSearchDialog::HandleEvent(TEvent& event) {
     }
   }
   TResourceDialog::HandleEvent(event);
+}
+
+uint16_t TSearchDialog::HelpTopic() const {
+  // The three input lines are told apart by their record fields' lengths, the buttons by
+  // their commands.
+  if (const auto* line = dynamic_cast<const TInputLine*>(Current)) {
+    if (line->MaxLen == sizeof(TSearchOptions::SearchText) - 1) {
+      return hcSearchText;
+    }
+    if (line->MaxLen == sizeof(TSearchOptions::FileMask) - 1) {
+      return hcFileMasks;
+    }
+    if (line->MaxLen == sizeof(TSearchOptions::WordSet) - 1) {
+      return hcWordCharacters;
+    }
+  }
+  if (dynamic_cast<const TCheckBoxes*>(Current) != nullptr) {
+    return hcSearchOptions;
+  }
+  if (const auto* button = dynamic_cast<const TButton*>(Current)) {
+    switch (button->Command) {
+      case cmStartSearch:
+        return hcStartButton;
+      case cmChangeDir:
+        return hcDirectoryButton;
+      case cmAbout:
+        return hcAbout;
+      case cmCancel:
+        return hcCloseSearchDialog;
+      default:
+        break;
+    }
+  }
+  return HelpCtx;
 }
 
 void TSearchDialog::StartSearch() {

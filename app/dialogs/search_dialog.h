@@ -24,6 +24,11 @@ class TSearchDialog : public TResourceDialog {
 
   void StartSearch();
 
+  // The help topic of the focused control (search text, masks, options, set, each button): the
+  // stored dialog's controls carry no help context, so F1 asks the dialog. The dialog's own
+  // topic when nothing it knows is focused.
+  uint16_t HelpTopic() const;
+
  private:
   TSearchSetup* Search = nullptr;
 
