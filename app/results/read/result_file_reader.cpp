@@ -476,7 +476,7 @@ TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
   return {s.End, false};
 }
 
-TReadEnd TResultFileFollower::Finish(bool compact) {
+TReadEnd TResultFileFollower::Finish(bool compact, bool keepUnended) {
   TState& s = *State;
   if (s.Finished) {
     return s.End;
@@ -484,14 +484,14 @@ TReadEnd TResultFileFollower::Finish(bool compact) {
   while (s.Descriptor >= 0 && !ReadMore(kSlice * 64).CaughtUp) {
   }
   if (s.Block != nullptr && s.End == TReadEnd::Complete &&
-      s.Splitter.Feed(s.Filled, true) == TSplitStop::NoMemory) {
+      s.Splitter.Feed(s.Filled, keepUnended) == TSplitStop::NoMemory) {
     s.End = TReadEnd::OutOfMemory;
   }
   s.Finished = true;
   if (s.Block != nullptr) {
     // The block doubled as the file grew and is larger than it: its tail is given back, not
-    // its lines copied into a block of their size.
-    s.Lines.TrimLastBlock(1 + s.Filled);
+    // its lines copied into a block of their size. A dropped last line goes with it.
+    s.Lines.TrimLastBlock(1 + (keepUnended ? s.Filled : s.Splitter.PendingStart()));
   }
   s.Lines.EndBlock();
   if (compact) {

@@ -141,6 +141,27 @@ TEST_F(ResultFileReaderTest, LineRulesFollowedAsTheFileGrows) {
   }
 }
 
+TEST_F(ResultFileReaderTest, FinishDropsTheUnendedLineOfAStoppedWriterOnly) {
+  struct TEndCase {
+    const char* Bytes;
+    bool KeepUnended;
+    TLines Lines;
+  } const kEndCases[] = {
+      {"a\r\nb\r\ncut by the st", false, {"a", "b"}},
+      {"a\r\nb\r\ncut by the st", true, {"a", "b", "cut by the st"}},
+      {"a\r\nb\r\n", false, {"a", "b"}},
+      {"a\r\nb\r", false, {"a", "b"}},
+      {"no end at all", false, {}},
+  };
+  for (const TEndCase& c : kEndCases) {
+    TLineCollection lines;
+    TResultFileFollower follower(lines, {});
+    ASSERT_TRUE(follower.Open(FileWith(c.Bytes)));
+    EXPECT_EQ(follower.Finish(true, c.KeepUnended), TReadEnd::Complete) << c.Bytes;
+    EXPECT_EQ(LinesOf(lines), c.Lines) << c.Bytes << " " << c.KeepUnended;
+  }
+}
+
 TEST_F(ResultFileReaderTest, LinesAcrossBlockBoundaries) {
   // The reader's blocks are 1 MiB: put a line end, a CR LF pair and a long line on the seam.
   constexpr std::size_t kBlock = 1024 * 1024;
