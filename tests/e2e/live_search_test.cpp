@@ -132,7 +132,7 @@ TEST_F(LiveSearchTest, StoppedRealSearchEndsWithAWholeLine) {
   SetCountedString(Record->FileMask, "*.txt");
   TScopedCurrentDirectory inside(tree);
   int cut = 0;
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 20; ++round) {
     TSearchSetup setup{{kRealGrep, kPipeProgram, base}, Record, "0000:0100"};
     int error = -1;
     std::string reason;
@@ -140,7 +140,7 @@ TEST_F(LiveSearchTest, StoppedRealSearchEndsWithAWholeLine) {
     ASSERT_NE(search, nullptr) << reason;
     auto* window = static_cast<TResultWindow*>(
         App.InsertWindow(new TResultWindow(std::move(search), "KELDOR.$$$", 1)));
-    const int wanted = 1000 + round * 2000;
+    const int wanted = 1000 + round * 1000;
     ASSERT_TRUE(App.RunUntil(
         [&] { return window->Interior->Lines->Count() >= wanted || !window->SearchRunning(); },
         20000));
