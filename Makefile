@@ -8,10 +8,12 @@
 # make screenshots  the README's pictures in doc/, taken from keldor running in tmux
 
 RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev libvectorscan-dev \
-                pkg-config
-DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file tmux
-PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc
-BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3
+                pkg-config libxxhash-dev libarchive-dev libzstd-dev liblz4-dev
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian tmux
+# The archive tests make their fixtures with these tools (and skip a case when one is missing).
+PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc strace time git python3 \
+            zip p7zip-full cpio zstd lz4 bzip2 xz-utils
+BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3 ugrep git
 SCREENSHOT_PACKAGES := tmux ansilove python3
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
@@ -86,6 +88,7 @@ deb: deps-deb
 
 package-test: deb
 	tools/package_test.sh $$(ls -t build-deb/keldor_*.deb | head -1)
+	lintian --fail-on error,warning $$(ls -t build-deb/keldor_*.deb | head -1)
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +39,13 @@ void DrainStandardInput() {
   }
 }
 
+// Whether standard output is /dev/null, whose bytes nobody sees.
+bool OutputIsDiscarded() {
+  struct stat out, null;
+  return fstat(1, &out) == 0 && S_ISCHR(out.st_mode) && stat("/dev/null", &null) == 0 &&
+         out.st_rdev == null.st_rdev;
+}
+
 int Finish(grepcom::Output& out) {
   if (!out.Flush() && !out.ReaderGone()) {
     grepcom::Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));
@@ -51,6 +59,8 @@ int Finish(grepcom::Output& out) {
 int main(int argc, char** argv) {
   // A closed pipe shows as EPIPE, so the search can end quietly instead of dying on a signal.
   signal(SIGPIPE, SIG_IGN);
+  // Beyond the file-size limit a write fails with EFBIG and is reported as any failed write.
+  signal(SIGXFSZ, SIG_IGN);
   grepcom::InstallOutOfMemoryHandler();
   // Large blocks (a file's kept lines) come from the system and go back to it when freed. By
   // default the allocator raises this bound as blocks are freed and then keeps such blocks in
@@ -95,6 +105,15 @@ int main(int argc, char** argv) {
   // Compiling takes far more memory than the search: what it freed goes back to the system
   // before the threads start.
   malloc_trim(0);
+  // Output nobody sees needs only whether some line is selected, for the exit status: each file
+  // is searched up to its first selected line, as for names only. Every file is still opened,
+  // so the messages and the exit status stay those of a search whose output is read. Standard
+  // input is read to its end, as its writer may count on that.
+  if (!command.Masks.empty() && OutputIsDiscarded()) {
+    command.Opts.NamesOnly = true;
+    command.Opts.Verbose = false;
+    command.Opts.CountOnly = false;
+  }
   grepcom::RunOutcome outcome =
       grepcom::RunSearch(command.Opts, *matcher, command.Masks, out, isatty(1) == 1);
   int status = Finish(out);

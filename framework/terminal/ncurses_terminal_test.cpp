@@ -129,6 +129,17 @@ TEST_F(NcursesTerminalTest, OnlyOneAtATimeAndNoneWithoutATerminal) {
   close(fds[1]);
 }
 
+TEST_F(NcursesTerminalTest, NoneForATerminalThatCannotAddressTheCursor) {
+  Open();
+  EXPECT_EQ(Create("dumb"), nullptr);
+  EXPECT_EQ(Drain(), "");
+  termios after{};
+  ASSERT_EQ(tcgetattr(Slave, &after), 0);
+  EXPECT_TRUE(SameModes(Before, after));
+  // Another terminal can still be opened after the refusal.
+  EXPECT_NE(Create(), nullptr);
+}
+
 TEST_F(NcursesTerminalTest, WritesNoControlSequenceFromCellsAndOnlyWhatChanged) {
   Open(40, 6);
   std::unique_ptr<TNcursesTerminal> terminal = Create();
