@@ -298,6 +298,27 @@ TEST_F(KeldorAppTest, NewDialogKeepsOptionsButNotTextOrMask) {
   delete dialog;
 }
 
+// A word-character set that is not one bracket set would be read by GREP as option letters
+// (u would rewrite its defaults): Start refuses it with a box, runs nothing and opens no window.
+TEST_F(KeldorAppTest, StartRefusesASetGrepWouldReadAsOptions) {
+  for (const char* set : {"[a-z]ui+", "-ui+"}) {
+    SCOPED_TRACE(set);
+    TSearchDialog* dialog = SearchDialog();
+    ASSERT_NE(dialog, nullptr);
+    T.Record.OptionFlags = soWordSearch | soUpdateDefaults;
+    SetCountedString(T.Record.WordSet, set);
+    SetCountedString(T.Record.SearchText, "x");
+    dialog->SetData(&T.Record);
+    const uint16_t next = T.Search.NextResultNumber;
+    T.Terminal.Forget();
+    T.App->RunUntilIdle([&] { Message(dialog, evCommand, cmStartSearch, nullptr); });
+    EXPECT_TRUE(T.Terminal.Showed("The word-character Set must be one"));
+    EXPECT_EQ(T.Search.NextResultNumber, next);
+    // The update was not run: the record keeps its update bit.
+    EXPECT_NE(T.Record.OptionFlags & soUpdateDefaults, 0);
+  }
+}
+
 TEST_F(KeldorAppTest, CheckBoxesGiveTheOptionText) {
   struct TCase {
     std::vector<int> Items;
