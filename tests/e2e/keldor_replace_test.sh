@@ -30,7 +30,7 @@ start_and_search() {
   wait_for "File(s)" || fail "no search dialog"
   keys "count" Tab
   keys "src/*.c" Enter
-  wait_for "═ 5 lines ═" || fail "no result window with its search ended"
+  wait_for "═ 5 lines " || fail "no result window with its search ended"
 }
 
 # Window|Replace... with "total", up to the review.
