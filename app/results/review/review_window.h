@@ -19,6 +19,7 @@
 #include "app/results/lines/result_search_info.h"
 #include "app/results/read/result_line_cells.h"
 #include "app/results/replace/replace_plan.h"
+#include "app/results/view/preview_window.h"
 #include "framework/views/scroller.h"
 #include "framework/views/window.h"
 
@@ -75,7 +76,7 @@ class TReviewViewer : public TScroller {
   int NumberWidth = 1;
 };
 
-class TReviewWindow : public TWindow {
+class TReviewWindow : public TWindow, public TPreviewSource {
  public:
   // A window over PLAN, which it keeps; its title names the search and the replacement.
   explicit TReviewWindow(std::unique_ptr<TReplacePlan> aPlan);
@@ -88,7 +89,7 @@ class TReviewWindow : public TWindow {
   std::string CountLine() const;
   // Shows the focused change in the open preview; with OPEN, asks the application to open one
   // first when none is (the preview takes half of this window's room).
-  void ShowInPreview(bool open);
+  void ShowInPreview(bool open) override;
 
   // The search the plan came from, for the preview's marks.
   TResultSearch Search;

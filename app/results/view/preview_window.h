@@ -75,6 +75,15 @@ class TPreviewViewer : public TView {
   bool Scrolled = false;
 };
 
+// A window other than a result window that shows its focus in the preview (a replace's review):
+// Window|Preview gives the preview half of its room and asks it to show its focus; with OPEN it
+// asks the application to open a preview first when none is open.
+class TPreviewSource {
+ public:
+  virtual ~TPreviewSource() = default;
+  virtual void ShowInPreview(bool open) = 0;
+};
+
 class TPreviewWindow : public TWindow {
  public:
   explicit TPreviewWindow(const TRect& bounds);

@@ -1,8 +1,8 @@
 // Window|Preview (F4): opens the preview window (preview_window.h) beside or below the focused
-// result window (or replace review, review_window.h), in half of its room, or over the desktop's
-// lower half when no result window is focused, and closes it again, which gives the room back. The
-// result viewers' focus watchers, attached here, hand every move of a focus line in the active
-// window to the open preview. The menu item's key text says whether the preview is on.
+// result window or other preview source (a replace's review), in half of its room, or over the
+// desktop's lower half when neither is focused, and closes it again, which gives the room back.
+// The result viewers' focus watchers, attached here, hand every move of a focus line in the
+// active window to the open preview. The menu item's key text says whether the preview is on.
 #pragma once
 
 // Attaches the watcher that lets the preview follow the result viewers; the application calls

@@ -1,13 +1,12 @@
 // Opening, closing and following of the preview, and its menu item.
-#include "app/preview_toggle.h"
+#include "app/results/actions/preview_toggle.h"
 
 #include <typeinfo>
 
-#include "app/results/review/review_window.h"
+#include "app/desktop/screen_settings.h"
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
-#include "app/screen_settings.h"
 #include "framework/app/program.h"
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"
@@ -53,24 +52,26 @@ void TogglePreview() {
     return;
   }
   TResultWindow* window = FocusedResultWindow();
-  // A replace's review takes the preview beside it as a result window does.
-  auto* review = dynamic_cast<TReviewWindow*>(desktop->Current);
+  // Another window that shows its focus in the preview (a replace's review) takes it beside it
+  // as a result window does.
+  auto* source = dynamic_cast<TPreviewSource*>(desktop->Current);
+  TView* sourceWindow = source != nullptr ? desktop->Current : nullptr;
   TRect lower = desktop->GetExtent();
   lower.A.Y = lower.B.Y - (lower.B.Y - lower.A.Y) / 2;
   auto* preview = new TPreviewWindow(lower);
   if (window != nullptr) {
     preview->TakeRoomOf(window);
-  } else if (review != nullptr) {
-    preview->TakeRoomOf(review);
+  } else if (sourceWindow != nullptr) {
+    preview->TakeRoomOf(sourceWindow);
   }
   desktop->Insert(preview);
   if (window != nullptr) {
     // The result window keeps the focus; the preview shows its focus line.
     window->Select();
     preview->Interior->Follow(*window->Interior);
-  } else if (review != nullptr) {
-    review->Select();
-    review->ShowInPreview(false);
+  } else if (sourceWindow != nullptr) {
+    sourceWindow->Select();
+    source->ShowInPreview(false);
   }
   ShowPreviewState();
 }
