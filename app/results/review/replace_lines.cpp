@@ -136,6 +136,7 @@ bool CollectReplaceLines(const TLineCollection& lines, const TResultSearch& sear
     return false;
   }
   const TResultFormat format = search.Format();
+  const bool context = search.ContextLines > 0;
   std::string printed;  // the current file as GREP printed it
   std::string name;     // and its true name
   std::vector<TShownLine> shown;
@@ -175,6 +176,15 @@ bool CollectReplaceLines(const TLineCollection& lines, const TResultSearch& sear
     if (kind.Kind != TLineKind::Selected) {
       continue;
     }
+    const std::string_view own =
+        kind.TextOffset <= text.size() ? text.substr(kind.TextOffset) : std::string_view();
+    // With context lines, GREP prints the lines around each selected one and "--" between
+    // groups; none of them holds a match, and in the UNIX form their name ends in "-", not ":".
+    if (context && (!finder->LineMatches(own) ||
+                    (format.Unix && (kind.Name.empty() || text.size() <= kind.Name.size() ||
+                                     text[kind.Name.size()] != ':')))) {
+      continue;
+    }
     if (!kind.Name.empty() && !enter(kind.Name)) {
       return false;
     }
@@ -182,8 +192,6 @@ bool CollectReplaceLines(const TLineCollection& lines, const TResultSearch& sear
       error = "Line " + std::to_string(i + 1) + " of the window names no file.";
       return false;
     }
-    const std::string_view own =
-        kind.TextOffset <= text.size() ? text.substr(kind.TextOffset) : std::string_view();
     shown.push_back(TShownLine{kind.Number, own, text.size() >= kMaxLineLength});
   }
   if (!flush()) {

@@ -89,6 +89,38 @@ TEST(CollectReplaceLinesTest, ExtendedSearchesFindTheirLinesInTheirDialect) {
   EXPECT_EQ(lines[0].Number, 2);
 }
 
+// The lines GREP prints around the selected ones (x), and "--" between their groups, are no
+// lines to replace in, in every form; the selected ones keep their numbers.
+TEST(CollectReplaceLinesTest, ContextLinesAreLeftOut) {
+  TScratchDirectory dir;
+  WriteTextFile(dir / "a.c", "a\nb count\nc\nd\ne\nf count\n");
+  struct TCase {
+    const char* Letters;
+    std::vector<std::string> Shown;
+  };
+  const TCase cases[] = {
+      {"x1", {"File a.c:", "- a", "b count", "- c", "--", "- e", "f count"}},
+      {"x1n",
+       {"File a.c:", "    1- a", "    2  b count", "    3- c", "--", "    5- e", "    6  f count"}},
+      {"x1o", {"a.c-a", "a.c:b count", "a.c-c", "--", "a.c-e", "a.c:f count"}},
+      {"x1on", {"a.c-1-a", "a.c:2:b count", "a.c-3-c", "--", "a.c-5-e", "a.c:6:f count"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Letters);
+    const TResultSearch search = Search(c.Letters, "count", dir.Path());
+    ASSERT_EQ(search.ContextLines, 1);
+    std::vector<TReplaceLine> lines;
+    std::string error;
+    ASSERT_TRUE(CollectReplaceLines(*Window(c.Shown), search, lines, error)) << error;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].File, "a.c");
+    EXPECT_EQ(lines[0].Number, 2);
+    EXPECT_EQ(lines[0].Text, "b count");
+    EXPECT_EQ(lines[1].Number, 6);
+    EXPECT_EQ(lines[1].Text, "f count");
+  }
+}
+
 TEST(CollectReplaceLinesTest, ACutLineGetsItsWholeTextAndAChangedOneKeepsTheWindows) {
   TScratchDirectory dir;
   const std::string longLine = "count " + std::string(400, 'y') + " count";
