@@ -6,7 +6,6 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "app/results/actions/edit_line.h"
