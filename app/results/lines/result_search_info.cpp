@@ -33,6 +33,10 @@ TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
   search.Directory = directory;
   bool optionsEnded = false;
   for (const std::string& argument : arguments) {
+    if (search.Known) {
+      search.Masks.push_back(argument);
+      continue;
+    }
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
       continue;
@@ -44,7 +48,6 @@ TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
     }
     search.Pattern = argument;
     search.Known = true;
-    break;
   }
   return search;
 }
@@ -69,9 +72,23 @@ std::string SearchHint(const TResultSearch& search, long long lines, long long f
     }
   };
   add(search.SavedFile);
-  add(search.Text);
-  if (!search.Mask.empty()) {
-    add("in " + search.Mask);
+  if (search.Known) {
+    auto quoted = [](const std::string& word) {
+      return word.find_first_of(" \t") == std::string::npos ? word : "\"" + word + "\"";
+    };
+    add(quoted(search.Pattern));
+    std::string masks;
+    for (const std::string& mask : search.Masks) {
+      masks += (masks.empty() ? "" : " ") + quoted(mask);
+    }
+    if (!masks.empty()) {
+      add("in " + masks);
+    }
+  } else {
+    add(search.Text);
+    if (!search.Mask.empty()) {
+      add("in " + search.Mask);
+    }
   }
   add(search.OptionLetters());
   add(search.Directory);
