@@ -9,7 +9,7 @@
 
 RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev libvectorscan-dev \
                 pkg-config
-DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file tmux
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian tmux
 PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc
 BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3
 SCREENSHOT_PACKAGES := tmux ansilove python3
@@ -86,6 +86,7 @@ deb: deps-deb
 
 package-test: deb
 	tools/package_test.sh $$(ls -t build-deb/keldor_*.deb | head -1)
+	lintian --fail-on error,warning $$(ls -t build-deb/keldor_*.deb | head -1)
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -27,7 +27,9 @@ TStepResult RunApplication(TStartupState& state) {
   }
   std::unique_ptr<TNcursesTerminal> terminal = TNcursesTerminal::Create();
   if (terminal == nullptr) {
-    return Fail(state, "cannot set up the terminal (is TERM set to a known terminal type?)");
+    return Fail(state,
+                "cannot set up the terminal (is TERM set to a known terminal type that can move "
+                "the cursor?)");
   }
   bool gone = false;
   {

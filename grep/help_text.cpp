@@ -36,6 +36,9 @@ std::string HelpText(const Options& defaults) {
     text += entry.Letter;
     if (!entry.Stored) {
       text += "   ";
+    } else if (entry.Argument == LetterArgument::Number) {
+      const int number = defaults.*(entry.Number);
+      text += number >= 0 ? std::to_string(number) + "  " : "-  ";
     } else {
       text += defaults.*(entry.Field) ? "+  " : "-  ";
     }

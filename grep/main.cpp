@@ -51,6 +51,8 @@ int Finish(grepcom::Output& out) {
 int main(int argc, char** argv) {
   // A closed pipe shows as EPIPE, so the search can end quietly instead of dying on a signal.
   signal(SIGPIPE, SIG_IGN);
+  // Beyond the file-size limit a write fails with EFBIG and is reported as any failed write.
+  signal(SIGXFSZ, SIG_IGN);
   grepcom::InstallOutOfMemoryHandler();
   // Large blocks (a file's kept lines) come from the system and go back to it when freed. By
   // default the allocator raises this bound as blocks are freed and then keeps such blocks in

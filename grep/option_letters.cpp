@@ -26,9 +26,44 @@ const OptionLetter kLetters[] = {
     {'z', &Options::Verbose, "verbose", ""},
     {'w', &Options::WordSearch, "word search", "(w[set] gives the word-character set)", true,
      LetterArgument::WordSet, &Options::WordSet},
+    // Letters beyond the specified eleven follow them, so a reader of the states above is
+    // undisturbed.
+    {'x', nullptr,
+     "context lines:", "xN shows N lines before and after each line found, marked apart", true,
+     LetterArgument::Number, nullptr, &Options::ContextLines},
 };
 
+constexpr int kMostNumber = 1000000;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number letter's text, `pos` behind the letter: "-" for off, or digits up to kMostNumber.
+std::optional<std::string> ApplyNumber(const OptionLetter& entry, std::string_view argument,
+                                       size_t& pos, Options& options) {
+  if (pos < argument.size() && argument[pos] == '-') {
+    ++pos;
+    options.*(entry.Number) = -1;
+    return std::nullopt;
+  }
+  size_t end = pos;
+  while (end < argument.size() && IsDigit(argument[end])) {
+    ++end;
+  }
+  if (end == pos) {
+    return std::string(1, entry.Letter) + " needs a number (" + entry.Letter + "3) or - in " +
+           std::string(argument);
+  }
+  int value = 0;
+  const char* first = argument.data() + pos;
+  if (std::from_chars(first, argument.data() + end, value).ec != std::errc() ||
+      value > kMostNumber) {
+    return "too large a number in " + std::string(argument) + " (at most " +
+           std::to_string(kMostNumber) + ")";
+  }
+  options.*(entry.Number) = value;
+  pos = end;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -51,6 +86,12 @@ std::optional<std::string> ApplyOptionArgument(std::string_view argument, Option
     if (entry == nullptr) {
       return "unknown option letter '" + std::string(1, letter) + "' in " + std::string(argument);
     }
+    if (entry->Argument == LetterArgument::Number) {
+      if (auto error = ApplyNumber(*entry, argument, pos, options)) {
+        return error;
+      }
+      continue;
+    }
     bool on = true;
     if (pos < argument.size() && (argument[pos] == '+' || argument[pos] == '-')) {
       on = argument[pos] == '+';
@@ -66,19 +107,6 @@ std::optional<std::string> ApplyOptionArgument(std::string_view argument, Option
       }
       options.*(entry->Text) = std::string(argument.substr(pos, length));
       pos += length;
-    } else if (entry->Argument == LetterArgument::Number && pos < argument.size() &&
-               IsDigit(argument[pos])) {
-      size_t end = pos;
-      while (end < argument.size() && IsDigit(argument[end])) {
-        ++end;
-      }
-      int value = 0;
-      const char* first = argument.data() + pos;
-      if (std::from_chars(first, argument.data() + end, value).ec != std::errc()) {
-        return "number too large in " + std::string(argument);
-      }
-      options.*(entry->Number) = value;
-      pos = end;
     }
   }
   return std::nullopt;
@@ -90,11 +118,14 @@ std::string OptionStateText(const Options& options) {
     if (!entry.Stored) {
       continue;
     }
+    if (entry.Argument == LetterArgument::Number) {
+      if (options.*(entry.Number) >= 0) {
+        text += entry.Letter + std::to_string(options.*(entry.Number));
+      }
+      continue;
+    }
     text += entry.Letter;
     text += options.*(entry.Field) ? '+' : '-';
-    if (entry.Argument == LetterArgument::Number) {
-      text += std::to_string(options.*(entry.Number));
-    }
   }
   return text;
 }
@@ -103,15 +134,22 @@ std::string OptionsOnText(const Options& options) {
   static const Options kFactory;
   std::string text;
   for (const OptionLetter& entry : kLetters) {
-    if (!entry.Stored || !(options.*(entry.Field))) {
+    if (!entry.Stored) {
+      continue;
+    }
+    if (entry.Argument == LetterArgument::Number) {
+      if (options.*(entry.Number) >= 0) {
+        text += entry.Letter + std::to_string(options.*(entry.Number));
+      }
+      continue;
+    }
+    if (!(options.*(entry.Field))) {
       continue;
     }
     text += entry.Letter;
     if (entry.Argument == LetterArgument::WordSet &&
         options.*(entry.Text) != kFactory.*(entry.Text)) {
       text += options.*(entry.Text);
-    } else if (entry.Argument == LetterArgument::Number) {
-      text += std::to_string(options.*(entry.Number));
     }
   }
   return text.empty() ? text : "-" + text;

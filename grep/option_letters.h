@@ -21,7 +21,8 @@ enum class LetterArgument {
   None,
   // A bracket set, as in search strings: "w[a-z]".
   WordSet,
-  // Decimal digits: "x3".
+  // Decimal digits, or "-" for off: "x3", "x-". Such a letter has no on/off field: its number is
+  // -1 when off, and it shows in the state texts only when on.
   Number,
 };
 

@@ -18,7 +18,8 @@ TEST(OptionLettersTest, StoredLettersInHelpOrderAndUIsAnAction) {
       stored += entry.Letter;
     }
     EXPECT_EQ(FindOptionLetter(entry.Letter), &entry);
-    EXPECT_NE(entry.Field, nullptr);
+    // A number letter keeps its state in its number; every other letter switches a field.
+    EXPECT_EQ(entry.Field == nullptr, entry.Argument == LetterArgument::Number) << entry.Letter;
   }
   EXPECT_EQ(all.substr(0, 11), "rcvduolnizw");
   EXPECT_EQ(stored.find('u'), std::string::npos);
@@ -40,6 +41,8 @@ TEST(OptionLettersTest, LettersOnTextFollowsTheTable) {
       {"-r-w[a-z]", "-w[a-z]"},      // another set is
       {"-r-w-[a-z]", ""},            // a set behind w off is kept but not shown
       {"-r-w[0-9A-Z_a-z]c", "-cw"},  // letters go on behind a set
+      {"-r-x3n", "-nx3"},            // a number letter shows its number when on
+      {"-r-x3x-", ""},               // and nothing when off
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Argument);
@@ -55,9 +58,9 @@ TEST(OptionLettersTest, BadArgumentStopsWhereItGoesWrong) {
     const char* On;  // what was applied before the error
   };
   const Case cases[] = {
-      {"-nqi", "-rn"},
-      {"-r-w[a-z", "-w"},
-      {"-r-l-w[]", "-w"},
+      {"-nqi", "-rn"},    {"-r-w[a-z", "-w"},
+      {"-r-l-w[]", "-w"}, {"-r-nx", "-n"},      // x needs its number
+      {"-r-nx+", "-n"},   {"-r-x9999999", ""},  // beyond the bound
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Argument);

@@ -27,6 +27,9 @@ struct Options {
   bool Verbose = false;      // z
   bool WordSearch = false;   // w
   std::string WordSet = "[0-9A-Z_a-z]";
+  // x<N>: N lines before and after each selected line; -1 when off (x-). x0 shows no more
+  // lines, only the "--" between selected lines that do not touch.
+  int ContextLines = -1;
 
   bool operator==(const Options&) const = default;
 };

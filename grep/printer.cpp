@@ -11,7 +11,9 @@
 namespace grepcom {
 
 Printer::Printer(const Options& options, bool terminal_safe)
-    : options_(options), terminal_safe_(terminal_safe) {}
+    : options_(options),
+      context_(options.ContextLines >= 0 && !options.CountOnly && !options.NamesOnly),
+      terminal_safe_(terminal_safe) {}
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (size_t k = 0; k < text.size(); ++k) {
@@ -104,11 +106,29 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
     out += ":\n";
   }
   uint64_t base = 1;
+  Groups groups;
   for (const UnitResult& unit : file.Units) {
-    AppendLines(out, file.Name, unit, base);
+    AppendLines(out, file.Name, unit, base, groups);
     base += unit.Newlines;
   }
   return selected;
+}
+
+bool Printer::PrintsGroups(const FileResult& file) const {
+  if (!context_) {
+    return false;
+  }
+  for (const UnitResult& unit : file.Units) {
+    if (unit.Binary) {
+      return false;
+    }
+  }
+  for (const UnitResult& unit : file.Units) {
+    if (unit.Selected > 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 size_t Printer::SizeHint(const FileResult& file) const {
@@ -127,54 +147,75 @@ size_t Printer::SizeHint(const FileResult& file) const {
   size_t lines = 0;
   for (const UnitResult& unit : file.Units) {
     last_line += unit.Newlines;
-    lines += unit.Lines.size();
+    lines += unit.Lines.size() + unit.Context.size();
     size += unit.Text.size();
   }
   size_t digits = std::to_string(last_line).size();
   size_t per_line = options_.UnixFormat ? file.Name.size() + 1 : 0;
   if (options_.LineNumbers) {
     per_line += options_.UnixFormat ? digits + 1 : std::max<size_t>(digits, 5) + 2;
+  } else if (context_ && !options_.UnixFormat) {
+    per_line += 2;  // a context line's mark
+  }
+  if (context_) {
+    per_line += 3;  // a "--" line at most before each line
   }
   return size + lines * per_line;
 }
 
 void Printer::AppendLines(std::string& out, std::string_view name, const UnitResult& unit,
-                          uint64_t base) const {
-  if (!options_.UnixFormat && !options_.LineNumbers && !terminal_safe_ && unit.LongLines.empty()) {
+                          uint64_t base, Groups& groups) const {
+  if (!options_.UnixFormat && !options_.LineNumbers && !terminal_safe_ && unit.LongLines.empty() &&
+      !context_) {
     out.append(unit.Text);  // the lines as they stand
     return;
   }
-  std::string prefix;  // "NAME:" of the UNIX format, escaped once for all the lines
+  std::string prefix;  // "NAME" of the UNIX format, escaped once for all the lines
   if (options_.UnixFormat) {
     AppendText(prefix, name);
-    prefix += ':';
   }
   std::string_view text(unit.Text);
+  // Selected lines, context lines and long lines, each in order, go out merged by their numbers.
+  auto line = unit.Lines.begin();
+  auto context = unit.Context.begin();
   auto long_line = unit.LongLines.begin();
-  for (size_t k = 0; k <= unit.Lines.size(); ++k) {
-    // Long lines go between the kept ones, by their numbers.
-    while (long_line != unit.LongLines.end() &&
-           (k == unit.Lines.size() || long_line->Line < unit.Lines[k].Line)) {
-      out += prefix;
-      if (options_.LineNumbers) {
-        AppendNumber(out, base + long_line->Line, options_.UnixFormat);
-      }
-      AppendLongLine(out, *unit.Source, *long_line);
-      ++long_line;
-    }
-    if (k == unit.Lines.size()) {
+  constexpr uint64_t kEnd = UINT64_MAX;
+  while (true) {
+    uint64_t at_line = line != unit.Lines.end() ? line->Line : kEnd;
+    uint64_t at_context = context != unit.Context.end() ? context->Line : kEnd;
+    uint64_t at_long = long_line != unit.LongLines.end() ? long_line->Line : kEnd;
+    uint64_t number = std::min({at_line, at_context, at_long});
+    if (number == kEnd) {
       break;
     }
-    const LineRecord& line = unit.Lines[k];
-    out += prefix;
-    if (options_.LineNumbers) {
-      AppendNumber(out, base + line.Line, options_.UnixFormat);
+    bool is_context = number == at_long ? long_line->Context : number == at_context;
+    if (context_) {
+      if (groups.Any && base + number != groups.Next) {
+        out += "--\n";
+      }
+      groups.Any = true;
+      groups.Next = base + number + 1;
     }
+    if (options_.UnixFormat) {
+      out += prefix;
+      out += is_context ? '-' : ':';
+    }
+    if (options_.LineNumbers) {
+      AppendNumber(out, base + number, options_.UnixFormat, is_context);
+    } else if (is_context && !options_.UnixFormat) {
+      out += "- ";
+    }
+    if (number == at_long) {
+      AppendLongLine(out, *unit.Source, *long_line);
+      ++long_line;
+      continue;
+    }
+    const LineRecord& record = number == at_context ? *context++ : *line++;
     if (terminal_safe_) {
-      AppendEscaped(out, text.substr(line.Offset, line.Length));
+      AppendEscaped(out, text.substr(record.Offset, record.Length));
       out += '\n';
     } else {
-      out.append(text.substr(line.Offset, line.Length + 1));  // with its "\n"
+      out.append(text.substr(record.Offset, record.Length + 1));  // with its "\n"
     }
   }
 }
@@ -218,8 +259,9 @@ void Printer::AppendLongLine(std::string& out, const LineSource& source,
   out += '\n';
 }
 
-// "N:" in the UNIX format, else N right-aligned in 5 columns and two blanks.
-void Printer::AppendNumber(std::string& out, uint64_t number, bool unix_format) {
+// "N:" in the UNIX format, else N right-aligned in 5 columns and two blanks; a context line's
+// number is followed by "-" instead, and by "- " in the second form.
+void Printer::AppendNumber(std::string& out, uint64_t number, bool unix_format, bool context) {
   char digits[24];
   char* end = digits + sizeof digits;
   char* at = end;
@@ -229,14 +271,14 @@ void Printer::AppendNumber(std::string& out, uint64_t number, bool unix_format) 
   } while (number != 0);
   if (unix_format) {
     out.append(at, end);
-    out += ':';
+    out += context ? '-' : ':';
     return;
   }
   for (ptrdiff_t width = end - at; width < 5; ++width) {
     out += ' ';
   }
   out.append(at, end);
-  out += "  ";
+  out += context ? "- " : "  ";
 }
 
 void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& stream,
@@ -252,14 +294,14 @@ void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& 
       out += ":\n";
     }
     stream.HeaderDone = true;
-    AppendLines(out, name, unit, stream.Base);
+    AppendLines(out, name, unit, stream.Base, stream.Printed);
   }
   stream.Base += unit.Newlines;
 }
 
 void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& stream,
                         std::string& out) const {
-  if (unit.Lines.empty() && unit.LongLines.empty()) {
+  if (unit.Lines.empty() && unit.LongLines.empty() && unit.Context.empty()) {
     return;
   }
   if (!stream.HeaderDone && !options_.UnixFormat) {
@@ -268,8 +310,11 @@ void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& s
     out += ":\n";
   }
   stream.HeaderDone = true;
-  stream.Selected += unit.Lines.size() + unit.LongLines.size();
-  AppendLines(out, name, unit, stream.Base);
+  stream.Selected += unit.Lines.size();
+  for (const LongLineRecord& line : unit.LongLines) {
+    stream.Selected += !line.Context;
+  }
+  AppendLines(out, name, unit, stream.Base, stream.Printed);
 }
 
 void Printer::FinishStream(std::string_view name, const Stream& stream, std::string& out) const {

@@ -43,6 +43,15 @@ class Printer {
 
   void PrintNoFiles(std::string_view mask, std::string& out) const;
 
+  // With context lines asked for, lines print in groups with "--" between groups that do not
+  // touch; in the UNIX format also between files, which the caller writes between two files
+  // that both print groups.
+  bool PrintsGroups(const FileResult& file) const;
+  struct Groups {
+    bool Any = false;   // a group was printed before
+    uint64_t Next = 0;  // the number of a line that would touch it
+  };
+
   // A file printed slice by slice, in lines mode: the header comes with the first line shown;
   // from a slice that holds a NUL on, the file counts as binary and only the closing
   // "Binary file" line tells of its further matches.
@@ -52,6 +61,7 @@ class Printer {
     bool HeaderDone = false;
     bool Binary = false;
     uint64_t BinarySelected = 0;
+    Groups Printed;
   };
   void PrintSlice(std::string_view name, const UnitResult& unit, Stream& stream,
                   std::string& out) const;
@@ -64,12 +74,14 @@ class Printer {
  private:
   void AppendText(std::string& out, std::string_view text) const;
   void AppendCountLine(std::string& out, const FileResult& file, uint64_t count) const;
-  void AppendLines(std::string& out, std::string_view name, const UnitResult& unit,
-                   uint64_t base) const;
-  static void AppendNumber(std::string& out, uint64_t number, bool unix_format);
+  void AppendLines(std::string& out, std::string_view name, const UnitResult& unit, uint64_t base,
+                   Groups& groups) const;
+  static void AppendNumber(std::string& out, uint64_t number, bool unix_format,
+                           bool context = false);
   void AppendLongLine(std::string& out, const LineSource& source, const LongLineRecord& line) const;
 
   Options options_;
+  bool context_;  // context lines asked for, in a form that prints lines
   bool terminal_safe_;
   std::function<void()> drain_;
 };

@@ -102,3 +102,52 @@ TEST(PrinterTest, TerminalSafeOutputShowsControlBytes) {
 
 }  // namespace
 }  // namespace grepcom
+
+namespace grepcom {
+namespace {
+
+// A slice whose selected lines 2 and 9 come with context lines 1, 3 and 8 (numbers from 0): the
+// marks of each form, the "--" where the numbers do not touch, and a size hint that holds the
+// output.
+TEST(PrinterTest, ContextLinesInEachForm) {
+  FileResult file;
+  file.Name = "a.c";
+  UnitResult unit;
+  auto add = [&unit](std::vector<LineRecord>& to, uint64_t line, const std::string& text) {
+    to.push_back({line, unit.Text.size(), text.size()});
+    unit.Text += text + "\n";
+  };
+  add(unit.Context, 1, "one");
+  add(unit.Lines, 2, "two hit");
+  add(unit.Context, 3, "three");
+  add(unit.Context, 8, "eight");
+  add(unit.Lines, 9, "nine hit");
+  unit.Selected = 2;
+  unit.Newlines = 12;
+  file.Units.push_back(std::move(unit));
+  struct Case {
+    const char* Letters;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"x1on", "a.c-2-one\na.c:3:two hit\na.c-4-three\n--\na.c-9-eight\na.c:10:nine hit\n"},
+      {"x1o", "a.c-one\na.c:two hit\na.c-three\n--\na.c-eight\na.c:nine hit\n"},
+      {"x1n",
+       "File a.c:\n    2- one\n    3  two hit\n    4- three\n--\n    9- eight\n   10  nine hit\n"},
+      {"x1", "File a.c:\n- one\ntwo hit\n- three\n--\n- eight\nnine hit\n"},
+      {"x1c", "File a.c: 2 lines match\n"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    ASSERT_FALSE(ApplyOptionArgument(std::string("-") + c.Letters, options).has_value());
+    Printer printer(options, false);
+    std::string out;
+    EXPECT_EQ(printer.Print(file, out), 2u) << c.Letters;
+    EXPECT_EQ(out, c.Expected) << c.Letters;
+    EXPECT_GE(printer.SizeHint(file), out.size()) << c.Letters;
+    EXPECT_EQ(printer.PrintsGroups(file), std::string(c.Letters) != "x1c") << c.Letters;
+  }
+}
+
+}  // namespace
+}  // namespace grepcom

@@ -170,9 +170,14 @@ class Worker {
     uint64_t size = static_cast<uint64_t>(info.st_size);
     // Lines to print stream out slice by slice; counts and names need every slice at once,
     // and hold no text.
-    node.Streaming = size > Searcher::kSliceSize &&
+    // With context lines a file is searched in one piece, as the lines around a selected one
+    // may lie in the slice before or after.
+    bool whole = ModeFor(options_).Context >= 0;
+    node.Streaming = size > Searcher::kSliceSize && !whole &&
                      ModeFor(options_).What == SearchMode::Collect::kLines && !options_.Verbose;
-    node.SliceSize = node.Streaming ? Searcher::kStreamSliceSize : Searcher::kSliceSize;
+    node.SliceSize = node.Streaming ? Searcher::kStreamSliceSize
+                     : whole        ? UINT64_MAX
+                                    : Searcher::kSliceSize;
     uint64_t slices = size <= node.SliceSize ? 1 : (size + node.SliceSize - 1) / node.SliceSize;
     node.Fd = fd;
     node.Size = size;
@@ -268,6 +273,7 @@ class Worker {
     // Made at its size, as it is held until printed. A small one is given one of a few sizes:
     // it is freed by whichever thread prints it, and the allocator keeps a few freed blocks of
     // each size per thread, which over many sizes and threads adds up to megabytes.
+    node.OpensGroup = formatter_.PrintsGroups(result);
     size_t hint = formatter_.SizeHint(result);
     if (hint > 0 && hint < kSmallOutput) {
       hint = std::bit_ceil(hint + 1) - 1;
@@ -362,15 +368,20 @@ class Worker {
 // printed, and reading stops once the output has failed. Returns the lines selected.
 uint64_t SearchToEnd(int fd, FileResult& file, const Options& options, Searcher* searcher,
                      const Printer& printer, Output& out,
-                     const std::function<void(const std::string&)>& complain) {
+                     const std::function<void(const std::string&)>& complain,
+                     bool* groups_printed = nullptr) {
   file.Units.assign(1, UnitResult{});
   UnitResult& unit = file.Units[0];
   bool streaming = ModeFor(options).What == SearchMode::Collect::kLines && !options.Verbose;
   Printer::Stream stream;
+  if (groups_printed != nullptr && options.UnixFormat) {
+    stream.Printed.Any = *groups_printed;
+  }
   std::atomic<bool> stop{false};
   auto drain = [&](UnitResult& part) {
     printer.PrintPart(file.Name, part, stream, out.Buffer());
     part.Lines.clear();
+    part.Context.clear();
     part.LongLines.clear();
     part.Text.clear();
     out.FlushIfLarge();
@@ -398,6 +409,9 @@ uint64_t SearchToEnd(int fd, FileResult& file, const Options& options, Searcher*
   drain(unit);
   stream.BinarySelected = unit.Binary ? unit.Selected - stream.Selected : 0;
   printer.FinishStream(file.Name, stream, out.Buffer());
+  if (groups_printed != nullptr && options.UnixFormat) {
+    *groups_printed = stream.Printed.Any;
+  }
   return unit.Selected;
 }
 
@@ -532,6 +546,13 @@ class OrderedPrinter {
   void PrintFile(WalkNode& node) {
     ++files_seen_;
     ReportError(node);
+    bool opens_group = node.Formatted ? node.OpensGroup : printer_.PrintsGroups(node.Result);
+    if (opens_group && options_.UnixFormat) {
+      if (groups_printed_) {
+        out_.Buffer() += "--\n";
+      }
+      groups_printed_ = true;
+    }
     if (node.Formatted) {
       out_.Append(node.Output);
       if (node.Selected > 0) {
@@ -568,8 +589,8 @@ class OrderedPrinter {
       node.Error = ReadError(node, error);
       ReportError(node);
     };
-    if (SearchToEnd(node.Fd, node.Result, options_, searcher_.get(), printer_, out_, complain) >
-        0) {
+    if (SearchToEnd(node.Fd, node.Result, options_, searcher_.get(), printer_, out_, complain,
+                    &groups_printed_) > 0) {
       outcome_.AnySelected = true;
     }
     close(node.Fd);
@@ -644,6 +665,7 @@ class OrderedPrinter {
   Printer::Stream stream_;  // the streaming file being printed
   bool stream_started_ = false;
   bool stream_failed_ = false;
+  bool groups_printed_ = false;  // context groups went out, in the UNIX format
   std::mutex print_mutex_;
   std::atomic<bool> pending_{false};
   std::atomic<const WalkNode*> blocked_on_{nullptr};

@@ -78,10 +78,18 @@ SearchMode ModeFor(const Options& options) {
   mode.Invert = options.Invert;
   mode.LineNumbers = options.LineNumbers && mode.What == SearchMode::Collect::kLines;
   mode.CheckBinary = mode.What == SearchMode::Collect::kLines;
+  if (mode.What == SearchMode::Collect::kLines && options.ContextLines >= 0) {
+    mode.Context = options.ContextLines;
+    mode.LineNumbers = true;  // groups are told apart by their numbers
+  }
   return mode;
 }
 
-Searcher::Searcher(Scanner& scanner, SearchMode mode) : scanner_(scanner), mode_(mode) {}
+Searcher::Searcher(Scanner& scanner, SearchMode mode) : scanner_(scanner), mode_(mode) {
+  if (mode_.Context > 0) {
+    context_ = std::make_unique<ContextCollector>(static_cast<uint32_t>(mode_.Context));
+  }
+}
 
 Searcher::~Searcher() { std::free(buffer_); }
 
@@ -115,6 +123,10 @@ void Searcher::Select(const char* data, size_t length, uint64_t line, size_t sta
     return;
   }
   if (mode_.What != SearchMode::Collect::kLines || result.Binary) {
+    return;
+  }
+  if (context_) {
+    spans_.push_back({line, start, end});
     return;
   }
   // A carriage return before the line end is not part of the line's text.
@@ -153,6 +165,17 @@ void Searcher::SearchBlock(const char* data, size_t length, UnitResult& result, 
   if (length == 0) {
     return;
   }
+  if (!context_) {
+    ScanBlock(data, length, result, more_follows);
+    return;
+  }
+  uint64_t first_line = result.Newlines;
+  spans_.clear();
+  ScanBlock(data, length, result, more_follows);
+  context_->Collect(data, length, first_line, spans_, more_follows, result.Newlines, result);
+}
+
+void Searcher::ScanBlock(const char* data, size_t length, UnitResult& result, bool more_follows) {
   if (mode_.CheckBinary && !result.Binary && std::memchr(data, 0, length) != nullptr) {
     result.Binary = true;
   }
@@ -283,6 +306,19 @@ bool WriteAll(int fd, const char* data, size_t length, uint64_t offset) {
 
 }  // namespace
 
+// A long line of a seekable file is read again from a copy of its descriptor.
+bool Searcher::KeepSource(int fd, UnitResult& result) {
+  if (!result.Source) {
+    int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+      result.Error = std::strerror(errno);
+      return false;
+    }
+    result.Source = std::make_shared<LineSource>(copy);
+  }
+  return true;
+}
+
 // The buffer holds the start of the line at `begin`, with no line end yet. Reads on, piece by
 // piece into the start of the buffer, until the line ends; leaves the buffer holding what
 // follows the line end at `begin`. The text mode is chosen by the line's first piece.
@@ -376,6 +412,27 @@ bool Searcher::SearchLongLine(int fd, const UnitRange& range, uint64_t& position
   }
   uint64_t line = result.Newlines;
   result.Newlines += ended;
+  uint64_t text_length = line_length - (ended && last_byte == '\r');
+  bool as_context = false;
+  if (context_ && keep && stream->Matched == mode_.Invert) {
+    // Held for the next selected line only where it can be read again.
+    LongLineRecord where{line, line_start, text_length};
+    as_context =
+        context_->LongLinePassed(range.Seekable && KeepSource(fd, result) ? &where : nullptr);
+  } else if (context_ && keep) {
+    context_->LongLineSelected(result);
+  }
+  if (as_context) {
+    if (range.Seekable && !KeepSource(fd, result)) {
+      return false;
+    }
+    LongLineRecord record{line, range.Seekable ? line_start : spill_start, text_length};
+    record.Context = true;
+    if (!result.Binary) {
+      result.LongLines.push_back(record);
+    }
+    return true;
+  }
   if (stream->Matched == mode_.Invert) {
     if (keep && !range.Seekable) {
       result.Source->Size = spill_start;  // its copy is not needed
@@ -390,15 +447,9 @@ bool Searcher::SearchLongLine(int fd, const UnitRange& range, uint64_t& position
   if (mode_.What == SearchMode::Collect::kFirst) {
     result.Stopped = true;
   } else if (keep && !result.Binary) {
-    uint64_t text_length = line_length - (ended && last_byte == '\r');
     if (range.Seekable) {
-      if (!result.Source) {
-        int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (copy < 0) {
-          result.Error = std::strerror(errno);
-          return false;
-        }
-        result.Source = std::make_shared<LineSource>(copy);
+      if (!KeepSource(fd, result)) {
+        return false;
       }
       result.LongLines.push_back({line, line_start, text_length});
     } else {
@@ -430,8 +481,12 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
   }
   bool at_end = false;
   // A whole file read from its start leaves its line ends uncounted until they are needed.
-  defer_counts_ = mode_.LineNumbers && !mode_.Invert && mode_.What == SearchMode::Collect::kLines &&
-                  range.Seekable && range.Start == 0 && range.End == UINT64_MAX && !drain_;
+  if (context_ && range.Start == 0) {
+    context_->Reset();
+  }
+  defer_counts_ = !context_ && mode_.LineNumbers && !mode_.Invert &&
+                  mode_.What == SearchMode::Collect::kLines && range.Seekable && range.Start == 0 &&
+                  range.End == UINT64_MAX && !drain_;
   block_fd_ = fd;
   uncounted_ = UncountedLines{};
   // A preloaded first piece is searched before anything more is read, so the buffer stays one

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "grep/context_lines.h"
 #include "grep/matcher.h"
 #include "grep/options.h"
 
@@ -32,6 +33,7 @@ struct LongLineRecord {
   uint64_t Line;    // as LineRecord::Line
   uint64_t Offset;  // in the source
   uint64_t Length;
+  bool Context = false;  // shown around a selected line, not selected itself
 };
 struct LineSource {
   explicit LineSource(int fd) : Fd(fd) {}
@@ -45,6 +47,7 @@ struct LineSource {
 // What one slice of a file yielded.
 struct UnitResult {
   std::vector<LineRecord> Lines;
+  std::vector<LineRecord> Context;  // the lines around them, with context lines asked for
   std::vector<LongLineRecord> LongLines;
   std::shared_ptr<LineSource> Source;  // set when LongLines is not empty
   std::string Text;       // the kept lines, each followed by "\n", so they print as they stand
@@ -69,6 +72,7 @@ struct SearchMode {
   bool Invert = false;
   bool LineNumbers = false;
   bool CheckBinary = true;
+  int Context = -1;  // lines around each selected one; from 0 on, line numbers are counted
 };
 SearchMode ModeFor(const Options& options);
 
@@ -131,6 +135,8 @@ class Searcher {
 
  private:
   void Reserve(size_t size);
+  void ScanBlock(const char* data, size_t length, UnitResult& result, bool more_follows);
+  bool KeepSource(int fd, UnitResult& result);
   bool SearchLongLine(int fd, const UnitRange& range, uint64_t& position, size_t& begin,
                       size_t& length, bool& at_end, UnitResult& result);
   void Select(const char* data, size_t length, uint64_t line, size_t start, size_t end,
@@ -158,6 +164,10 @@ class Searcher {
   size_t capacity_ = 0;
   std::vector<std::pair<size_t, size_t>> matches_;
   std::function<void(UnitResult&)> drain_;
+  // With context lines asked for, selected lines are gathered as spans and handed over, block by
+  // block.
+  std::unique_ptr<ContextCollector> context_;
+  std::vector<SelectedSpan> spans_;
 };
 
 }  // namespace grepcom

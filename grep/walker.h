@@ -69,6 +69,7 @@ struct WalkNode {
   // as they are printed are formatted by the printer instead.
   bool Formatted = false;
   std::string Output;
+  bool OpensGroup = false;  // its output is context groups, which "--" parts from earlier ones
   uint64_t Selected = 0;
   int Fd = -1;
   uint64_t Size = 0;

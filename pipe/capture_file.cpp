@@ -12,6 +12,16 @@
 
 namespace siphonex {
 
+namespace {
+
+std::string WriteFailure(const std::string& name, int error) {
+  // EFBIG's own words ("File too large") do not say that a limit, not the file, is the cause.
+  return "cannot write " + name + ": " +
+         (error == EFBIG ? "the file-size limit (ulimit -f) is reached" : std::strerror(error));
+}
+
+}  // namespace
+
 std::unique_ptr<TCaptureFile> TCaptureFile::Create(const char* name, std::string& error) {
   const int descriptor =
       open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -39,7 +49,7 @@ bool TCaptureFile::Flush() {
       continue;
     }
     if (count <= 0) {
-      Error = "cannot write " + Name + ": " + std::strerror(count < 0 ? errno : EIO);
+      Error = WriteFailure(Name, count < 0 ? errno : EIO);
       return false;
     }
     written += static_cast<std::size_t>(count);
@@ -53,7 +63,7 @@ bool TCaptureFile::Close() {
   const int descriptor = Descriptor;
   Descriptor = -1;
   if (close(descriptor) != 0 && flushed) {
-    Error = "cannot write " + Name + ": " + std::strerror(errno);
+    Error = WriteFailure(Name, errno);
     return false;
   }
   return flushed;

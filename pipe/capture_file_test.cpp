@@ -133,6 +133,7 @@ TEST(SiphonexCaptureTest, FailedWriteEndsAtOnceAndLeavesNoCutFile) {
   EXPECT_EQ(result.ExitCode, 2);
   EXPECT_EQ(LineCount(result.Error), 1) << result.Error;
   EXPECT_NE(result.Error.find("cannot write"), std::string::npos) << result.Error;
+  EXPECT_NE(result.Error.find("file-size limit"), std::string::npos) << result.Error;
   EXPECT_FALSE(std::filesystem::exists(directory.PathOf(kCaptureFileName)));
 }
 
@@ -150,6 +151,7 @@ TEST(SiphonexCaptureTest, FailedFinalWriteIsReported) {
   const TChildResult result = RunSiphonex(options);
   EXPECT_EQ(result.ExitCode, 2);
   EXPECT_EQ(LineCount(result.Error), 1) << result.Error;
+  EXPECT_NE(result.Error.find("file-size limit"), std::string::npos) << result.Error;
   EXPECT_FALSE(std::filesystem::exists(directory.PathOf(kCaptureFileName)));
 }
 

@@ -86,6 +86,12 @@ TEST(SiphonexDefaultsReaderTest, ReadsOptionsAndSetFromHelpText) {
       {"LinuxLineEnds", "  -i+ ignore case\nDefault set: [_a-z0-9]\n", 256, "[_a-z0-9]"},
       {"MarkerBeyondCutIsNotSeen", std::string(255, ' ') + "-r+\n-n+", 128, ""},
       {"CtrlZIsOrdinaryText", "-r+\x1a-w+\n", 1025, ""},
+      // GREP.COM's context-lines letter, on (x3) in its own help line, is passed over.
+      {"ContextLettersPassOver",
+       "  -r+  regular expression search\n  -w-  word search\n"
+       "  -x3  context lines: xN shows N lines before and after each line found, marked apart\n"
+       "Default set: [a-z]\n",
+       1, "[a-z]"},
   };
   for (const TDefaultsCase& defaults_case : cases) {
     TTestSharedObject object(kObjectSize);

@@ -94,6 +94,10 @@ class TLineReader::TReadAhead {
       reading = Shared->Reading;
     }
     Shared->Changed.notify_all();
+    // A thread that failed to start has nothing to wait for (and join would throw).
+    if (!Reader.joinable()) {
+      return;
+    }
     if (reading) {
       Reader.detach();
     } else {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -133,6 +135,33 @@ TEST(SiphonexLineReaderTest, ReadAheadWaitsForInputAndFlushesFirst) {
   writer.join();
   EXPECT_EQ(taken, "one;two;");
   close(descriptors[0]);
+}
+
+TEST(SiphonexLineReaderTest, ReadAheadFallsBackToPlainReadsWhenNoThreadCanStart) {
+  // A process limit of 0 makes every thread start fail. Root is not held to the limit, so the
+  // child first becomes an ordinary user; exit 77 says the limit could not be set up.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(77);
+    }
+    const rlimit no_processes{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &no_processes) != 0) {
+      _exit(77);
+    }
+    bool failed = true;
+    const std::string input = "one\ntwo\r\nthree";
+    const std::string lines = LinesOf(input, 2, true, true, &failed);
+    _exit(lines == "one\r\ntwo\r\nthree\r\n" && !failed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "no process limit can be set here";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

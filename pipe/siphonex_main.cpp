@@ -2,6 +2,7 @@
 // reads GREP.COM's defaults into keldor's shared record (defaults_reader.h); "siphonex 2"
 // captures search output into KELDOR.$$$ (capture_file.h). Any other first parameter does
 // nothing. It shares no code with keldor.
+#include <signal.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -13,6 +14,9 @@
 
 int main(int argc, char** argv) {
   using namespace siphonex;
+  // Beyond the file-size limit a write fails with EFBIG and is reported, instead of the signal
+  // ending the capture without a word.
+  signal(SIGXFSZ, SIG_IGN);
   if (!LoadCaseTable()) {
     return kExitNoCaseTable;
   }

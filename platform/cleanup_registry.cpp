@@ -24,7 +24,29 @@ std::atomic<unsigned long> NextSequence{1};
 constexpr int kGroupCount = 64;
 std::atomic<pid_t> Groups[kGroupCount];
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every signal whose default action ends the process, other than the crash signals the
+// start-up adds and SIGXFSZ, which is ignored instead. Real-time signals end it too; they are
+// taken from SIGRTMIN on, as the C library keeps those below for itself.
+constexpr int kFatalSignals[] = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+};
+
+template <typename TVisit>
+void ForEachFatalSignal(TVisit visit) {
+  for (int signal_number : kFatalSignals) {
+    visit(signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    visit(signal_number);
+  }
+}
 
 void RunSlot(TCleanupSlot& slot) {
   // Claiming the action with an exchange makes it run once even when a signal interrupts a
@@ -140,9 +162,7 @@ void InstallCleanupSignalHandler(int signal_number) {
   handler.sa_handler = FatalSignalHandler;
   handler.sa_flags = SA_ONSTACK;
   sigemptyset(&handler.sa_mask);
-  for (int fatal : kFatalSignals) {
-    sigaddset(&handler.sa_mask, fatal);
-  }
+  ForEachFatalSignal([&handler](int fatal) { sigaddset(&handler.sa_mask, fatal); });
   struct sigaction previous {};
   sigaction(signal_number, nullptr, &previous);
   // A signal ignored by whoever started us (nohup) stays ignored.
@@ -152,7 +172,8 @@ void InstallCleanupSignalHandler(int signal_number) {
 }
 
 void InstallCleanupSignalHandlers() {
-  for (int signal_number : kFatalSignals) {
-    InstallCleanupSignalHandler(signal_number);
-  }
+  ForEachFatalSignal([](int signal_number) { InstallCleanupSignalHandler(signal_number); });
+  // A write beyond the file-size limit then fails with EFBIG, which every writer reports as it
+  // reports a full disk, instead of ending the process in the middle of its work.
+  signal(SIGXFSZ, SIG_IGN);
 }

@@ -1,5 +1,6 @@
 // A fixed table of async-signal-safe cleanup actions that run once, either at a normal end or
-// when a fatal signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) arrives. The private temporary directory
+// when a signal arrives whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1,
+// SIGALRM, the real-time signals and the rest). The private temporary directory
 // and the shared record memory register here; the terminal layer can register its own restore
 // action the same way. Actions run newest first, so what was set up last is taken down first.
 // Beside the actions sits a table of the process groups of running children: cleaning up sends
@@ -34,6 +35,7 @@ void RunCleanups();
 
 // Installs the handlers for the fatal signals: each runs the actions, restores the default
 // disposition and raises the signal again, so the exit status still tells which signal it was.
+// SIGXFSZ is ignored, so that a write beyond the file-size limit fails with EFBIG.
 void InstallCleanupSignalHandlers();
 
 // The same handler for one more signal (the start-up adds SIGSEGV, SIGABRT and the other crash

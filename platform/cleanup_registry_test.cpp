@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "platform/testing/test_files.h"
@@ -67,7 +69,10 @@ void NoCoreFileAndMarkerCleanup(const std::string& marker) {
 }
 
 TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+  // Every signal whose default action ends the process, and SIGABRT, which the start-up adds.
+  for (int signal_number :
+       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+        SIGXCPU, SIGSYS, SIGTRAP, SIGIO, SIGSTKFLT, SIGPWR, SIGRTMIN, SIGRTMAX}) {
     TScratchDirectory scratch;
     const std::string marker = scratch / "marker";
     const pid_t child = fork();
@@ -84,6 +89,31 @@ TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
     EXPECT_TRUE(PathExists(marker)) << signal_number;
   }
+}
+
+TEST(CleanupRegistryTest, WriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProcess) {
+  TScratchDirectory scratch;
+  const std::string path = scratch / "limited";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NoCoreFile();
+    InstallCleanupSignalHandlers();
+    const rlimit small{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string bytes(2000, 'x');
+    ssize_t written = write(descriptor, bytes.data(), bytes.size());
+    // The first write stops at the limit; the next one fails.
+    if (written == 1000) {
+      written = write(descriptor, bytes.data(), bytes.size());
+    }
+    _exit(written < 0 && errno == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A process that leads its own group and sleeps holding the write end of a pipe, so that the

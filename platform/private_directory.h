@@ -1,7 +1,9 @@
 // Keldor's private temporary directory: made with mkdtemp (mode 0700) under $XDG_RUNTIME_DIR,
-// else $TMPDIR, else /tmp, and removed with everything in it when its owner goes or a fatal
-// signal arrives (through cleanup_registry.h). KELDOR.$$$ and the update run's input file live
-// here, so a search never writes into the directory it searches.
+// else $TMPDIR, else /tmp, named "keldor-<pid>-XXXXXX", and removed with everything in it when
+// its owner goes or a fatal signal arrives (through cleanup_registry.h). The directories of
+// killed Keldors (SIGKILL leaves no chance to clean up) are swept when the next one starts.
+// KELDOR.$$$ and the update run's input file live here, each search in a subdirectory, so a
+// search never writes into the directory it searches.
 #pragma once
 
 #include <memory>
@@ -29,6 +31,11 @@ class TPrivateDirectory {
   int CleanupSlot = -1;
 };
 
-// Removes the directory's plain entries and then the directory itself, using only
-// async-signal-safe calls; the registered cleanup action. Subdirectories are not expected.
+// Removes the directory's entries, its subdirectories (two levels down) and then the directory
+// itself, using only async-signal-safe calls; the registered cleanup action. An empty
+// directory is removed even when no descriptor is free to read it.
 void RemovePrivateDirectory(const char* path);
+
+// Removes the private directories in BASE of this user whose owner process is gone. Create
+// calls it for the base it makes its directory in.
+void SweepStalePrivateDirectories(const std::string& base);

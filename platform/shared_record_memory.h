@@ -1,7 +1,9 @@
 // A POSIX shared memory object that holds one fixed-size record at a fixed offset, so that a
 // child program can write into the parent's record by an address text "SSSS:OOOO". The object is
 // named "/keldor-<uid>-<SSSS>", created with O_EXCL and mode 0600, and unlinked when its owner
-// goes or a fatal signal arrives (through cleanup_registry.h). The mapping never moves.
+// goes or a fatal signal arrives (through cleanup_registry.h). The mapping never moves. Its last
+// bytes, past the record, name the owner's process, so that the objects of killed Keldors
+// (SIGKILL leaves no chance to clean up) are swept when the next one starts.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,9 @@ class TSharedRecordMemory {
 
   // "/keldor-<uid>-<SSSS>" for the given value: four upper-case hexadecimal digits.
   static std::string NameFor(std::uint16_t segment);
+
+  // Unlinks this user's objects whose owner process is gone; Create calls it first.
+  static void SweepStaleObjects();
 
  private:
   TSharedRecordMemory(std::string name, std::uint16_t segment, std::uint16_t offset,

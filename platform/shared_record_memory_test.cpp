@@ -69,6 +69,56 @@ TEST(SharedRecordMemoryTest, NameForWritesFourUpperCaseDigits) {
   EXPECT_EQ(TSharedRecordMemory::NameFor(0x0ABC), "/keldor-" + std::to_string(getuid()) + "-0ABC");
 }
 
+// The name of an object made by a child that then ends without cleaning up, as a killed
+// Keldor does.
+std::string ObjectOfAKilledOwner() {
+  int report[2];
+  if (pipe(report) != 0) {
+    return "";
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    auto memory = TSharedRecordMemory::Create(193, 16);
+    const std::string name = memory != nullptr ? memory->Name() : "";
+    ssize_t written = write(report[1], name.data(), name.size());
+    (void)written;
+    _exit(0);
+  }
+  close(report[1]);
+  char buffer[256];
+  const ssize_t length = read(report[0], buffer, sizeof(buffer));
+  close(report[0]);
+  waitpid(child, nullptr, 0);
+  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : "";
+}
+
+TEST(SharedRecordMemoryTest, StartSweepsOnlyTheObjectsOfGoneOwners) {
+  const std::string stale = ObjectOfAKilledOwner();
+  ASSERT_FALSE(stale.empty());
+  ASSERT_TRUE(ObjectExists(stale));
+  // One in use (this process owns it), and one that names no owner.
+  auto in_use = TSharedRecordMemory::Create(193, 0);
+  ASSERT_NE(in_use, nullptr);
+  std::string unowned;
+  for (unsigned segment = 0xFFFF; segment > 0xFF00 && unowned.empty(); --segment) {
+    const std::string name = TSharedRecordMemory::NameFor(static_cast<std::uint16_t>(segment));
+    const int descriptor = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    if (descriptor >= 0) {
+      EXPECT_EQ(ftruncate(descriptor, 4096), 0);
+      close(descriptor);
+      unowned = name;
+    }
+  }
+  ASSERT_FALSE(unowned.empty());
+
+  auto memory = TSharedRecordMemory::Create(193, 0);
+  ASSERT_NE(memory, nullptr);
+  EXPECT_FALSE(ObjectExists(stale));
+  EXPECT_TRUE(ObjectExists(in_use->Name()));
+  EXPECT_TRUE(ObjectExists(unowned));
+  shm_unlink(unowned.c_str());
+}
+
 TEST(SharedRecordMemoryTest, UnlinkedOnFatalSignal) {
   int report[2];
   ASSERT_EQ(pipe(report), 0);

@@ -20,8 +20,9 @@ for want in "Package: keldor" "Section: utils" "Depends: " "libncursesw6" "Descr
   grep -qF "$want" <<<"$fields" || fail "control fields lack '$want': $fields"
 done
 bin="$root/unpacked/usr/bin"
-for file in bin/keldor bin/siphonex bin/GREP.COM share/man/man1/keldor.1 share/man/man1/GREP.COM.1 \
-            share/man/man1/siphonex.1 share/doc/keldor/README.md share/doc/keldor/copyright; do
+for file in bin/keldor bin/siphonex bin/GREP.COM share/man/man1/keldor.1.gz share/man/man1/GREP.COM.1.gz \
+            share/man/man1/siphonex.1.gz share/doc/keldor/README.md share/doc/keldor/copyright \
+            share/doc/keldor/changelog.gz share/doc/keldor/doc/keldor-search.png; do
   [ -f "$root/unpacked/usr/$file" ] || fail "the package lacks /usr/$file"
 done
 

@@ -61,6 +61,10 @@ printf '\nsearch: GREP.COM into siphonex %.3f s, then the window %.3f s (medians
 echo
 "$here/live.sh"
 
+# The preview's file window following moves in a 100 MB file (preview.sh).
+echo
+"$here/preview.sh"
+
 # Keldor at rest: wake-ups and terminal output over a minute per screen (idle.sh).
 echo
 "$here/idle.sh"

@@ -246,6 +246,17 @@ std::unique_ptr<TNcursesTerminal> TNcursesTerminal::Create(const TTerminalOption
     return nullptr;
   }
   set_term(state->Screen);
+  // Without cursor addressing (TERM=dumb, a printing terminal) nothing could be drawn, and a
+  // blank screen that still takes keys is worse than not starting.
+  if (!Present(tigetstr(const_cast<char*>("cup")))) {
+    delscreen(state->Screen);
+    state->Screen = nullptr;
+    TTerminalGuard::Remove();
+    fclose(state->Out);
+    fclose(state->In);
+    tcsetattr(options.InputFd, TCSADRAIN, &shell);
+    return nullptr;
+  }
   raw();
   noecho();
   nonl();

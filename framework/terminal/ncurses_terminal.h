@@ -20,8 +20,8 @@ struct TTerminalOptions {
 
 class TNcursesTerminal : public TScreenDriver {
  public:
-  // Null when the descriptors are no terminal, the terminal type is unknown, or another
-  // ncursesw terminal is already open in this process.
+  // Null when the descriptors are no terminal, the terminal type is unknown or cannot address
+  // the cursor (dumb), or another ncursesw terminal is already open in this process.
   static std::unique_ptr<TNcursesTerminal> Create(const TTerminalOptions& options = {});
   ~TNcursesTerminal() override;
   TNcursesTerminal(const TNcursesTerminal&) = delete;

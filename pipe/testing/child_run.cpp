@@ -86,7 +86,7 @@ TChildResult RunSiphonex(const TChildOptions& options) {
       _exit(127);
     }
     if (options.FileSizeLimit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
+      // SIGXFSZ keeps its default: siphonex itself must turn it into a failed write.
       rlimit limit{static_cast<rlim_t>(options.FileSizeLimit),
                    static_cast<rlim_t>(options.FileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);

@@ -13,7 +13,7 @@ struct TChildOptions {
   std::string Input;
   std::string WorkingDirectory;          // empty: the test's own
   std::vector<std::string> Environment;  // "NAME=value", over the test's own environment
-  long FileSizeLimit = -1;               // bytes; SIGXFSZ is ignored so writes fail with EFBIG
+  long FileSizeLimit = -1;               // bytes; SIGXFSZ left at its default
   bool HoldInputOpen = false;            // the pipe stays open until the child has ended
   std::string InputPath;                 // when set, standard input is this path, not the pipe
 };

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The preview's file window on a 100 MB file of kernel source lines, warm in the page cache: the
+# first lines, a jump to the end of the file while it is still being counted, random jumps and
+# one-line steps once it is known (preview_bench prints the figures). Target: a move within
+# 20 ms.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+cache=$root/bench/cache
+bin=${KELDOR_BIN:-$root/build/bin}
+bench=$bin/preview_bench
+[ -x "$bench" ] || { echo "missing $bench (make build)" >&2; exit 1; }
+"$root/bench/grep/prepare.sh"
+file=$cache/preview-100m.txt
+[ -s "$file" ] || head -c 100000000 "$cache/kernel-c.txt" >"$file"
+cat "$file" >/dev/null  # warm
+"$bench" "$file"
