@@ -43,10 +43,12 @@ TEST(ResultSearchTest, ReadsTheArgumentsAsGrepDoes) {
   split.push_back("*.h");
   const TResultSearch splitSearch = SearchFromArguments(split, typed, "*.h", "/src");
   EXPECT_EQ(splitSearch.Pattern, "struct");
-  EXPECT_EQ(SearchHint(splitSearch, 2, 1), "struct  in task_struct { *.h  -r  /src  2 lines in 1 file");
+  EXPECT_EQ(SearchHint(splitSearch, 2, 1),
+            "struct  in task_struct { *.h  -r  /src  2 lines in 1 file");
   const TResultSearch quoted =
       SearchFromArguments(SplitArguments("\"struct task_struct\" *.h"), typed, "*.h", "/src");
-  EXPECT_EQ(SearchHint(quoted, 2, 1), "\"struct task_struct\"  in *.h  -r  /src  2 lines in 1 file");
+  EXPECT_EQ(SearchHint(quoted, 2, 1),
+            "\"struct task_struct\"  in *.h  -r  /src  2 lines in 1 file");
   EXPECT_EQ(GroupedNumber(1000000), "1,000,000");
   EXPECT_EQ(GroupedNumber(999), "999");
 }

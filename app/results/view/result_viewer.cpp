@@ -64,6 +64,17 @@ void TResultViewer::LinesGrew(int longest) {
   DrawView();
 }
 
+void TResultViewer::ClearLines() {
+  Lines = std::make_unique<TLineCollection>();
+  Counts.reset();
+  MarkCache.clear();
+  FocusLine = 0;
+  LongestLine = 0;
+  ScrollTo(0, 0);
+  SetLimit(0, 0);
+  DrawView();
+}
+
 void TResultViewer::LoadFile(const std::string& fileName, const std::string& shownName) {
   IsValid = true;
   Lines = std::make_unique<TLineCollection>();

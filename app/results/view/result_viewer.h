@@ -59,6 +59,8 @@ class TResultViewer : public TScroller {
   void SetState(uint16_t aState, bool enable) override;
   bool Valid(uint16_t command) override;
 
+  // Drops every line (a search that starts over in the same window): empty, at the top.
+  void ClearLines();
   // Reads FILENAME into Lines; SHOWNNAME is what messages call it.
   void LoadFile(const std::string& fileName, const std::string& shownName);
 
