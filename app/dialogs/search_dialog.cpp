@@ -143,8 +143,8 @@ void TSearchDialog::AddHistories() {
 
 void TSearchDialog::CloseSelf() {
   // The last search typed is remembered as one started with Enter would be.
-  if (TypedValid) {
-    RememberSearch(Typed);
+  if (StartedValid) {
+    RememberSearch(Started);
   }
   if (Owner != nullptr) {
     Owner->Delete(this);
@@ -162,8 +162,6 @@ void TSearchDialog::HandleEvent(TEvent& event) {
     CloseSelf();
     return;
   }
-  // Keys and the mouse are what change the dialog's data.
-  const bool mayChange = (event.What & (evKeyDown | evMouseDown | evMouseUp)) != 0;
   if (event.What == evCommand) {
     if (event.Message.Command == cmStartSearch) {
       StartSearch();
@@ -173,9 +171,8 @@ void TSearchDialog::HandleEvent(TEvent& event) {
     }
   }
   TResourceDialog::HandleEvent(event);
-  if (mayChange) {
-    NoticeChange();
-  }
+  // Keys, the mouse, a paste or a pick from a history list: whatever changed the data.
+  NoticeChange();
 }
 
 std::string TSearchDialog::StatusText() const { return !Refusal.empty() ? Refusal : SplitWarning; }
@@ -258,6 +255,10 @@ void TSearchDialog::PauseEnded() {
   if (window != nullptr) {
     window->Restart(std::move(search), info);
   } else {
+    // Coming back to the front selects the whole line; the typing goes on where it was.
+    auto* line = dynamic_cast<TInputLine*>(Current);
+    const std::size_t where[] = {line ? line->CurPos : 0, line ? line->FirstPos : 0,
+                                 line ? line->SelStart : 0, line ? line->SelEnd : 0};
     TypedNumber = setup.NextResultNumber++;
     window = new TResultWindow(std::move(search), kTemporaryFileName, TypedNumber);
     window->Interior->SetSearch(info);
@@ -266,12 +267,21 @@ void TSearchDialog::PauseEnded() {
       return;
     }
     TypedResults = window;
+    // The focus stays in the text being typed.
+    Select();
+    if (line != nullptr && Current == line) {
+      line->CurPos = where[0];
+      line->FirstPos = where[1];
+      line->SelStart = where[2];
+      line->SelEnd = where[3];
+      line->DrawView();
+    }
   }
   window->OnFailure = [this](const std::string& message) { Refusal = FirstLine(message); };
   Typed = now;
   TypedValid = true;
-  // The focus stays in the text being typed.
-  Select();
+  Started = now;
+  StartedValid = true;
 }
 
 void TSearchDialog::RememberSearch(const TSearchOptions& record) {
@@ -320,6 +330,7 @@ void TSearchDialog::StartSearch() {
     return;
   }
   RememberSearch(*setup.Record);
+  StartedValid = false;
   int error = 0;
   std::string reason;
   std::unique_ptr<TLiveSearch> search = TLiveSearch::Start(setup, error, reason);

@@ -65,6 +65,9 @@ class TSearchDialog : public TResourceDialog {
   // The data of the search the typed window shows; valid once one has started.
   TSearchOptions Typed{};
   bool TypedValid = false;
+  // The last search typed, remembered when the dialog closes unless Enter remembered one since.
+  TSearchOptions Started{};
+  bool StartedValid = false;
   TResultWindow* TypedResults = nullptr;
   uint16_t TypedNumber = 0;
   TSourceHandle PauseTimer = 0;
