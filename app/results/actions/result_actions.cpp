@@ -2,6 +2,7 @@
 #include "app/results/actions/result_actions.h"
 
 #include "app/results/actions/edit_line.h"
+#include "app/results/actions/narrow_results.h"
 #include "app/results/actions/result_find.h"
 #include "app/results/view/result_viewer.h"
 #include "framework/core/event.h"
@@ -13,7 +14,7 @@ bool EditLineFeature(TResultViewer& viewer, TEvent& event) {
   if (event.What != evCommand || event.Message.Command != cmEditLine) {
     return false;
   }
-  if (viewer.FocusLine < viewer.Lines->Count()) {
+  if (viewer.RowCount() > 0 && viewer.FocusLine < viewer.Lines->Count()) {
     EditResultLine(viewer, viewer.FocusLine);
   }
   return true;
@@ -38,6 +39,16 @@ bool FindFeature(TResultViewer& viewer, TEvent& event) {
   }
 }
 
+bool NarrowFeature(TResultViewer& viewer, TEvent& event) {
+  if (event.What != evCommand || event.Message.Command != cmNarrow) {
+    return false;
+  }
+  RunNarrowing(viewer);
+  return true;
+}
+
 }  // namespace
 
-void AttachResultActions() { TResultViewer::Wiring.Features = {EditLineFeature, FindFeature}; }
+void AttachResultActions() {
+  TResultViewer::Wiring.Features = {EditLineFeature, FindFeature, NarrowFeature};
+}

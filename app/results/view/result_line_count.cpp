@@ -56,11 +56,20 @@ std::string TResultLineCount::CountText() {
   if (Viewer == nullptr || Viewer->Lines == nullptr) {
     return std::string();
   }
+  if (const TLineFilter* filter = Viewer->Filter()) {
+    return GroupedNumber(filter->KeptLines()) + " of " + GroupedNumber(filter->AllLines()) +
+           (filter->AllLines() == 1 ? " line" : " lines");
+  }
   const TResultTally& tally = Viewer->Tally();
   return ::CountText(tally.Lines(), tally.Files());
 }
 
 std::string TResultLineCount::Text() {
+  // A narrowed window says how many lines it shows, also while its search runs.
+  if (Viewer != nullptr && Viewer->Filter() != nullptr) {
+    const bool running = Status && Status->State == TSearchEnd::None;
+    return FrameText(std::nullopt, CountText() + (running ? ", searching" : ""), Size.X);
+  }
   return FrameText(Status, Status ? std::string() : CountText(), Size.X);
 }
 

@@ -7,7 +7,9 @@
 // Wiring's features (editing a line, find), which the application attaches; the viewer itself
 // knows no feature and not the application. When the viewer knows the search
 // that made it (result_search_info.h), it marks the matches in the rows it draws
-// (result_highlight.h) and counts lines and files (result_line_kinds.h). A viewer whose file
+// (result_highlight.h) and counts lines and files (result_line_kinds.h). Its rows are all the
+// lines, or only those a filter keeps (line_filter.h): the focus line is always a line number,
+// the scroll position a row. A viewer whose file
 // could not be read whole reports itself invalid, so the application's view validation drops
 // its window; the user has been told why.
 #pragma once
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/results/lines/line_filter.h"
 #include "app/results/lines/result_line_kinds.h"
 #include "app/results/lines/result_search_info.h"
 #include "app/results/read/line_collection.h"
@@ -69,9 +72,19 @@ class TResultViewer : public TScroller {
   void SetSearch(const TResultSearch& search);
   const TResultSearch& Search() const { return SearchInfo; }
 
-  // Moves the focus line to LINE (clamped to the lines) and scrolls as little as shows it.
+  // Moves the focus line to LINE (clamped to the lines; when LINE is not shown, the next line
+  // that is) and scrolls as little as shows it.
   void FocusOn(int line);
   int FocusLine = 0;
+
+  // Shows only the rows FILTER keeps (null: every line again), the focus on the same line where
+  // it is kept. Call FilterChanged after changing the filter's rows in place.
+  void SetFilter(std::unique_ptr<TLineFilter> filter);
+  void FilterChanged();
+  TLineFilter* Filter() const { return RowFilter.get(); }
+  int RowCount() const { return RowFilter ? RowFilter->Count() : Lines->Count(); }
+  int LineOfRow(int row) const { return RowFilter ? RowFilter->LineOfRow(row) : row; }
+  int RowOfLine(int line) const { return RowFilter ? RowFilter->RowOfLine(line) : line; }
 
   // The selected lines and the files, counted up to the lines loaded so far.
   const TResultTally& Tally();
@@ -92,6 +105,7 @@ class TResultViewer : public TScroller {
   bool Offer(TEvent& event);
 
   int LongestLine = 0;
+  std::unique_ptr<TLineFilter> RowFilter;
   TResultSearch SearchInfo;
   std::unique_ptr<TResultHighlight> Highlight;
   std::unique_ptr<TResultTally> Counts;

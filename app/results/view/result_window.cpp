@@ -158,12 +158,12 @@ void TResultWindow::LinesCame() {
   // from the last line. The user scrolled: it follows on only when the view is at the end.
   // (Scrolling keeps the focus line in view, so the follow itself moves it along.)
   if (Interior->FocusLine != FollowedFocus) {
-    Following = before > 0 && Interior->FocusLine == before - 1;
+    Following = before > 0 && Interior->RowOfLine(Interior->FocusLine) == before - 1;
   } else if (Interior->Delta.Y != FollowedTop) {
     Following = Interior->Delta.Y + Interior->Size.Y >= before;
   }
   Interior->LinesGrew(Running->Longest());
-  const int count = Interior->Lines->Count();
+  const int count = Interior->RowCount();
   if (Following && count > Interior->Size.Y) {
     Interior->ScrollTo(Interior->Delta.X, count - Interior->Size.Y);
   }
