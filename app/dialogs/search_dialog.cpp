@@ -2,7 +2,9 @@
 // that starts by itself after a pause in typing.
 #include "app/dialogs/search_dialog.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -33,7 +35,7 @@ const char kCommandLineTooLong[] =
     "DOS can only handle commandline parameter up to 128 characters !Use Update field to reduce "
     "length ! ";
 
-int TSearchDialog::TypingPauseMs = 200;
+int TSearchDialog::TypingPauseMs = 90;
 
 namespace {
 
@@ -202,8 +204,15 @@ void TSearchDialog::NoticeChange() {
   }
   Refusal.clear();
   if (Settings != nullptr && Settings->SearchAsYouType && TProgram::Application != nullptr) {
+    // The first change after a pause searches at once; while the keys come faster than the
+    // pause, one search a pause at most, and the text as it stands when the typing stops.
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - LastTypedStart)
+                           .count();
+    const int wait =
+        static_cast<int>(std::clamp<long long>(TypingPauseMs - since, 0, TypingPauseMs));
     StopPause();
-    PauseTimer = TProgram::Application->StartTimer(TypingPauseMs, [this] {
+    PauseTimer = TProgram::Application->StartTimer(wait, [this] {
       PauseTimer = 0;
       PauseEnded();
     });
@@ -239,6 +248,7 @@ void TSearchDialog::PauseEnded() {
   }
   TSearchSetup& setup = *Search;
   CopySearchOptions(now, *setup.Record);
+  LastTypedStart = std::chrono::steady_clock::now();
   Refusal = GrepRefusal(setup);
   if (!Refusal.empty()) {
     return;

@@ -6,15 +6,17 @@
 // dialog stays usable while searches run. The screenless steps are in search_runs.h; the
 // application (keldor_app.h) opens it at start and for File|Open.
 //
-// With search as you type on (the settings, keldor_settings.h), a pause in typing after any
-// change of the dialog's data starts the search without Enter in one result window that each
-// later pause reuses; a search string GREP would refuse is caught first and its message becomes
+// With search as you type on (the settings, keldor_settings.h), a change of the dialog's data
+// starts the search without Enter, at once after a pause in typing and otherwise when the typing
+// pauses (at most one search a pause while keys come fast), in one result window that each later
+// search reuses; a search string GREP would refuse is caught first and its message becomes
 // the dialog's status text, which the application lays over the status line, so no box opens and
 // the last good result stays. The status text also warns while blanks split the search text.
 // With remember searches on, the search text and mask have history lists and the dialog starts
 // on the last search.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "app/grep_run/search_options.h"
@@ -53,7 +55,8 @@ class TSearchDialog : public TResourceDialog {
   // The window that searches as you type reuse; null when there is none (any more).
   TResultWindow* TypedWindow() const;
 
-  // The pause in typing after which a search starts by itself.
+  // The pause in typing after which a search starts by itself; also the least time between two
+  // searches started while typing (the first key after a pause searches at once).
   static int TypingPauseMs;
 
  private:
@@ -71,6 +74,7 @@ class TSearchDialog : public TResourceDialog {
   TResultWindow* TypedResults = nullptr;
   uint16_t TypedNumber = 0;
   TSourceHandle PauseTimer = 0;
+  std::chrono::steady_clock::time_point LastTypedStart;
   std::string SplitWarning;
   std::string Refusal;
 
