@@ -70,7 +70,7 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
       Resource(resource),
       MessageTexts(TMessageTable::Load(resource)),
       Search(search) {
-  const std::string settingsProblem = LoadSettings(SettingsDirectory(), *Settings);
+  SettingsProblem = LoadSettings(SettingsDirectory(), *Settings);
   // Result viewers take their features and message texts from here.
   AttachResultActions();
   TResultViewer::Wiring.Message = KeldorMessage;
@@ -105,11 +105,9 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   Insert(Saver);
   // 5. The desktop file of the current directory, when there is one.
   LoadDesktopFileIfPresent(Messages(), StatusMessage);
-  // 6. The first search dialog, and why the settings were read as empty, when they were.
+  // 6. The first search dialog (why the settings were read as empty, when they were, follows
+  //    on the first idle pass, from the event loop).
   OpenSearch();
-  if (!settingsProblem.empty()) {
-    MessageBox(settingsProblem, mfError | mfOKButton);
-  }
   // 7. The threads that read large results, so that the first such window does not wait for
   //    them to start.
   StartSliceReaders();
@@ -188,6 +186,11 @@ void TKeldorApp::Idle() {
   ApplyIdleRules(DeskTop);
   RefreshResultHint(StatusLine);
   ShowSearchStatus();
+  if (!SettingsProblem.empty()) {
+    const std::string problem = std::move(SettingsProblem);
+    SettingsProblem.clear();
+    MessageBox(problem + " !", mfError | mfOKButton);
+  }
 }
 
 void TKeldorApp::ShowSearchStatus() {

@@ -92,6 +92,8 @@ class TKeldorApp : public TApplication {
   TSearchSetup& Search;
   TView* SearchStatusView = nullptr;
   std::string ShownSearchStatus;
+  // Why the settings were read as empty, until it has been shown.
+  std::string SettingsProblem;
 };
 
 // The stored message KEY of the running Keldor application (TProgram::Application), or

@@ -22,8 +22,13 @@
 
 class TKeldorAppTester {
  public:
-  explicit TKeldorAppTester(int width = 80, int height = 25)
+  // SETTINGS, when not empty, is the settings file the application finds at start.
+  explicit TKeldorAppTester(int width = 80, int height = 25, const std::string& settings = "")
       : StateHome("XDG_STATE_HOME", State.Path()), Terminal(width, height) {
+    if (!settings.empty()) {
+      mkdir((State / "keldor").c_str(), 0700);
+      WriteTextFile(State / "keldor/settings", settings);
+    }
     // The free heap moves with the whole system; a screen read back whole must not.
     THeapView::FreeMemory = [] { return int64_t{123456}; };
     THeapView::ReadEveryMs = 0;
