@@ -412,3 +412,22 @@ TEST(KeldorSettingsAppTest, ADamagedSettingsFileIsReadAsEmptyWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeldorSettingsAppTest, AHundredThousandCharacterTextKeepsTheLinesForty) {
+  TKeldorAppTester t;
+  t.App->Settings->SearchAsYouType = true;
+  t.Type(std::string(100000, 'x') + " y");
+  t.Run();
+  auto* dialog = dynamic_cast<TSearchDialog*>(t.Focused());
+  ASSERT_NE(dialog, nullptr);
+  TSearchOptions shown{};
+  dialog->GetData(&shown);
+  EXPECT_EQ(CountedString(shown.SearchText), std::string(40, 'x'));
+  // The keys past the limit were refused with the line's notice; the blank never got in.
+  EXPECT_TRUE(t.Terminal.Showed("holds at most 40 characters"));
+  EXPECT_EQ(dialog->StatusText().find("Blanks"), std::string::npos);
+}
+
+}  // namespace

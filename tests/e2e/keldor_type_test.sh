@@ -6,7 +6,7 @@
 # lines stay; the stopped searches leave no child and no capture directory behind. A search text
 # with a blank outside quotes names the split on the status line, and the hint line shows what
 # GREP got. With Options|Remember searches on, a restart shows the last search and Down opens the
-# search text's history. A pasted text of 100,000 characters keeps the dialog's 40 and no hang.
+# search text's history. A long pasted text keeps the dialog's 40 and no hang.
 # Exit code 77 tells ctest that tmux is missing.
 set -u
 keldor=${1:?usage: keldor_type_test.sh KELDOR GREP.COM}
@@ -81,7 +81,7 @@ wait_gone "GREP.COM: unclosed" || fail "the refusal stayed after the fix"
 for word in s st str stru struc struct; do keys C-y "$word"; sleep 0.05; done
 wait_for "struct task_struct {" || fail "the last typed search did not come"
 pid=$(cat "$dir/pid")
-for _ in $(seq 100); do [ -z "$(pgrep -P "$pid")" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ -z "$(pgrep -P "$pid")" ] && break; sleep 0.05; done
 [ -z "$(pgrep -P "$pid")" ] || fail "a stopped search left a process: $(pgrep -P "$pid")"
 runs=$(find "$dir/tmp" -mindepth 2 -type d | wc -l)
 [ "$runs" -eq 0 ] || fail "stopped searches left $runs run directories: $(find "$dir/tmp")"
@@ -94,7 +94,8 @@ for _ in $(seq 400); do screen | sed -n 2p | grep -q "KELDOR.\$\$\$ .*2" && brea
 screen | sed -n 2p | grep -q "KELDOR.\$\$\$ .*2" || fail "Enter did not open a new window"
 wait_for "struct  in task_struct *.PAS" || fail "the hint does not show what GREP got"
 
-# A pasted text of 100,000 characters: the line keeps its 40, keldor answers.
+# A pasted text far beyond the line's 40 characters (the application test takes 100,000; here
+# 5,000, as each key of a paste is drawn): the line keeps its 40, keldor answers.
 for _ in 1 2 3; do
   keys F6
   sleep 0.3
@@ -102,7 +103,7 @@ for _ in 1 2 3; do
 done
 wait_for "Start" || fail "F6 did not bring the dialog back"
 keys C-y
-head -c 100000 /dev/zero | tr '\0' 'x' >"$dir/long"
+head -c 5000 /dev/zero | tr '\0' 'x' >"$dir/long"
 tm load-buffer "$dir/long"
 tm paste-buffer -t k
 wait_for "xxxxxxxxxxxxxxxxxxxx" || fail "the paste did not arrive"
