@@ -8,10 +8,12 @@
 # make screenshots  the README's pictures in doc/, taken from keldor running in tmux
 
 RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev libvectorscan-dev \
-                pkg-config
+                pkg-config libxxhash-dev libarchive-dev libzstd-dev liblz4-dev
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian tmux
-PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc
-BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3
+# The archive tests make their fixtures with these tools (and skip a case when one is missing).
+PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc strace time git python3 \
+            zip p7zip-full cpio zstd lz4 bzip2 xz-utils
+BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3 ugrep git
 SCREENSHOT_PACKAGES := tmux ansilove python3
 JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)

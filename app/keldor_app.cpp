@@ -13,6 +13,7 @@
 #include "app/heap_view.h"
 #include "app/help/help_service.h"
 #include "app/idle_rules.h"
+#include "app/preview_toggle.h"
 #include "app/results/actions/open_results.h"
 #include "app/results/actions/result_actions.h"
 #include "app/results/actions/save_results.h"
@@ -61,6 +62,7 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmOpenResults, &TKeldorApp::OpenResultsCommand},
     {cmSearchAsYouType, &TKeldorApp::SearchAsYouTypeCommand},
     {cmRememberSearches, &TKeldorApp::RememberSearchesCommand},
+    {cmPreview, &TKeldorApp::PreviewCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSetup& search)
@@ -73,6 +75,7 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   SettingsProblem = LoadSettings(SettingsDirectory(), *Settings);
   // Result viewers take their features and message texts from here.
   AttachResultActions();
+  AttachPreview();
   TResultViewer::Wiring.Message = KeldorMessage;
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
@@ -95,7 +98,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
     }
   }
   // The result-window commands wait for a result window (the idle rules) or a running search.
-  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
+  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious,
+                           cmNextFile, cmPreviousFile}) {
     DisableCommand(command);
   }
   // 3. The heap view, in front of the status line's right end.
@@ -184,6 +188,7 @@ void TKeldorApp::Idle() {
   TApplication::Idle();
   Message(this, evBroadcast, cmIdleUpdate, nullptr);
   ApplyIdleRules(DeskTop);
+  ShowPreviewState();
   RefreshResultHint(StatusLine);
   ShowSearchStatus();
   if (!SettingsProblem.empty()) {
@@ -299,6 +304,8 @@ void TKeldorApp::ChangeDir() {
 }
 
 void TKeldorApp::OpenResultsCommand() { OpenResults(Search.NextResultNumber); }
+
+void TKeldorApp::PreviewCommand() { TogglePreview(); }
 
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 

@@ -80,6 +80,7 @@ class TKeldorApp : public TApplication {
   void StoreSettings();
   // Lays the focused search dialog's status text over the status line, or takes it away.
   void ShowSearchStatus();
+  void PreviewCommand();
 
   struct TDispatch {
     uint16_t Command;

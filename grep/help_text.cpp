@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "  Without file masks standard input is searched. A letter alone or followed by\n"
     "  + switches an option on, followed by - switches it off; later ones win.\n"
     "  A file mask may hold * and ? in its last part, matched ignoring case.\n"
+    "  A mask !name leaves out the names it matches, !dir/ a directory and all below.\n"
     "\n"
     "Options, with their default states:\n";
 
@@ -22,6 +23,12 @@ constexpr const char* kDialect =
     "  ^  start of line (first)     $  end of line (last)     .  any character\n"
     "  *  zero or more              +  one or more            \\c  the character c\n"
     "  [abc0-9]  one of a set       [^abc]  one not in a set\n"
+    "\n"
+    "Extended regular expressions (e), as in grep -E:\n"
+    "  a|b  either   ( )  group   ?  zero or one   {m,n} {m,} {,n}  counted\n"
+    "  [[:alpha:]] [[:digit:]] ...  classes     ^ and $ anywhere\n"
+    "  \\b \\B \\< \\>  word edges     \\w \\W \\s \\S \\d  word, space, digit\n"
+    "  No back-references or look-around: they are refused.\n"
     "\n"
     "Exit code: 0 lines found, 1 none found, 2 error.\n"
     "A directory named by KELDOR_CAPTURE_DIR (where a caller captures this output)\n"
@@ -44,7 +51,9 @@ std::string HelpText(const Options& defaults) {
     }
     text += entry.Meaning;
     if (entry.HelpNote[0] != 0) {
-      text += " ";
+      if (entry.HelpNote[0] != '\n') {
+        text += " ";
+      }
       text += entry.HelpNote;
     }
     text += "\n";

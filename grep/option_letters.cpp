@@ -28,9 +28,24 @@ const OptionLetter kLetters[] = {
      LetterArgument::WordSet, &Options::WordSet},
     // Letters beyond the specified eleven follow them, so a reader of the states above is
     // undisturbed.
+    {.Letter = 'e',
+     .Field = &Options::Extended,
+     .Meaning = "extended regular expressions",
+     .HelpNote = "",
+     .Added = true},
     {'x', nullptr,
      "context lines:", "xN shows N lines before and after each line found, marked apart", true,
-     LetterArgument::Number, nullptr, &Options::ContextLines},
+     LetterArgument::Number, nullptr, &Options::ContextLines, true},
+    {.Letter = 'g',
+     .Field = &Options::IgnoreFiles,
+     .Meaning = "leave out what ignore files leave out (with d):",
+     .HelpNote = "\n       .gitignore, .ignore, info/exclude and git's global excludes",
+     .Added = true},
+    {.Letter = 'a',
+     .Field = &Options::Archives,
+     .Meaning = "search inside compressed files and archives",
+     .HelpNote = "\n       (gzip bzip2 xz zstd lz4; tar zip 7z cpio), members as ARCHIVE:MEMBER",
+     .Added = true},
 };
 
 constexpr int kMostNumber = 1000000;
@@ -122,6 +137,9 @@ std::string OptionStateText(const Options& options) {
       if (options.*(entry.Number) >= 0) {
         text += entry.Letter + std::to_string(options.*(entry.Number));
       }
+      continue;
+    }
+    if (entry.Added && !(options.*(entry.Field))) {
       continue;
     }
     text += entry.Letter;

@@ -39,6 +39,9 @@ struct OptionLetter {
   // Where a WordSet or Number argument goes.
   std::string Options::*Text = nullptr;
   int Options::*Number = nullptr;
+  // A letter added beyond the specified eleven: the state texts name it only when it is on, so
+  // the stored defaults and the state text everyone has stay as they were.
+  bool Added = false;
 };
 
 // Every letter, in the order of the help text and of the state text.

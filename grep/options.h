@@ -26,6 +26,9 @@ struct Options {
   bool IgnoreCase = false;   // i
   bool Verbose = false;      // z
   bool WordSearch = false;   // w
+  bool Extended = false;     // e
+  bool IgnoreFiles = false;  // g
+  bool Archives = false;     // a
   std::string WordSet = "[0-9A-Z_a-z]";
   // x<N>: N lines before and after each selected line; -1 when off (x-). x0 shows no more
   // lines, only the "--" between selected lines that do not touch.

@@ -11,6 +11,10 @@ namespace grepcom {
 // Makes every failed operator new end the program through OutOfMemory.
 void InstallOutOfMemoryHandler();
 
+// Called once output has been written, so that running out of memory later says the output
+// is incomplete instead of leaving a prefix that looks whole.
+void NoteOutputWritten();
+
 }  // namespace grepcom
 
 #endif  // GREP_OUT_OF_MEMORY_H_

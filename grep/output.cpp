@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+#include "grep/out_of_memory.h"
+
 namespace grepcom {
 
 namespace {
@@ -51,6 +53,24 @@ void Output::Append(std::string_view bytes) {
   }
 }
 
+void Output::Write(std::string_view bytes) {
+  if (bytes.empty() || !Flush()) {
+    return;
+  }
+  while (!bytes.empty()) {
+    ssize_t written = write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      error_ = errno;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+    NoteOutputWritten();
+  }
+}
+
 bool Output::Splice(std::string_view bytes) {
   void* pages =
       mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -75,6 +95,7 @@ bool Output::Splice(std::string_view bytes) {
       break;
     }
     done += static_cast<size_t>(count);
+    NoteOutputWritten();
   }
   // The pipe holds the pages it took; the mapping is no longer needed.
   munmap(pages, bytes.size());
@@ -106,6 +127,7 @@ bool Output::Flush() {
       break;
     }
     done += static_cast<size_t>(written);
+    NoteOutputWritten();
   }
   buffer_.clear();
   return error_ == 0;

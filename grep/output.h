@@ -18,6 +18,8 @@ class Output {
   std::string& Buffer() { return buffer_; }
   // Appends BYTES, a large run (a whole file's output) written out at once; see output.cpp.
   void Append(std::string_view bytes);
+  // Writes what is buffered, then BYTES straight from where they are, copied nowhere first.
+  void Write(std::string_view bytes);
   void FlushIfLarge();
   bool Flush();
   // Writes what is left and closes the descriptor, so that a reader sees the end now rather

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace grepcom {
 
@@ -46,6 +47,66 @@ void Complain(std::string_view message) {
   (void)ignored;
 }
 
+namespace {
+
+bool NeedsQuoting(std::string_view name) {
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || byte == '"') {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppendQuotedName(std::string& out, std::string_view name) {
+  out += '"';
+  for (size_t k = 0; k < name.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(name[k]);
+    const bool c1 = byte == 0xC2 && k + 1 < name.size() &&
+                    static_cast<unsigned char>(name[k + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(name[k + 1]) <= 0x9F;
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F || c1) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  out += '"';
+}
+
+size_t PrintedNameSize(std::string_view name) {
+  if (!NeedsQuoting(name)) {
+    return name.size();
+  }
+  std::string quoted;
+  AppendQuotedName(quoted, name);
+  return quoted.size();
+}
+
+}  // namespace
+
+void Printer::AppendName(std::string& out, std::string_view name) const {
+  // A name that would split its line, or start what reads as a quoted one, is quoted; every
+  // other name stays as it is.
+  if (NeedsQuoting(name)) {
+    AppendQuotedName(out, name);
+  } else {
+    AppendText(out, name);
+  }
+}
+
 void Printer::AppendText(std::string& out, std::string_view text) const {
   if (terminal_safe_) {
     AppendEscaped(out, text);
@@ -57,11 +118,11 @@ void Printer::AppendText(std::string& out, std::string_view text) const {
 void Printer::AppendCountLine(std::string& out, const FileResult& file, uint64_t count) const {
   std::string number = std::to_string(count);
   if (options_.UnixFormat) {
-    AppendText(out, file.Name);
+    AppendName(out, file.Name);
     out += ":" + number + "\n";
   } else {
     out += "File ";
-    AppendText(out, file.Name);
+    AppendName(out, file.Name);
     out += ": " + number + " lines match\n";
   }
 }
@@ -75,7 +136,7 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
   }
   if (options_.NamesOnly && !options_.Verbose) {
     if (selected > 0) {
-      AppendText(out, file.Name);
+      AppendName(out, file.Name);
       out += "\n";
     }
     return selected;
@@ -95,14 +156,14 @@ uint64_t Printer::Print(const FileResult& file, std::string& out) const {
   if (binary) {
     if (selected > 0) {
       out += "Binary file ";
-      AppendText(out, file.Name);
+      AppendName(out, file.Name);
       out += " matches\n";
     }
     return selected;
   }
   if (!options_.Verbose && !options_.UnixFormat) {
     out += "File ";
-    AppendText(out, file.Name);
+    AppendName(out, file.Name);
     out += ":\n";
   }
   uint64_t base = 1;
@@ -139,7 +200,8 @@ size_t Printer::SizeHint(const FileResult& file) const {
   if (selected == 0 && !options_.Verbose) {
     return 0;  // nothing to print, which is most files
   }
-  size_t size = 2 * file.Name.size() + 40;  // a header, a count line, a binary file's line
+  const size_t name_size = PrintedNameSize(file.Name);
+  size_t size = 2 * name_size + 40;  // a header, a count line, a binary file's line
   if (options_.CountOnly || options_.NamesOnly) {
     return size;
   }
@@ -151,7 +213,7 @@ size_t Printer::SizeHint(const FileResult& file) const {
     size += unit.Text.size();
   }
   size_t digits = std::to_string(last_line).size();
-  size_t per_line = options_.UnixFormat ? file.Name.size() + 1 : 0;
+  size_t per_line = options_.UnixFormat ? name_size + 1 : 0;
   if (options_.LineNumbers) {
     per_line += options_.UnixFormat ? digits + 1 : std::max<size_t>(digits, 5) + 2;
   } else if (context_ && !options_.UnixFormat) {
@@ -172,9 +234,18 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
   }
   std::string prefix;  // "NAME" of the UNIX format, escaped once for all the lines
   if (options_.UnixFormat) {
-    AppendText(prefix, name);
+    AppendName(prefix, name);
   }
   std::string_view text(unit.Text);
+  int source = -1;
+  if (!unit.LongLines.empty()) {
+    source = unit.Source->OpenForReading();
+    if (source < 0) {
+      std::string why = errno == ESTALE ? "it was replaced" : std::strerror(errno);
+      Complain("cannot read the long lines of " + std::string(name) + " again: " + why);
+      read_back_failed_ = true;
+    }
+  }
   // Selected lines, context lines and long lines, each in order, go out merged by their numbers.
   auto line = unit.Lines.begin();
   auto context = unit.Context.begin();
@@ -187,6 +258,10 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
     uint64_t number = std::min({at_line, at_context, at_long});
     if (number == kEnd) {
       break;
+    }
+    if (number == at_long && source < 0) {
+      ++long_line;  // told once above; the line cannot be shown
+      continue;
     }
     bool is_context = number == at_long ? long_line->Context : number == at_context;
     if (context_) {
@@ -206,7 +281,7 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
       out += "- ";
     }
     if (number == at_long) {
-      AppendLongLine(out, *unit.Source, *long_line);
+      AppendLongLine(out, source, *long_line);
       ++long_line;
       continue;
     }
@@ -218,12 +293,14 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
       out.append(text.substr(record.Offset, record.Length + 1));  // with its "\n"
     }
   }
+  if (source >= 0 && source != unit.Source->Fd) {
+    close(source);
+  }
 }
 
 // Reads the line back in pieces, handing the output on between them, so that it is never held
 // whole. What can no longer be read (the file shrank) is left out.
-void Printer::AppendLongLine(std::string& out, const LineSource& source,
-                             const LongLineRecord& line) const {
+void Printer::AppendLongLine(std::string& out, int source, const LongLineRecord& line) const {
   constexpr size_t kChunk = 64 * 1024;
   std::string chunk(kChunk + 1, '\0');
   uint64_t done = 0;
@@ -231,7 +308,7 @@ void Printer::AppendLongLine(std::string& out, const LineSource& source,
   while (done < line.Length) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, line.Length - done));
     ssize_t got =
-        pread(source.Fd, chunk.data() + carried, want, static_cast<off_t>(line.Offset + done));
+        pread(source, chunk.data() + carried, want, static_cast<off_t>(line.Offset + done));
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -287,16 +364,44 @@ void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& 
   stream.Binary = stream.Binary || unit.Binary;
   if (stream.Binary) {
     stream.BinarySelected += unit.Selected;
-  } else if (!unit.Lines.empty()) {
+  } else if (!unit.Lines.empty() || !unit.LongLines.empty() || unit.LinesFormatted) {
     if (!stream.HeaderDone && !options_.UnixFormat) {
       out += "File ";
-      AppendText(out, name);
+      AppendName(out, name);
       out += ":\n";
     }
     stream.HeaderDone = true;
-    AppendLines(out, name, unit, stream.Base, stream.Printed);
+    if (!unit.LinesFormatted) {
+      AppendLines(out, name, unit, stream.Base, stream.Printed);
+    }
   }
   stream.Base += unit.Newlines;
+}
+
+bool Printer::FormatSlice(std::string_view name, UnitResult& unit, std::string& out) const {
+  if (options_.LineNumbers || terminal_safe_ || context_ || unit.Binary || unit.Lines.empty() ||
+      !unit.LongLines.empty() || !unit.Context.empty()) {
+    return false;
+  }
+  out.clear();
+  if (!options_.UnixFormat) {
+    out.swap(unit.Text);  // the lines as they stand
+  } else {
+    size_t prefix = name.size() + 1;
+    out.resize(unit.Text.size() + unit.Lines.size() * prefix);
+    char* at = out.data();
+    for (const LineRecord& line : unit.Lines) {
+      std::memcpy(at, name.data(), name.size());
+      at[name.size()] = ':';
+      at += prefix;
+      std::memcpy(at, unit.Text.data() + line.Offset, line.Length + 1);  // with its "\n"
+      at += line.Length + 1;
+    }
+  }
+  unit.Text.clear();
+  unit.Lines.clear();
+  unit.LinesFormatted = true;
+  return true;
 }
 
 void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& stream,
@@ -306,7 +411,7 @@ void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& s
   }
   if (!stream.HeaderDone && !options_.UnixFormat) {
     out += "File ";
-    AppendText(out, name);
+    AppendName(out, name);
     out += ":\n";
   }
   stream.HeaderDone = true;
@@ -320,7 +425,7 @@ void Printer::PrintPart(std::string_view name, const UnitResult& unit, Stream& s
 void Printer::FinishStream(std::string_view name, const Stream& stream, std::string& out) const {
   if (stream.BinarySelected > 0) {
     out += "Binary file ";
-    AppendText(out, name);
+    AppendName(out, name);
     out += " matches\n";
   }
 }

@@ -51,6 +51,8 @@ class Printer {
     bool Any = false;   // a group was printed before
     uint64_t Next = 0;  // the number of a line that would touch it
   };
+  // True once a file's long lines could not be read back (it was told on standard error).
+  bool ReadBackFailed() const { return read_back_failed_; }
 
   // A file printed slice by slice, in lines mode: the header comes with the first line shown;
   // from a slice that holds a NUL on, the file counts as binary and only the closing
@@ -65,6 +67,11 @@ class Printer {
   };
   void PrintSlice(std::string_view name, const UnitResult& unit, Stream& stream,
                   std::string& out) const;
+  // Formats a slice's lines into `out` on the thread that searched them, when their form needs
+  // nothing of the slices before it (no line numbers, nothing escaped, no long lines to read
+  // back), and empties its lines (their buffers may be swapped with `out`'s); false otherwise.
+  // PrintSlice then prints the header only, and `out` is written after it.
+  bool FormatSlice(std::string_view name, UnitResult& unit, std::string& out) const;
   void FinishStream(std::string_view name, const Stream& stream, std::string& out) const;
   // Prints the lines kept so far of a file still being searched, numbered from Base; Selected
   // counts the lines printed.
@@ -73,17 +80,19 @@ class Printer {
 
  private:
   void AppendText(std::string& out, std::string_view text) const;
+  void AppendName(std::string& out, std::string_view name) const;
   void AppendCountLine(std::string& out, const FileResult& file, uint64_t count) const;
   void AppendLines(std::string& out, std::string_view name, const UnitResult& unit, uint64_t base,
                    Groups& groups) const;
   static void AppendNumber(std::string& out, uint64_t number, bool unix_format,
                            bool context = false);
-  void AppendLongLine(std::string& out, const LineSource& source, const LongLineRecord& line) const;
+  void AppendLongLine(std::string& out, int source, const LongLineRecord& line) const;
 
   Options options_;
   bool context_;  // context lines asked for, in a form that prints lines
   bool terminal_safe_;
   std::function<void()> drain_;
+  mutable bool read_back_failed_ = false;
 };
 
 }  // namespace grepcom

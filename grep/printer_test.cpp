@@ -91,13 +91,52 @@ TEST(PrinterTest, TerminalSafeOutputShowsControlBytes) {
   options.UnixFormat = true;
   std::string out;
   Printer(options, true).Print(file, out);
-  EXPECT_EQ(out, "a\\x1b[2J.c:x\\x1b]0;title\\x07\ty\\xc2\\x9b\n");
+  EXPECT_EQ(out, "\"a\\x1b[2J.c\":x\\x1b]0;title\\x07\ty\\xc2\\x9b\n");
   out.clear();
   Printer(options, false).Print(file, out);
-  EXPECT_EQ(out, "a\x1b[2J.c:x\x1b]0;title\x07\ty\xc2\x9b\n");
+  EXPECT_EQ(out, "\"a\\x1b[2J.c\":x\x1b]0;title\x07\ty\xc2\x9b\n");
   out.clear();
   Printer(options, true).PrintNoFiles("*.PAS", out);
   EXPECT_EQ(out, "No files matching: *.PAS\n");
+}
+
+TEST(PrinterTest, NamesThatWouldSplitTheirLineAreQuotedInEveryForm) {
+  struct Case {
+    const char* Letters;
+    std::string Name;
+    std::string Expected;
+  };
+  const std::string split = "a.c\nFile b.c:";
+  const std::string quoted = "\"a.c\\nFile b.c:\"";
+  const Case cases[] = {
+      {"", split, "File " + quoted + ":\nbegin\n"},
+      {"o", split, quoted + ":begin\n"},
+      {"on", split, quoted + ":1:begin\n"},
+      {"c", split, "File " + quoted + ": 1 lines match\n"},
+      {"co", split, quoted + ":1\n"},
+      {"l", split, quoted + "\n"},
+      {"z", split, "File " + quoted + ": 1 lines match\nbegin\n"},
+      // The quote itself, a backslash beside it, a tab and another control byte.
+      {"", "say \"hi\".c", "File \"say \\\"hi\\\".c\":\nbegin\n"},
+      {"o", "tab\there\\\r\x01.c", "\"tab\\there\\\\\\r\\x01.c\":begin\n"},
+      // Every other name stays byte for byte, a backslash or a blank included.
+      {"o", "dir\\name with blanks.c", "dir\\name with blanks.c:begin\n"},
+      {"", "caf\xc3\xa9.c", "File caf\xc3\xa9.c:\nbegin\n"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    ASSERT_FALSE(ApplyOptionArgument(std::string("-") + c.Letters, options).has_value());
+    FileResult file;
+    file.Name = c.Name;
+    file.Units.push_back(Unit({{0, "begin"}}, 1));
+    for (bool terminal : {false, true}) {
+      std::string out;
+      Printer printer(options, terminal);
+      printer.Print(file, out);
+      EXPECT_EQ(out, c.Expected) << "-" << c.Letters << " " << c.Name;
+      EXPECT_GE(printer.SizeHint(file), out.size()) << "-" << c.Letters << " " << c.Name;
+    }
+  }
 }
 
 }  // namespace

@@ -469,20 +469,82 @@ TEST_F(ProgramTest, MemoryAndThreadLimitsEndCleanly) {
       ++finished;
     } else {
       EXPECT_EQ(run.Status, 2) << run.Err;
-      bool refused = run.Err.find("GREP.COM: out of memory\n") != std::string::npos ||
+      bool refused = run.Err.find("GREP.COM: out of memory") != std::string::npos ||
                      run.Err.find("Cannot allocate memory") != std::string::npos;
       EXPECT_TRUE(refused) << run.Err;
-      out_of_memory += run.Err.find("GREP.COM: out of memory\n") != std::string::npos;
+      out_of_memory += run.Err.find("GREP.COM: out of memory") != std::string::npos;
+      // Output cut short never passes for the whole.
+      if (!run.Out.empty()) {
+        EXPECT_NE(run.Err.find("the output is incomplete"), std::string::npos) << run.Err;
+      }
     }
   }
   EXPECT_GT(finished, 0);
   EXPECT_GT(out_of_memory, 0);
+
+  // The memory a search needs is bounded per worker, and the workers are as many as fit: one
+  // big file of matching lines, streamed through every core's slices, fits a modest limit
+  // whatever the core count.
+  std::string many;
+  for (int k = 0; k < 2000000; ++k) {
+    many += "match line " + std::to_string(k) + "\n";
+  }
+  Put("many.txt", many);
+  wrapper_ = {"prlimit", "--as=" + std::to_string(150 << 20), "--"};
+  Outcome big = Grep({"-o", "match", "many.txt"});
+  EXPECT_EQ(big.Status, 0) << big.Err;
+  EXPECT_EQ(big.Err, "");
+  EXPECT_EQ(std::count(big.Out.begin(), big.Out.end(), '\n'), 2000000);
+  EXPECT_TRUE(big.Out.size() == many.size() + 2000000 * std::string("many.txt:").size())
+      << big.Out.size() << " bytes out";
   if (geteuid() != 0) {
     wrapper_ = {"prlimit", "--nproc=1", "--"};
     Outcome run = Grep(args);
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, free_run.Out);
   }
+}
+
+// Output to /dev/null is not looked at, so each file is searched only up to its first selected
+// line; every file is still opened, so the exit status and the messages are those of a run
+// whose output is read.
+TEST_F(ProgramTest, OutputToDevNullKeepsStatusAndMessages) {
+  ASSERT_EQ(symlink("/proc/self/mem", (dir_ + "/sub/unreadable.pas").c_str()), 0);
+  const std::vector<std::vector<std::string>> runs = {
+      {"-d", "begin", "*.pas"},   {"-dn", "nowhere", "*.pas"}, {"-dc", "begin", "*.*"},
+      {"-dv", "begin", "*.pas"},  {"-dz", "begin", "*.pas"},   {"-on", "begin", "a.pas"},
+      {"-o", "begin", "nothere"}, {"-l", "begin", "*.PAS"},
+  };
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  for (const auto& args : runs) {
+    Outcome read = Grep(args);
+    Outcome dropped = Grep(args, "", null);
+    EXPECT_EQ(dropped.Status, read.Status) << args[0] << " " << args[1];
+    EXPECT_EQ(dropped.Err, read.Err) << args[0] << " " << args[1];
+    EXPECT_EQ(dropped.Out, "");
+  }
+  close(null);
+  // A long search that stops at each file's first line: a file of many matching lines takes
+  // no more than one piece of reading.
+  std::string many;
+  for (int k = 0; k < 400000; ++k) {
+    many += "begin and more begin\n";
+  }
+  Put("many.pas", many);
+  null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  wrapper_ = {"strace", "-f", "-e", "trace=pread64", "-e", "signal=none", "-o", "/dev/stderr"};
+  env_ = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check does not work under a tracer
+  Outcome traced = Grep({"-o", "begin", "many.pas"}, "", null);
+  close(null);
+  EXPECT_EQ(traced.Status, 0);
+  size_t reads = 0;
+  for (size_t at = traced.Err.find("pread64("); at != std::string::npos;
+       at = traced.Err.find("pread64(", at + 1)) {
+    ++reads;
+  }
+  EXPECT_GT(reads, 0u) << traced.Err;
+  EXPECT_LT(reads, 40u) << traced.Err;
 }
 
 // Files that report size 0 are read to their end; messages on standard error show control bytes
@@ -535,6 +597,14 @@ TEST_F(ProgramTest, LongLinesPrintWholeInBoundedMemory) {
       << piped.Out.size() << " bytes out";
   EXPECT_LT(PeakKb(piped), 40 << 10);
   EXPECT_EQ(Grep({"-vc", "needle", "huge.txt"}).Out, "File huge.txt: 1 lines match\n");
+  // A slice whose only selected line is a long one, at the file's start or behind lines that
+  // do not match.
+  for (const std::string& before : {std::string(), std::string(3 << 20, 'z') + "\n"}) {
+    Put("first.txt", before + line + "\nlast\n");
+    Outcome first = Grep({"-o", "needle", "first.txt"});
+    EXPECT_EQ(first.Status, 0) << first.Err;
+    EXPECT_TRUE(first.Out == "first.txt:" + line + "\n") << first.Out.size() << " bytes out";
+  }
 
   wrapper_ = {"timeout", "-s", "INT", "3", "/usr/bin/time", "-f", "PEAK=%M"};
   Outcome zero = Grep({"-c", "x", "/dev/zero"});

@@ -6,19 +6,25 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "grep/archive_search.h"
 #include "grep/printer.h"
 #include "grep/searcher.h"
 #include "grep/walker.h"
@@ -35,12 +41,57 @@ std::string ReadError(const WalkNode& node, const std::string& reason) {
   return "cannot read " + std::string(node.Name) + ": " + reason;
 }
 
+// Why WalkNode::OpenAgain failed.
+std::string OpenAgainError() {
+  return errno == ESTALE ? std::string("it was replaced while it was searched")
+                         : std::strerror(errno);
+}
+
+// The buffers of printed slices of big files, kept for the slices searched next: new ones would
+// come from the system and go back to it for every slice, each page faulted in and cleared
+// anew. As many are kept as slices are searched ahead of the printing.
+class SliceBuffers {
+ public:
+  struct Set {
+    std::string Text;
+    std::vector<LineRecord> Lines;
+    std::string Output;
+  };
+  explicit SliceBuffers(size_t keep) : keep_(keep) {}
+  Set Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) {
+      return {};
+    }
+    Set set = std::move(free_.back());
+    free_.pop_back();
+    return set;
+  }
+  void Give(std::string& text, std::vector<LineRecord>& lines, std::string& output) {
+    Set set{std::move(text), std::move(lines), std::move(output)};
+    set.Text.clear();
+    set.Lines.clear();
+    set.Output.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.size() < keep_) {
+      free_.push_back(std::move(set));
+    }
+  }
+
+ private:
+  size_t keep_;
+  std::mutex mutex_;
+  std::vector<Set> free_;
+};
+
 class Worker {
  public:
   Worker(const Options& options, const Matcher& matcher, WorkQueue& queue,
-         const ExcludedPlaces& excluded, OrderedPrinter& printer, bool terminal_safe)
+         const ExcludedPlaces& excluded, OrderedPrinter& printer, SliceBuffers& buffers,
+         bool terminal_safe)
       : options_(options),
         queue_(queue),
+        buffers_(buffers),
         excluded_(excluded),
         printer_(printer),
         formatter_(options, terminal_safe),
@@ -59,6 +110,11 @@ class Worker {
   void SliceReady(WalkNode& node, uint32_t slice);
 
   void Run() {
+    // A descriptor table of the thread's own: opening and closing a file take the table's
+    // lock, which on a shared table many threads that each open thousands of small files
+    // wait for most of the time. No descriptor is handed between threads, so it works the
+    // same if the system refuses.
+    unshare(CLONE_FILES);
     std::vector<Task> tasks;
     while (queue_.Pop(tasks)) {
       RunTasks(tasks);
@@ -101,6 +157,16 @@ class Worker {
   }
 
   void Open(WalkNode& node) {
+    // A FIFO, a device or a file that reports no size (a trace pipe) named on the command line
+    // may never end: the printer opens and reads it when its turn comes. It is not opened here,
+    // as a FIFO's writer would take this open for its reader.
+    struct stat named;
+    if (node.Explicit && stat(node.OpenPath().c_str(), &named) == 0 &&
+        ((!S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) ||
+         (S_ISREG(named.st_mode) && named.st_size == 0))) {
+      LeaveToPrinter(node, named);
+      return;
+    }
     // Non-blocking, so that a FIFO put in a regular file's place cannot stall the thread.
     int fd = node.Open(O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     size_t preloaded = 0;
@@ -115,6 +181,10 @@ class Worker {
         return;
       }
       preloaded = static_cast<size_t>(got);
+      if (options_.Archives && LooksLikeArchive(searcher_->Room(0), preloaded) &&
+          SearchInside(node, fd)) {
+        return;
+      }
       if (preloaded < Searcher::kPiece) {
         // Searched into the worker's own result, whose buffers serve file after file.
         current_.Name = node.Result.Name;
@@ -145,29 +215,29 @@ class Worker {
       return;
     }
     // A regular file that reports no size may still hold text (/proc, sysfs): it is read to
-    // its end like a pipe.
+    // its end like a pipe, by the printer, as a long line's copy is read back on the thread
+    // that made it.
     bool sizeless = S_ISREG(info.st_mode) && info.st_size == 0;
-    if (node.Explicit && ((!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || sizeless)) {
-      // A FIFO, a device or a file that reports no size (a trace pipe) may never end: the
-      // printer reads it when its turn comes.
-      node.Fd = fd;
-      node.ReadWhenPrinted = true;
-      MarkReady(node);
+    if (options_.Archives && node.Explicit && S_ISREG(info.st_mode) && !sizeless && searcher_) {
+      char head[512];
+      ssize_t got = pread(fd, head, sizeof head, 0);
+      if (got > 0 && LooksLikeArchive(head, static_cast<size_t>(got)) && SearchInside(node, fd)) {
+        return;
+      }
+    }
+    if ((node.Explicit && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) || sizeless) {
+      close(fd);
+      LeaveToPrinter(node, info);
       return;
     }
-    if (!S_ISREG(info.st_mode) || sizeless) {
-      if (sizeless) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        node.Result.Units.resize(1);
-        UnitRange range;
-        range.Seekable = false;
-        Search(fd, range, node.Result.Units[0], node);
-      }
+    if (!S_ISREG(info.st_mode)) {
       close(fd);
       Finish(node);
       return;
     }
     uint64_t size = static_cast<uint64_t>(info.st_size);
+    node.Device = info.st_dev;
+    node.Inode = info.st_ino;
     // Lines to print stream out slice by slice; counts and names need every slice at once,
     // and hold no text.
     // With context lines a file is searched in one piece, as the lines around a selected one
@@ -186,6 +256,7 @@ class Worker {
     uint64_t queued = slices;
     if (node.Streaming) {
       node.SliceDone = std::make_unique<std::atomic<int>[]>(slices);
+      node.SliceOutput = std::make_unique<std::string[]>(slices);
       queued = std::min<uint64_t>(slices, 1 + queue_.SliceWindow());
       node.SlicesQueued = static_cast<uint32_t>(queued);
     }
@@ -199,7 +270,39 @@ class Worker {
     SearchSlice(node, 0, preloaded);
   }
 
+  void LeaveToPrinter(WalkNode& node, const struct stat& info) {
+    if (node.Explicit && (excluded_.IsFile(info.st_dev, info.st_ino) ||
+                          excluded_.HoldsPath(std::string(node.Name)))) {
+      Finish(node);
+      return;
+    }
+    node.Device = info.st_dev;
+    node.Inode = info.st_ino;
+    node.ReadWhenPrinted = true;
+    MarkReady(node);
+  }
+
+  // Slice 0 is searched with the descriptor the file was opened with; the others open the file
+  // again on their own thread.
   void SearchSlice(WalkNode& node, uint32_t slice, size_t preloaded = 0) {
+    int fd = node.Fd;
+    if (slice != 0) {
+      fd = node.Stop.load(std::memory_order_relaxed) ? -1 : node.OpenAgain();
+      if (fd < 0 && !node.Stop.load(std::memory_order_relaxed)) {
+        node.Result.Units[slice].Error = OpenAgainError();
+      }
+    }
+    SearchSliceOf(node, slice, fd, preloaded);
+    if (fd >= 0) {
+      close(fd);
+    }
+    if (slice == 0) {
+      node.Fd = -1;
+    }
+    SliceDone(node, slice);
+  }
+
+  void SearchSliceOf(WalkNode& node, uint32_t slice, int fd, size_t preloaded) {
     uint64_t slices = node.Result.Units.size();
     UnitRange range;
     range.FileSize = node.Size;
@@ -208,18 +311,25 @@ class Worker {
     if (node.Streaming) {
       // Room for every line of the slice, taken from the system only as it is filled, so
       // that a slice of many matching lines is not copied over and over as it grows.
-      node.Result.Units[slice].Text.reserve(node.SliceSize + node.SliceSize / 8);
-      node.Result.Units[slice].Lines.reserve(node.SliceSize / 32);
+      SliceBuffers::Set set = buffers_.Take();
+      UnitResult& unit = node.Result.Units[slice];
+      unit.Text = std::move(set.Text);
+      unit.Lines = std::move(set.Lines);
+      node.SliceOutput[slice] = std::move(set.Output);
+      unit.Text.reserve(node.SliceSize + node.SliceSize / 8);
+      unit.Lines.reserve(node.SliceSize / 32);
     }
-    if (!node.Stop.load(std::memory_order_relaxed)) {
-      Search(node.Fd, range, node.Result.Units[slice], node, preloaded);
+    if (fd >= 0 && !node.Stop.load(std::memory_order_relaxed)) {
+      Search(fd, range, node.Result.Units[slice], node, preloaded);
     }
     if (node.Streaming) {
-      // Once a slice is announced the printer may finish the file and free the node, so the
-      // node is let go of first.
-      if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        close(node.Fd);
-      }
+      // Formatted here, on all threads at once, the lines go out in order as they stand.
+      formatter_.FormatSlice(node.Result.Name, node.Result.Units[slice], node.SliceOutput[slice]);
+    }
+  }
+
+  void SliceDone(WalkNode& node, uint32_t slice) {
+    if (node.Streaming) {
       if (slice == 0) {
         node.SliceDone[0].store(1, std::memory_order_seq_cst);
         MarkReady(node);
@@ -230,9 +340,44 @@ class Worker {
     }
     if (node.Pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
       CompleteLineCounts(node);
-      close(node.Fd);
       Finish(node);
     }
+  }
+
+  // A compressed file or an archive: its members are searched and formatted here, one after
+  // the other, and the file is done. False when it only began like one; nothing is done then.
+  bool SearchInside(WalkNode& node, int fd) {
+    std::string output;
+    ArchiveOutput how;
+    how.MaxOutput = kHeldArchiveOutput;
+    ArchiveOutcome inside = SearchArchive(fd, node.Name, *searcher_, formatter_, output, how);
+    if (inside.NotAnArchive) {
+      return false;
+    }
+    if (inside.TooMuchOutput) {
+      // Too much to hold until its turn: the printer searches it again then, opening it on its
+      // own thread (a worker's descriptors are its own).
+      struct stat info;
+      if (fstat(fd, &info) == 0) {
+        node.Device = info.st_dev;
+        node.Inode = info.st_ino;
+      }
+      close(fd);
+      node.ReadWhenPrinted = true;
+      node.ArchiveWhenPrinted = true;
+      MarkReady(node);
+      return true;
+    }
+    close(fd);
+    for (const std::string& error : inside.Errors) {
+      AddError(node, error);
+    }
+    node.Output = std::move(output);
+    node.Selected = inside.Selected;
+    node.Formatted = true;
+    queue_.OutputHeld(static_cast<int64_t>(node.Output.size()));
+    MarkReady(node);
+    return true;
   }
 
   // The printer may reach a file only much later, so the file's output is made here, on the
@@ -324,12 +469,20 @@ class Worker {
         last_with_lines = k;
       }
     }
+    int fd = -1;
     for (size_t k = 0; k < last_with_lines; ++k) {
       if (!units[k].NewlinesKnown && searcher_) {
-        units[k].Newlines = searcher_->CountLineEnds(node.Fd, units[k].OwnedStart,
-                                                     units[k].OwnedEnd, units[k].Error);
+        if (fd < 0 && (fd = node.OpenAgain()) < 0) {
+          units[k].Error = OpenAgainError();
+          break;
+        }
+        units[k].Newlines =
+            searcher_->CountLineEnds(fd, units[k].OwnedStart, units[k].OwnedEnd, units[k].Error);
         units[k].NewlinesKnown = true;
       }
+    }
+    if (fd >= 0) {
+      close(fd);
     }
   }
 
@@ -342,6 +495,10 @@ class Worker {
     // A file named on the command line is likely one big file: count its slices' lines as they
     // are searched, on all threads at once.
     searcher_->SearchFile(fd, range, unit, &node.Stop, node.Explicit || node.Streaming, preloaded);
+    if (unit.Source) {
+      // Long lines are read back by the printing thread, which opens the file itself.
+      unit.Source->ReopenByName(std::string(node.Name), node.Device, node.Inode);
+    }
     if (unit.Stopped) {
       node.Stop.store(true, std::memory_order_relaxed);
     }
@@ -349,6 +506,7 @@ class Worker {
 
   const Options& options_;
   WorkQueue& queue_;
+  SliceBuffers& buffers_;
   const ExcludedPlaces& excluded_;
   OrderedPrinter& printer_;
   Printer formatter_;
@@ -356,6 +514,7 @@ class Worker {
   // they grew past this.
   static constexpr size_t kKeptCapacity = 16 * 1024;
   static constexpr size_t kSmallOutput = 1024;
+  static constexpr size_t kHeldArchiveOutput = 8 * 1024 * 1024;
   FileResult current_;
   std::vector<char> fallback_entries_;  // when there is no searcher to lend its buffer
   std::unique_ptr<Scanner> scanner_;
@@ -422,13 +581,15 @@ uint64_t SearchToEnd(int fd, FileResult& file, const Options& options, Searcher*
 class OrderedPrinter {
  public:
   OrderedPrinter(const Options& options, const Matcher& matcher, Output& out, bool terminal_safe,
-                 RunOutcome& outcome, WorkQueue& queue, std::vector<NodePtr>& roots)
+                 RunOutcome& outcome, WorkQueue& queue, SliceBuffers& buffers,
+                 std::vector<NodePtr>& roots)
       : options_(options),
         matcher_(matcher),
         printer_(options, terminal_safe),
         out_(out),
         outcome_(outcome),
         queue_(queue),
+        buffers_(buffers),
         roots_(roots) {
     stack_.push_back({nullptr, 0});
     printer_.SetDrain([this] { out_.FlushIfLarge(); });
@@ -540,6 +701,7 @@ class OrderedPrinter {
     }
     blocked_on_.store(nullptr, std::memory_order_seq_cst);
     out_.Flush();
+    outcome_.AnyError = outcome_.AnyError || printer_.ReadBackFailed();
     return true;
   }
 
@@ -579,6 +741,17 @@ class OrderedPrinter {
       }
     }
     out_.Flush();  // what is printed shows while the input is awaited
+    node.Fd = node.OpenAgain();
+    if (node.Fd < 0) {
+      node.Error = ReadError(node, OpenAgainError());
+      ReportError(node);
+      queue_.FilePrinted(0);
+      return;
+    }
+    if (node.ArchiveWhenPrinted) {
+      PrintArchive(node);
+      return;
+    }
     // Opened without waiting, a FIFO reads as ended until a writer comes; it is waited for
     // here, as a blocking open would.
     pollfd ready = {node.Fd, POLLIN, 0};
@@ -591,6 +764,29 @@ class OrderedPrinter {
     };
     if (SearchToEnd(node.Fd, node.Result, options_, searcher_.get(), printer_, out_, complain,
                     &groups_printed_) > 0) {
+      outcome_.AnySelected = true;
+    }
+    close(node.Fd);
+    node.Fd = -1;
+    queue_.FilePrinted(0);
+  }
+
+  // Searches an archive with its output going straight out.
+  void PrintArchive(WalkNode& node) {
+    ArchiveOutput how;
+    how.StreamLines = ModeFor(options_).What == SearchMode::Collect::kLines && !options_.Verbose;
+    how.Flush = [this] { out_.FlushIfLarge(); };
+    ArchiveOutcome inside;
+    if (searcher_) {
+      inside = SearchArchive(node.Fd, node.Name, *searcher_, printer_, out_.Buffer(), how);
+    } else {
+      inside.Errors.push_back(ReadError(node, "cannot set up the search engine"));
+    }
+    for (const std::string& error : inside.Errors) {
+      AddError(node, error);
+    }
+    ReportError(node);
+    if (inside.Selected > 0) {
       outcome_.AnySelected = true;
     }
     close(node.Fd);
@@ -623,7 +819,8 @@ class OrderedPrinter {
         stream_failed_ = true;
       }
       printer_.PrintSlice(node.Result.Name, unit, stream_, out_.Buffer());
-      UnitResult done = std::move(unit);  // moved out, its text is freed here
+      out_.Write(node.SliceOutput[k]);
+      buffers_.Give(unit.Text, unit.Lines, node.SliceOutput[k]);
       unit = UnitResult{};
       ++node.SlicesPrinted;
       if (node.SlicesQueued < units.size()) {
@@ -647,7 +844,12 @@ class OrderedPrinter {
     }
     outcome_.AnyError = true;
     out_.Flush();
-    Complain(node.Error);
+    std::string_view errors = node.Error;
+    for (size_t end; (end = errors.find('\0')) != std::string_view::npos;) {
+      Complain(errors.substr(0, end));
+      errors.remove_prefix(end + 1);
+    }
+    Complain(errors);
     node.Error.clear();
   }
 
@@ -659,6 +861,7 @@ class OrderedPrinter {
   Output& out_;
   RunOutcome& outcome_;
   WorkQueue& queue_;
+  SliceBuffers& buffers_;
   std::vector<NodePtr>& roots_;
   std::vector<Frame> stack_;
   uint64_t files_seen_ = 0;
@@ -704,6 +907,51 @@ RunOutcome SearchStandardInput(const Options& options, const Matcher& matcher, O
   return outcome;
 }
 
+// Address space a worker takes whether it uses it or not: its stack, and the slices of a big
+// file searched ahead of the printing (about one a worker), each with room for all its lines
+// and for their output form.
+constexpr size_t kWorkerStack = 1024 * 1024;
+constexpr uint64_t kWorkerRoom = 16 * 1024 * 1024;
+// The allocator reserves this much address space for each arena it adds for a thread.
+constexpr uint64_t kArenaRoom = 64 * 1024 * 1024;
+
+// The address space mapped now, or 0 when it cannot be told.
+uint64_t MappedBytes() {
+  FILE* statm = std::fopen("/proc/self/statm", "re");
+  if (statm == nullptr) {
+    return 0;
+  }
+  unsigned long long pages = 0;
+  if (std::fscanf(statm, "%llu", &pages) != 1) {
+    pages = 0;
+  }
+  std::fclose(statm);
+  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A worker needs little stack, and the default (the stack limit, often 8 MB) counts in full
+// against an address-space limit. Under such a limit (ulimit -v) the allocator's arenas are
+// shared, as an arena of each thread's own would reserve more than a small limit has, and the
+// workers are as many as the room left fits, so the need stays bounded on any number of cores.
+unsigned WorkersThatFit(unsigned threads) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) == 0) {
+    if (pthread_attr_setstacksize(&attributes, kWorkerStack) == 0) {
+      pthread_setattr_default_np(&attributes);
+    }
+    pthread_attr_destroy(&attributes);
+  }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return threads;
+  }
+  uint64_t room = limit.rlim_cur;
+  mallopt(M_ARENA_MAX, static_cast<int>(std::min<uint64_t>(1 + room / 4 / kArenaRoom, 64)));
+  uint64_t used = MappedBytes();
+  uint64_t left = room > used ? room - used : 0;
+  return static_cast<unsigned>(std::clamp<uint64_t>(left / kWorkerRoom, 1, threads));
+}
+
 }  // namespace
 
 RunOutcome RunSearch(const Options& options, const Matcher& matcher,
@@ -721,8 +969,32 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
                   : std::thread::hardware_concurrency();
     threads = std::max(1u, threads);
   }
+  WalkFilter filter;
+  std::vector<std::string> includes;
+  if (auto error = WalkFilter::FromMasks(masks, options.IgnoreFiles, filter, includes)) {
+    Complain(*error);
+    out.Close();
+    return {false, true};
+  }
+  threads = WorkersThatFit(threads);
   ExcludedPlaces excluded = ExcludedPlaces::FromEnvironment();
-  std::vector<NodePtr> roots = ResolveMasks(masks, options.Recurse);
+  std::vector<NodePtr> roots =
+      ResolveMasks(includes, options.Recurse, filter.Active() ? &filter : nullptr);
+  bool any_warning = false;
+  for (NodePtr& root : roots) {
+    if (root->Dir && filter.Active()) {
+      root->Dir->Filter = &filter;
+      if (filter.UsesIgnoreFiles()) {
+        std::vector<std::string> warnings;
+        root->Dir->Ignore =
+            IgnoreStackForRoot(std::string(root->Name), root->Name.size(), warnings);
+        for (const std::string& warning : warnings) {
+          Complain(warning);
+          any_warning = true;
+        }
+      }
+    }
+  }
   WorkQueue queue;
   queue.SetSliceWindow(std::max(2u, threads));
   std::vector<Task> directories;
@@ -740,12 +1012,14 @@ RunOutcome RunSearch(const Options& options, const Matcher& matcher,
   // (a memory or process limit), the search goes on with the workers it has, and with none the
   // calling thread does the work itself.
   RunOutcome outcome;
-  OrderedPrinter printer(options, matcher, out, terminal_safe, outcome, queue, roots);
+  outcome.AnyError = any_warning;
+  SliceBuffers buffers(queue.SliceWindow() + 2);
+  OrderedPrinter printer(options, matcher, out, terminal_safe, outcome, queue, buffers, roots);
   std::vector<std::unique_ptr<Worker>> workers;
   std::vector<std::thread> pool;
   for (unsigned k = 0; k < threads; ++k) {
-    auto worker =
-        std::make_unique<Worker>(options, matcher, queue, excluded, printer, terminal_safe);
+    auto worker = std::make_unique<Worker>(options, matcher, queue, excluded, printer, buffers,
+                                           terminal_safe);
     if (!worker->Usable() && k > 0) {
       break;
     }

@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,7 +285,35 @@ uint64_t Searcher::CountLineEnds(int fd, uint64_t from, uint64_t to, std::string
   return count;
 }
 
-LineSource::~LineSource() { close(Fd); }
+LineSource::~LineSource() {
+  if (Fd >= 0) {
+    close(Fd);
+  }
+}
+
+void LineSource::ReopenByName(std::string name, dev_t device, ino_t inode) {
+  if (Fd >= 0) {
+    close(Fd);
+  }
+  Fd = -1;
+  Name = std::move(name);
+  Device = device;
+  Inode = inode;
+}
+
+int LineSource::OpenForReading() const {
+  if (Fd >= 0) {
+    return Fd;
+  }
+  int fd = open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != Device || info.st_ino != Inode)) {
+    close(fd);
+    errno = ESTALE;
+    return -1;
+  }
+  return fd;
+}
 
 namespace {
 
@@ -384,6 +413,7 @@ bool Searcher::SearchLongLine(int fd, const UnitRange& range, uint64_t& position
       got = range.Seekable ? pread(fd, buffer_, want, static_cast<off_t>(position))
                            : read(fd, buffer_, want);
     }
+    bytes_read_ += got > 0 ? static_cast<uint64_t>(got) : 0;
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -463,6 +493,7 @@ ssize_t Searcher::ReadFirstPiece(int fd) {
   Reserve(kPiece);
   while (true) {
     ssize_t got = pread(fd, buffer_, kPiece, 0);
+    bytes_read_ += got > 0 ? static_cast<uint64_t>(got) : 0;
     if (got >= 0 || errno != EINTR) {
       return got;
     }
@@ -505,12 +536,17 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
         if (remaining < want) {
           want = static_cast<size_t>(remaining);
         }
+        // A line end is looked for only up to the slice's end (see below).
+        if (skipping && range.End - read_to < want) {
+          want = static_cast<size_t>(range.End - read_to);
+        }
       }
       ssize_t got = 0;
       if (want > 0) {
         got = range.Seekable ? pread(fd, buffer_ + length, want, position + length)
                              : read(fd, buffer_ + length, want);
       }
+      bytes_read_ += got > 0 ? static_cast<uint64_t>(got) : 0;
       if (got < 0) {
         if (errno == EINTR) {
           continue;
@@ -525,7 +561,9 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
     if (skipping) {
       const void* newline = std::memchr(buffer_, '\n', length);
       if (newline == nullptr) {
-        if (at_end) {
+        // Without a line end up to the slice's end, no line starts in the slice: the line
+        // that runs through it is the business of the slice it started in.
+        if (at_end || position + length >= range.End) {
           return;
         }
         position += length;
@@ -569,11 +607,15 @@ void Searcher::SearchFile(int fd, const UnitRange& range, UnitResult& result,
       region_end = static_cast<const char*>(last) - buffer_ + 1;
     }
     bool finished = at_end;
-    if (range.End != UINT64_MAX && position + region_end > range.End) {
-      size_t limit = static_cast<size_t>(range.End - position);
-      const void* newline = std::memchr(buffer_ + limit - 1, '\n', region_end - (limit - 1));
-      if (newline != nullptr) {
-        region_end = static_cast<const char*>(newline) - buffer_ + 1;
+    // A region that ends on the slice's end has all the slice's lines (a read that stops at
+    // the slice's end makes one).
+    if (range.End != UINT64_MAX && position + region_end >= range.End) {
+      if (position + region_end > range.End) {
+        size_t limit = static_cast<size_t>(range.End - position);
+        const void* newline = std::memchr(buffer_ + limit - 1, '\n', region_end - (limit - 1));
+        if (newline != nullptr) {
+          region_end = static_cast<const char*>(newline) - buffer_ + 1;
+        }
       }
       finished = true;
     }

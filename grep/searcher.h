@@ -28,7 +28,9 @@ struct LineRecord {
 };
 
 // A line too long to keep, printed by reading it again from its source: the file itself, or for
-// input that cannot be read twice, a temporary file it was copied to as it was searched.
+// input that cannot be read twice, a temporary file it was copied to as it was searched. A file
+// printed on another thread than the one that searched it is opened again by name there, as
+// each thread has a descriptor table of its own.
 struct LongLineRecord {
   uint64_t Line;    // as LineRecord::Line
   uint64_t Offset;  // in the source
@@ -40,8 +42,15 @@ struct LineSource {
   ~LineSource();
   LineSource(const LineSource&) = delete;
   LineSource& operator=(const LineSource&) = delete;
-  int Fd;
+  // Closes Fd; the file is to be opened again by `name`, which must still lead to it.
+  void ReopenByName(std::string name, dev_t device, ino_t inode);
+  // Fd, or the file opened again (to be closed by the caller); -1 with errno set.
+  int OpenForReading() const;
+  int Fd;             // -1 once it is to be opened again by Name
   uint64_t Size = 0;  // bytes copied so far, for a temporary file
+  std::string Name;
+  dev_t Device = 0;
+  ino_t Inode = 0;
 };
 
 // What one slice of a file yielded.
@@ -57,6 +66,9 @@ struct UnitResult {
   uint64_t Newlines = 0;
   bool Binary = false;
   bool Stopped = false;  // the first selected line was enough
+  // The lines were formatted where they were searched (Printer::FormatSlice), Lines and Text
+  // let go of.
+  bool LinesFormatted = false;
   std::string Error;
   // The file bytes whose lines the slice owns. When line ends behind the slice's last match
   // were not counted (NewlinesKnown false), CountLineEnds over this range gives Newlines later,
@@ -130,6 +142,9 @@ class Searcher {
     return buffer_;
   }
 
+  // The bytes read from files so far, a measure of the work done.
+  uint64_t BytesRead() const { return bytes_read_; }
+
   // The number of line ends in the file's bytes [from, to).
   uint64_t CountLineEnds(int fd, uint64_t from, uint64_t to, std::string& error);
 
@@ -168,6 +183,7 @@ class Searcher {
   // block.
   std::unique_ptr<ContextCollector> context_;
   std::vector<SelectedSpan> spans_;
+  uint64_t bytes_read_ = 0;
 };
 
 }  // namespace grepcom

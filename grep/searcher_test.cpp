@@ -246,5 +246,26 @@ TEST_F(SearcherFileTest, LongLinesAreSearchedInPiecesAndReadBack) {
   }
 }
 
+// A line that spans many slices is read once by the slice it starts in; every other slice reads
+// no further than its own end to learn that no line starts in it, so the work stays linear in
+// the file's size however long the line.
+TEST_F(SearcherFileTest, ALineAcrossManySlicesIsReadOnce) {
+  const uint64_t kHoles = 64 << 20;
+  ASSERT_EQ(ftruncate(fd_, static_cast<off_t>(kHoles)), 0);  // one line of NULs
+  std::string tail = "ab\nlast ab\n";
+  ASSERT_EQ(pwrite(fd_, tail.data(), tail.size(), static_cast<off_t>(kHoles)),
+            static_cast<ssize_t>(tail.size()));
+  size_ = kHoles + tail.size();
+  SubstringScanner scanner("ab");
+  Searcher searcher(scanner, Mode("c"));
+  for (uint64_t slice : {uint64_t{2} << 20, size_}) {
+    uint64_t before = searcher.BytesRead();
+    std::vector<UnitResult> units = SearchInSlices(searcher, slice);
+    uint64_t read = searcher.BytesRead() - before;
+    EXPECT_EQ(Describe(units), "#2") << slice;
+    EXPECT_LE(read, size_ + units.size() * (slice + Searcher::kPiece)) << slice;
+  }
+}
+
 }  // namespace
 }  // namespace grepcom

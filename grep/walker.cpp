@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -38,8 +39,12 @@ NodePtr NewDirectory(std::string prefix, std::string pattern) {
 
 NodePtr NewFile(std::string name) { return NewNode(WalkNode::Kind::kFile, std::move(name)); }
 
-NodePtr ResolveOne(const std::string& mask, bool recurse) {
+NodePtr ResolveOne(const std::string& mask, bool recurse, const WalkFilter* filter) {
   SplitMask split = SplitMaskPath(mask);
+  if (filter != nullptr && filter->HasExclusions() && !split.Name.empty() &&
+      filter->Excludes(mask, split.Directory.size(), false)) {
+    return NewDirectory(split.Directory, split.Name);
+  }
   if (HasWildcards(split.Name)) {
     return NewDirectory(split.Directory, split.Name);
   }
@@ -121,10 +126,11 @@ void AddFiles(WalkNode& directory, const std::vector<std::string>& names, Direct
 
 }  // namespace
 
-std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse) {
+std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse,
+                                  const WalkFilter* filter) {
   std::vector<NodePtr> roots;
   for (const std::string& mask : masks) {
-    roots.push_back(ResolveOne(mask, recurse));
+    roots.push_back(ResolveOne(mask, recurse, filter));
     if (roots.back()->Dir) {
       roots.back()->Dir->Position = {static_cast<uint32_t>(roots.size() - 1)};
     }
@@ -135,27 +141,153 @@ std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool re
   return roots;
 }
 
+void AddError(WalkNode& node, const std::string& message) {
+  if (!node.Error.empty()) {
+    node.Error += '\0';
+  }
+  node.Error += message;
+}
+
+namespace {
+
+// The directory descriptors a thread keeps, in its own descriptor table. Files are handed out in
+// output order, so a thread opens the files of a few directories at a time: the oldest entry
+// makes room for a new one.
+class DirectoryFds {
+ public:
+  DirectoryFds() = default;
+  DirectoryFds(const DirectoryFds&) = delete;
+  DirectoryFds& operator=(const DirectoryFds&) = delete;
+  ~DirectoryFds() {
+    for (const Entry& entry : entries_) {
+      if (entry.Fd >= 0) {
+        close(entry.Fd);
+      }
+    }
+  }
+  int Find(uint64_t id) const {
+    for (const Entry& entry : entries_) {
+      if (entry.Id == id) {
+        return entry.Fd;
+      }
+    }
+    return -1;
+  }
+  void Keep(uint64_t id, int fd) {
+    Entry& entry = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    if (entry.Fd >= 0) {
+      close(entry.Fd);
+    }
+    entry = {id, fd};
+  }
+
+ private:
+  struct Entry {
+    uint64_t Id = 0;
+    int Fd = -1;
+  };
+  std::array<Entry, 8> entries_;
+  size_t next_ = 0;
+};
+
+thread_local DirectoryFds directory_fds;
+std::atomic<uint64_t> next_directory_id{1};
+
+// This thread's descriptor of the directory that `node` was listed from.
+int ParentFd(const WalkNode& node) {
+  int fd = directory_fds.Find(node.Parent->Id);
+  if (fd < 0) {
+    std::string path(node.Name.substr(0, node.LeafStart));
+    fd = open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      directory_fds.Keep(node.Parent->Id, fd);
+    }
+  }
+  return fd;
+}
+
+}  // namespace
+
 void ReleaseDirectory(DirectoryHandle* handle) {
   if (handle != nullptr && handle->Users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    close(handle->Fd);
     delete handle;
   }
 }
+
+namespace {
+
+// Takes out of a listing what the filter leaves out, reading the directory's own ignore files
+// first; they then hold for everything below it too.
+void LeaveOut(WalkNode& directory, int fd, bool has_gitignore, bool has_ignore,
+              std::vector<std::string>& files, std::vector<std::string>& subdirectories) {
+  DirectoryPart& part = *directory.Dir;
+  const WalkFilter& filter = *part.Filter;
+  if (has_gitignore || has_ignore) {
+    auto own = std::make_shared<IgnoreStack>();
+    for (const char* name : {".ignore", ".gitignore"}) {
+      if ((name[1] == 'i' && !has_ignore) || (name[1] == 'g' && !has_gitignore)) {
+        continue;
+      }
+      std::string error;
+      auto rules = ReadIgnoreFile(fd, name, false, error, directory.Name);
+      if (!error.empty()) {
+        AddError(directory, error);
+      }
+      if (rules && !rules->Empty()) {
+        own->Levels.push_back({std::move(rules), "", directory.Name.size()});
+      }
+    }
+    if (!own->Levels.empty()) {
+      own->Parent = std::move(part.Ignore);
+      part.Ignore = std::move(own);
+    }
+  }
+  std::string path;
+  auto left_out = [&](const std::string& name, bool is_directory) {
+    if (part.Ignore && part.Ignore->Ignores(directory.Name, name, is_directory)) {
+      return true;
+    }
+    if (!filter.HasExclusions()) {
+      return false;
+    }
+    path.assign(directory.Name);
+    path.append(name);
+    return filter.Excludes(path, directory.Name.size(), is_directory);
+  };
+  std::erase_if(files, [&](const std::string& name) { return left_out(name, false); });
+  std::erase_if(subdirectories, [&](const std::string& name) { return left_out(name, true); });
+}
+
+}  // namespace
 
 int WalkNode::Open(int flags) {
   int fd;
   if (Parent == nullptr) {
     fd = open(OpenPath().c_str(), flags);
+  } else if (int parent = ParentFd(*this); parent < 0) {
+    fd = -1;
   } else if (Type == Kind::kFile) {
-    fd = openat(Parent->Fd, Name.data() + LeafStart, flags);
+    fd = openat(parent, Name.data() + LeafStart, flags);
   } else {
     std::string leaf(Name.substr(LeafStart, Name.size() - LeafStart - 1));  // less its "/"
-    fd = openat(Parent->Fd, leaf.c_str(), flags);
+    fd = openat(parent, leaf.c_str(), flags);
   }
   int saved = errno;
   ReleaseDirectory(Parent);
   Parent = nullptr;
   errno = saved;
+  return fd;
+}
+
+int WalkNode::OpenAgain() const {
+  int fd = open(OpenPath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || info.st_dev != Device || info.st_ino != Inode)) {
+    close(fd);
+    errno = ESTALE;
+    return -1;
+  }
   return fd;
 }
 
@@ -177,6 +309,10 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
   std::vector<std::string> files;
   std::vector<std::string> subdirectories;
   bool dot_names = AllowsDotNames(directory.Dir->Pattern);
+  const WalkFilter* filter = directory.Dir->Filter;
+  bool ignore_files = filter != nullptr && filter->UsesIgnoreFiles();
+  bool has_gitignore = false;
+  bool has_ignore = false;
   // The entries are read with getdents64 straight into the caller's buffer: no directory
   // stream to set up, and the descriptor stays the one the children are opened from.
   while (true) {
@@ -196,6 +332,13 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
       const char* name = entry->d_name;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
         continue;
+      }
+      if (ignore_files && name[0] == '.') {
+        if (std::strcmp(name, ".git") == 0) {
+          continue;  // the repository itself is never searched with ignore files
+        }
+        has_gitignore = has_gitignore || std::strcmp(name, ".gitignore") == 0;
+        has_ignore = has_ignore || std::strcmp(name, ".ignore") == 0;
       }
       unsigned char type = entry->d_type;
       struct stat info;
@@ -231,11 +374,15 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
       }
     }
   }
+  if (filter != nullptr) {
+    LeaveOut(directory, fd, has_gitignore, has_ignore, files, subdirectories);
+  }
   std::sort(files.begin(), files.end());
   std::sort(subdirectories.begin(), subdirectories.end());
   directory.Dir->Children.reserve(files.size() + subdirectories.size());
   auto* handle = new DirectoryHandle;
-  handle->Fd = fd;
+  handle->Id = next_directory_id.fetch_add(1, std::memory_order_relaxed);
+  directory_fds.Keep(handle->Id, fd);
   handle->Users.store(static_cast<int>(files.size() + subdirectories.size()) + 1);
   uint32_t leaf_start = static_cast<uint32_t>(directory.Name.size());
   AddFiles(directory, files, handle);
@@ -245,6 +392,8 @@ DirectoryHandle* ListDirectory(WalkNode& directory, bool recurse, const Excluded
     child->Dir->Position.push_back(static_cast<uint32_t>(directory.Dir->Children.size()));
     child->Parent = handle;
     child->LeafStart = leaf_start;
+    child->Dir->Filter = directory.Dir->Filter;
+    child->Dir->Ignore = directory.Dir->Ignore;
     directory.Dir->Children.push_back(std::move(child));
   }
   return handle;

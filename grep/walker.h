@@ -6,6 +6,8 @@
 #ifndef GREP_WALKER_H_
 #define GREP_WALKER_H_
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,13 +17,17 @@
 
 #include "grep/excluded_places.h"
 #include "grep/printer.h"
+#include "grep/walk_filter.h"
 
 namespace grepcom {
 
-// An open directory that its listed children are opened relative to, so the kernel does not
-// walk the whole path again for every file. The last child to be opened closes it.
+// A listed directory that its children are opened relative to, so the kernel does not walk the
+// whole path again for every file. Each thread of a search has a descriptor table of its own, so
+// that opening and closing on one does not wait for the others: a thread keeps descriptors of
+// the few directories it opened children of last, found by Id. The last child to be opened
+// frees the handle.
 struct DirectoryHandle {
-  int Fd = -1;
+  uint64_t Id = 0;
   std::atomic<int> Users{0};
 };
 void ReleaseDirectory(DirectoryHandle* handle);
@@ -44,6 +50,9 @@ struct DirectoryPart {
   // The directory's place in output order: the child indices from the roots down. Comparing
   // these lexicographically orders directories, and the files listed from them, as printed.
   std::vector<uint32_t> Position;
+  // What the search leaves out (null: nothing), and with ignore files, those in force here.
+  const WalkFilter* Filter = nullptr;
+  std::shared_ptr<const IgnoreStack> Ignore;
 };
 
 struct WalkNode {
@@ -53,9 +62,10 @@ struct WalkNode {
   // mask. It ends in a NUL byte, held in the node's block or in OwnedName.
   std::string_view Name;
   std::string OwnedName;
-  FileBlock* Block = nullptr;          // the block the node lives in, if any
-  bool Explicit = false;               // a file named exactly: FIFOs and devices are read too
-  std::string Error;                   // why a directory could not be listed or a file not read
+  FileBlock* Block = nullptr;  // the block the node lives in, if any
+  bool Explicit = false;       // a file named exactly: FIFOs and devices are read too
+  // Why a directory could not be listed or a file not read; several messages are parted by NUL.
+  std::string Error;
   std::unique_ptr<DirectoryPart> Dir;  // directories only: a walk holds many more files
   std::atomic<int> Ready{0};
   // The listed parent, and where the name within it starts in Name; null for roots.
@@ -71,8 +81,11 @@ struct WalkNode {
   std::string Output;
   bool OpensGroup = false;  // its output is context groups, which "--" parts from earlier ones
   uint64_t Selected = 0;
-  int Fd = -1;
+  int Fd = -1;  // open on the thread that opened the node only
   uint64_t Size = 0;
+  // The file opened, so that a thread opening it again by name can tell it is the same.
+  dev_t Device = 0;
+  ino_t Inode = 0;
   std::atomic<int> Pending{0};
   std::atomic<bool> Stop{false};
   // A big file whose lines are printed slice by slice as the slices are done, so that only a
@@ -81,20 +94,32 @@ struct WalkNode {
   bool Streaming = false;
   uint64_t SliceSize = 0;
   std::unique_ptr<std::atomic<int>[]> SliceDone;
+  std::unique_ptr<std::string[]> SliceOutput;  // each slice's lines, when formatted as searched
   uint32_t SlicesQueued = 0;
   uint32_t SlicesPrinted = 0;
   // A FIFO, device or sizeless file named on the command line, open in Fd: it may never end, so
   // it is read by the printer once everything before it is printed, its lines going straight
   // out.
   bool ReadWhenPrinted = false;
+  // With ReadWhenPrinted: an archive whose members print more than a worker may hold, searched
+  // again by the printer with its lines going straight out.
+  bool ArchiveWhenPrinted = false;
 
   std::string OpenPath() const { return Name.empty() ? std::string(".") : std::string(Name); }
   // Opens the node (relative to its parent when it has one) and lets go of the parent.
   int Open(int flags);
+  // Opens a file again by its name on another thread (read-only); -1 with errno set, ESTALE
+  // when the name now leads to another file.
+  int OpenAgain() const;
 };
 
-// The roots for `masks`, in order, each followed by its mask end.
-std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse);
+// The roots for `masks`, in order, each followed by its mask end. A file named exactly that
+// `filter` excludes is looked for as a listing would, which leaves it out.
+std::vector<NodePtr> ResolveMasks(const std::vector<std::string>& masks, bool recurse,
+                                  const WalkFilter* filter = nullptr);
+
+// Adds a message to a node's errors.
+void AddError(WalkNode& node, const std::string& message);
 
 // Lists `directory` into its children (subdirectories only with `recurse`). Symbolic links to
 // files are taken, links to directories are not followed, and FIFOs, devices and sockets are

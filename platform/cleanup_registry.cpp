@@ -48,6 +48,8 @@ void ForEachFatalSignal(TVisit visit) {
   }
 }
 
+void ClaimedAction(void*) {}
+
 void RunSlot(TCleanupSlot& slot) {
   // Claiming the action with an exchange makes it run once even when a signal interrupts a
   // normal cleanup half-way.
@@ -84,10 +86,12 @@ void FatalSignalHandler(int signal_number) {
 }  // namespace
 
 int RegisterCleanup(TCleanupAction action, void* context) {
-  // Registration happens on the program's one thread; only the handler can interrupt it, and a
-  // slot whose action is still null is skipped by the handler.
+  // A slot is claimed with an exchange, so that threads registering at once (a replace writes
+  // several files at a time) never share one; while it is being filled in it holds an action
+  // that does nothing, which the handler may run harmlessly.
   for (int i = 0; i < kSlotCount; ++i) {
-    if (Slots[i].Action.load() == nullptr) {
+    TCleanupAction expected = nullptr;
+    if (Slots[i].Action.compare_exchange_strong(expected, ClaimedAction)) {
       Slots[i].Context.store(context);
       Slots[i].Sequence.store(NextSequence.fetch_add(1));
       Slots[i].Action.store(action);

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
-
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/testing/test_files.h"
 
@@ -66,6 +68,27 @@ void NoCoreFileAndMarkerCleanup(const std::string& marker) {
   NoCoreFile();
   MarkerPath = marker.c_str();
   RegisterCleanup(CreateMarker, nullptr);
+}
+
+// Threads that register at once each get a slot of their own: running every action once counts
+// every thread's context once.
+TEST(CleanupRegistryTest, ThreadsRegisteringAtOnceNeverShareASlot) {
+  static std::atomic<int> counted{0};
+  const auto count = [](void* context) { counted += *static_cast<int*>(context); };
+  for (int round = 0; round < 200; ++round) {
+    counted = 0;
+    int ones[8];
+    std::vector<std::thread> threads;
+    for (int& one : ones) {
+      one = 1;
+      threads.emplace_back([&one, count] { RegisterCleanup(count, &one); });
+    }
+    for (std::thread& thread : threads) {
+      thread.join();
+    }
+    RunCleanups();
+    ASSERT_EQ(counted.load(), 8) << "round " << round;
+  }
 }
 
 TEST(CleanupRegistryTest, FatalSignalRunsActionsAndStillDiesOfTheSignal) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -95,6 +96,14 @@ void RemoveDirectoryAt(int at, const char* name, int depth) {
 }  // namespace
 
 void RemovePrivateDirectory(const char* path) { RemoveDirectoryAt(AT_FDCWD, path, 2); }
+
+bool NoRoomLeftAt(const std::string& path) {
+  // Less than a capture buffer's worth: the next write of one would fail.
+  constexpr unsigned long long kLittle = 1024 * 1024;
+  struct statvfs status {};
+  return statvfs(path.c_str(), &status) == 0 &&
+         static_cast<unsigned long long>(status.f_bavail) * status.f_frsize < kLittle;
+}
 
 void SweepStalePrivateDirectories(const std::string& base) {
   const int directory = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

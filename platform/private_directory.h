@@ -36,6 +36,10 @@ class TPrivateDirectory {
 // directory is removed even when no descriptor is free to read it.
 void RemovePrivateDirectory(const char* path);
 
+// True when the file system that holds PATH has (almost) no room left for an ordinary user: a
+// failed write there was most likely a full disk.
+bool NoRoomLeftAt(const std::string& path);
+
 // Removes the private directories in BASE of this user whose owner process is gone. Create
 // calls it for the base it makes its directory in.
 void SweepStalePrivateDirectories(const std::string& base);

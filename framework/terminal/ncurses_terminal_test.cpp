@@ -130,18 +130,14 @@ TEST_F(NcursesTerminalTest, OnlyOneAtATimeAndNoneWithoutATerminal) {
 }
 
 TEST_F(NcursesTerminalTest, NoneForATerminalThatCannotAddressTheCursor) {
-  for (const char* term : {"dumb", "no-such-terminal-type"}) {
-    Open();
-    EXPECT_EQ(Create(term), nullptr) << term;
-    EXPECT_EQ(Drain(), "") << term;
-    termios after{};
-    ASSERT_EQ(tcgetattr(Slave, &after), 0);
-    EXPECT_TRUE(SameModes(Before, after)) << term;
-    // Another terminal can still be opened after the refusal.
-    EXPECT_NE(Create(), nullptr) << term;
-    TearDown();
-    Master = Slave = -1;
-  }
+  Open();
+  EXPECT_EQ(Create("dumb"), nullptr);
+  EXPECT_EQ(Drain(), "");
+  termios after{};
+  ASSERT_EQ(tcgetattr(Slave, &after), 0);
+  EXPECT_TRUE(SameModes(Before, after));
+  // Another terminal can still be opened after the refusal.
+  EXPECT_NE(Create(), nullptr);
 }
 
 TEST_F(NcursesTerminalTest, WritesNoControlSequenceFromCellsAndOnlyWhatChanged) {

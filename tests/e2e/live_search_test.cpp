@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/grep_run/option_text.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "framework/app/program.h"
+#include "framework/core/keys.h"
 #include "framework/terminal/memory_terminal.h"
 #include "platform/file_entry.h"
 #include "tests/e2e/programs.h"
@@ -105,6 +107,47 @@ TEST_F(LiveSearchTest, GrepIsToldTheCaptureDirectoryAndItsErrorsAreKept) {
   EXPECT_EQ(directory.rfind(base + "/run-", 0), 0u) << directory;
   ASSERT_EQ(window->Interior->Lines->Count(), 1);
   EXPECT_EQ(window->Interior->Lines->LineAt(0), "KELDOR_CAPTURE_DIR=" + directory);
+  EXPECT_TRUE(std::filesystem::is_empty(base));
+}
+
+TEST_F(LiveSearchTest, KilledCaptureIsNamedWithItsSignal) {
+  // A capture that is killed as soon as it starts; GREP then writes into a closed pipe.
+  const std::string scripts = World->Work() + "/scripts";
+  std::filesystem::create_directories(scripts);
+  const std::string dying = scripts + "/dying-capture";
+  WriteTextFile(dying, "#!/bin/sh\nkill -KILL $$\n");
+  std::filesystem::permissions(dying, std::filesystem::perms::owner_all);
+  Record->OptionFlags = 0;
+  SetCountedString(Record->SearchText, "anything");
+  SetCountedString(Record->FileMask, "*");
+  const std::string base = World->Work() + "/private";
+  std::filesystem::create_directories(base);
+  TScopedCurrentDirectory inside(World->Work());
+  TSearchSetup setup{{kFixtureGrep, dying, base}, Record, "0000:0100"};
+  int error = -1;
+  std::string reason;
+  std::unique_ptr<TLiveSearch> search = TLiveSearch::Start(setup, error, reason);
+  ASSERT_NE(search, nullptr) << reason;
+  auto* window = static_cast<TResultWindow*>(
+      App.InsertWindow(new TResultWindow(std::move(search), "KELDOR.$$$", 1)));
+  // The end is told in a message box, whose loop waits for a key: a timer reads the screen
+  // from inside that loop, then closes the box.
+  std::string told;
+  std::function<void()> look = [&] {
+    const std::string screen = Terminal.Text();
+    if (screen.find(" Error ") != std::string::npos) {
+      told = screen;
+      Terminal.PushKey(kbEnter);
+    } else {
+      App.StartTimer(20, look);
+    }
+  };
+  App.StartTimer(20, look);
+  EXPECT_TRUE(App.RunUntil([&] { return !window->SearchRunning() && !told.empty(); }, 60000));
+  EXPECT_NE(told.find("(siphonex)"), std::string::npos) << told;
+  EXPECT_NE(told.find("signal 9"), std::string::npos) << told;
+  EXPECT_EQ(told.find("GREP was ended"), std::string::npos) << told;
+  EXPECT_EQ(window->Search()->Ending(), TSearchEnd::Failed);
   EXPECT_TRUE(std::filesystem::is_empty(base));
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/results/lines/printed_name.h"
 #include "app/results/lines/result_highlight.h"
 #include "app/results/lines/result_line_kinds.h"
 #include "app/results/read/line_collection.h"
@@ -163,6 +164,17 @@ long FindLineNumber(const std::string& file, const TResultSearch& search, const 
 
 // A saved file opened again whose lines carry no header: "NAME:..." where NAME is a file.
 bool ReadNamePrefix(std::string_view line, const std::string& directory, TResultLine& out) {
+  const std::size_t quoted = QuotedNameLength(line);
+  std::string name;
+  if (quoted > 0 && quoted < line.size() && line[quoted] == ':' &&
+      TrueFileName(line.substr(0, quoted), name) && FileExists(JoinPath(directory, name))) {
+    TResultFormat unix;
+    unix.Known = true;
+    unix.Unix = true;
+    unix.Numbers = true;
+    out = ClassifyLine(line, unix, "");
+    return true;
+  }
   for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
        colon = line.find(':', colon + 1)) {
     if (colon > 0 && FileExists(JoinPath(directory, line.substr(0, colon)))) {
@@ -197,8 +209,10 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
     return target;
   }
   if (line.Kind != TLineKind::Selected) {
-    target.Name = std::string(line.Name);
-    target.File = JoinPath(search.Directory, line.Name);
+    // A quoted name that is cut names no file: never another one.
+    if (TrueFileName(line.Name, target.Name)) {
+      target.File = JoinPath(search.Directory, target.Name);
+    }
     return target;
   }
   TBlock block = BlockOf(lines, index, format, line);
@@ -209,8 +223,10 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
   if (!block.Found) {
     return target;
   }
-  target.Name = std::string(block.Name);
-  target.File = JoinPath(search.Directory, block.Name);
+  if (!TrueFileName(block.Name, target.Name)) {
+    return target;
+  }
+  target.File = JoinPath(search.Directory, target.Name);
   if (line.Number > 0) {
     target.Line = line.Number;
   } else {

@@ -90,6 +90,48 @@ TEST_F(EditLineTest, FileAndLineOfEachOutputForm) {
   }
 }
 
+TEST_F(EditLineTest, AQuotedNameOpensItsOwnFileAndACutOneNone) {
+  // "two" is the part before the newline: the file a split header used to lead to.
+  WriteTextFile(Dir / "two", "int wrong\n");
+  WriteTextFile(Dir / "two\nlines.c", "x\nint q\n");
+  struct TCase {
+    const char* Letters;
+    std::vector<std::string> Lines;
+    int Index;
+    const char* File;  // "" for none
+    long Line;
+  };
+  const TCase cases[] = {
+      {"", {"File \"two\\nlines.c\":", "int q"}, 1, "two\nlines.c", 2},
+      {"", {"File \"two\\nlines.c\":", "int q"}, 0, "two\nlines.c", 1},
+      {"o", {"\"two\\nlines.c\":int q"}, 0, "two\nlines.c", 2},
+      {"on", {"\"two\\nlines.c\":2:int q"}, 0, "two\nlines.c", 2},
+      {"c", {"File \"two\\nlines.c\": 1 lines match"}, 0, "two\nlines.c", 1},
+      {"oc", {"\"two\\nlines.c\":1"}, 0, "two\nlines.c", 1},
+      {"l", {"\"two\\nlines.c\""}, 0, "two\nlines.c", 1},
+      {"", {"Binary file \"two\\nlines.c\" matches"}, 0, "two\nlines.c", 1},
+      // A quoted name that is cut or holds an unknown escape names no file.
+      {"", {"File \"two:", "int q"}, 1, "", 1},
+      {"o", {"\"two\\q\":int q"}, 0, "", 1},
+      {"l", {"\"two"}, 0, "", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("-") + c.Letters + " " + c.Lines[0]);
+    const auto lines = LinesOf(c.Lines);
+    const TEditTarget target =
+        EditTargetFor(*lines, c.Index, SearchFor("int", c.Letters, Dir.Path()));
+    EXPECT_EQ(target.File, *c.File != '\0' ? Dir / c.File : std::string());
+    EXPECT_EQ(target.Line, c.Line);
+  }
+  // A saved file's quoted name is read back too.
+  TResultSearch saved;
+  saved.Directory = Dir.Path();
+  saved.SavedFile = Dir / "R.LST";
+  const auto lines = LinesOf({"\"two\\nlines.c\":2:int q"});
+  EXPECT_EQ(EditTargetFor(*lines, 0, saved).File, Dir / "two\nlines.c");
+  EXPECT_EQ(EditTargetFor(*lines, 0, saved).Line, 2);
+}
+
 TEST_F(EditLineTest, AFileChangedSinceIsSearchedForTheShownText) {
   const auto lines = LinesOf({"File a.c:", "int a", "int b"});
   const TResultSearch search = SearchFor("int", "", Dir.Path());

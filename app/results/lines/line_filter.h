@@ -53,6 +53,8 @@ class TLineFilter {
   // The rows: line numbers, headers with kHeaderBit.
   const std::vector<std::uint32_t>& Kept() const { return Rows; }
   int Count() const { return static_cast<int>(Rows.size()); }
+  // The lines looked at so far.
+  int ScannedLines() const { return static_cast<int>(Scanned); }
   int LineOfRow(int row) const { return static_cast<int>(Rows[row] & ~kHeaderBit); }
   // The row of LINE, or of the first kept line after it, not its header (the last row when none
   // is).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/results/lines/printed_name.h"
 #include "app/results/read/line_collection.h"
 #include "app/results/read/result_file_slices.h"
 
@@ -87,7 +88,10 @@ void ReadNumberPrefix(std::string_view line, TResultLine& out) {
 // The name in front of a UNIX-format line: up to the first ":", or with line numbers up to the
 // first ":DIGITS:".
 void ReadUnixPrefix(std::string_view line, bool numbers, TResultLine& out) {
-  std::size_t colon = line.find(':');
+  // A quoted name may hold colons of its own: the prefix ends right after its closing quote.
+  const std::size_t quoted = QuotedNameLength(line);
+  std::size_t colon =
+      quoted > 0 && quoted < line.size() && line[quoted] == ':' ? quoted : line.find(':');
   while (numbers && colon != std::string_view::npos) {
     std::size_t end = colon + 1;
     while (end < line.size() && IsDigit(line[end])) {
@@ -102,7 +106,7 @@ void ReadUnixPrefix(std::string_view line, bool numbers, TResultLine& out) {
     colon = line.find(':', colon + 1);
   }
   if (colon == std::string_view::npos) {
-    colon = line.find(':');
+    colon = quoted > 0 && quoted < line.size() && line[quoted] == ':' ? quoted : line.find(':');
   }
   if (colon != std::string_view::npos) {
     out.Name = line.substr(0, colon);
@@ -118,7 +122,9 @@ bool MayBeOtherThanSelected(std::string_view line) {
 }
 
 std::string_view FirstName(std::string_view line) {
-  const std::size_t colon = line.find(':');
+  const std::size_t quoted = QuotedNameLength(line);
+  const std::size_t colon =
+      quoted > 0 && quoted < line.size() && line[quoted] == ':' ? quoted : line.find(':');
   return colon == std::string_view::npos ? std::string_view() : line.substr(0, colon);
 }
 

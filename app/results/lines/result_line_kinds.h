@@ -19,8 +19,9 @@ enum class TLineKind { Header, CountLine, NameLine, Binary, NoFiles, Selected };
 
 struct TResultLine {
   TLineKind Kind = TLineKind::Selected;
-  // The file the line names or belongs to, as GREP printed it; empty where the line names none
-  // (a selected line in the default format: its header above names the file).
+  // The file the line names or belongs to, as GREP printed it (quoted when the name holds a
+  // control byte: printed_name.h reads the true name); empty where the line names none (a
+  // selected line in the default format: its header above names the file).
   std::string_view Name;
   // GREP's line number (n), 0 when none was printed.
   long Number = 0;

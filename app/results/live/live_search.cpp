@@ -255,6 +255,8 @@ void TLiveSearch::Finish() {
   } else {
     End = TSearchEnd::Failed;
   }
+  // Asked before the run's files go, which gives their room back.
+  DiskFull = !capture_well && NoRoomLeftAt(RunDirectory);
   const int capture = Follower != nullptr ? Follower->ReleaseDescriptor() : -1;
   Follower.reset();
   RemoveFiles();
@@ -273,6 +275,20 @@ void TLiveSearch::Finish() {
       Filled->Compact();
     });
   }
+}
+
+TSearchFailure TLiveSearch::Failure(std::string errors) const {
+  TSearchFailure failure;
+  for (std::size_t i = 0; Pipeline != nullptr && i < Pipeline->StageCount() && i < 2; ++i) {
+    TStageEnd& stage = i == 0 ? failure.Grep : failure.Capture;
+    stage.Ran = true;
+    stage.ExitCode = Pipeline->ExitCode(i);
+    stage.Signal = Pipeline->TermSignal(i);
+  }
+  failure.DiskFull = DiskFull;
+  failure.Directory = RunDirectory;
+  failure.Errors = std::move(errors);
+  return failure;
 }
 
 std::chrono::steady_clock::duration TLiveSearch::Elapsed() const {

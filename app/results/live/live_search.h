@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/grep_run/search_failure.h"
 #include "app/grep_run/search_runs.h"
 #include "app/results/read/line_collection.h"
 #include "app/results/read/result_file_reader.h"
@@ -70,6 +71,8 @@ class TLiveSearch {
   int GrepExitCode() const { return GrepExit; }
   // The first lines GREP (or siphonex) wrote on standard error, as they came.
   const std::string& ErrorText() const { return Errors; }
+  // Once ended: how each program ended, for the words of a failure (ERRORS as shown).
+  TSearchFailure Failure(std::string errors) const;
   // Why the reading ended short (memory, a read error), or Complete.
   TReadEnd ReadEnding() const { return ReadEnd; }
   std::chrono::steady_clock::duration Elapsed() const;
@@ -111,6 +114,7 @@ class TLiveSearch {
   bool FilesRemoved = false;
   TSearchEnd End = TSearchEnd::None;
   int GrepExit = -1;
+  bool DiskFull = false;
   std::string Errors;
   TReadEnd ReadEnd = TReadEnd::Complete;
 };

@@ -32,7 +32,8 @@ struct TKeyCommand {
 };
 constexpr TKeyCommand kKeyCommands[] = {
     {kbEnter, cmEditLine},       {kbCtrlF, cmFindInWindow}, {kbF3, cmFindNext},
-    {kbShiftF3, cmFindPrevious}, {kbCtrlN, cmNarrow},
+    {kbShiftF3, cmFindPrevious}, {kbF8, cmNextFile},        {kbShiftF8, cmPreviousFile},
+    {kbCtrlN, cmNarrow},
 };
 
 std::string MessageText(uint16_t key) {
@@ -57,12 +58,17 @@ TResultViewer::TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScro
 TResultViewer::~TResultViewer() = default;
 
 void TResultViewer::LinesGrew(int longest) {
+  const int before = RowFilter != nullptr ? RowFilter->ScannedLines() : Limit.Y;
   LongestLine = std::max(LongestLine, longest);
   if (RowFilter != nullptr) {
     RowFilter->Update(*Lines);
   }
   SetLimit(LongestLine, RowCount());
   DrawView();
+  if (FocusLine >= before && FocusLine < Lines->Count()) {
+    // The focus line was not there when the watchers were told of it.
+    TellFocus(true);
+  }
 }
 
 void TResultViewer::SetFilter(std::unique_ptr<TLineFilter> filter) {
@@ -87,6 +93,16 @@ void TResultViewer::ClearLines() {
   ScrollTo(0, 0);
   SetLimit(0, 0);
   DrawView();
+}
+
+void TResultViewer::TellFocus(bool always) {
+  if (!GetState(sfActive) || (!always && ToldFocus == FocusLine)) {
+    return;
+  }
+  ToldFocus = FocusLine;
+  for (const TFocusWatcher& watcher : Wiring.FocusWatchers) {
+    watcher(*this);
+  }
 }
 
 void TResultViewer::LoadFile(const std::string& fileName, const std::string& shownName) {
@@ -192,6 +208,7 @@ void TResultViewer::FocusOn(int line) {
   } else {
     DrawView();
   }
+  TellFocus();
 }
 
 void TResultViewer::MoveFocus(int delta, bool page) {
@@ -208,6 +225,7 @@ void TResultViewer::MoveFocus(int delta, bool page) {
     FocusLine = LineOfRow(row);
     if (top != Delta.Y) {
       ScrollTo(Delta.X, top);
+      TellFocus();
       return;
     }
   }
@@ -226,6 +244,7 @@ void TResultViewer::ScrollDraw() {
     if (line != FocusLine) {
       FocusLine = line;
       DrawView();
+      TellFocus();
     }
   }
 }
@@ -316,6 +335,9 @@ void TResultViewer::SetState(uint16_t aState, bool enable) {
   }
   if ((aState & (sfActive | sfSelected)) != 0) {
     DrawView();
+  }
+  if (enable && (aState & sfActive) != 0) {
+    TellFocus(true);
   }
 }
 
