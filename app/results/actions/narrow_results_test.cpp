@@ -122,4 +122,22 @@ TEST_F(NarrowTest, ACapitalMakesTheCaseCountAndBadBytesDoNoHarm) {
   EXPECT_TRUE(Terminal.Showed("0 of 30 lines"));
 }
 
+TEST_F(NarrowTest, LinesThatComeLaterAreNarrowedAsTheyCome) {
+  ASSERT_NE(Window, nullptr);
+  TResultViewer& viewer = *Window->Interior;
+  NarrowViewer(viewer, "needle");
+  ASSERT_EQ(viewer.RowCount(), 6);
+  // A search still filling: lines are appended and the window tells the viewer.
+  for (const char* line : {"File late.c:", "hay 99", "the needle 98", "File none.c:", "hay"}) {
+    viewer.Lines->AppendLine(line);
+  }
+  viewer.LinesGrew(20);
+  ASSERT_EQ(viewer.RowCount(), 8);
+  EXPECT_EQ(Row(6), "File late.c:");
+  EXPECT_EQ(Row(7), "the needle 98");
+  EXPECT_EQ(viewer.Limit.Y, 8);
+  App.RunUntilIdle([] { TProgram::Application->Redraw(); });
+  EXPECT_TRUE(Terminal.Showed("4 of 33 lines"));
+}
+
 }  // namespace
