@@ -172,6 +172,10 @@ std::string LoadSettings(const std::string& directory, TKeldorSettings& settings
   if (directory.empty()) {
     return {};
   }
+  // Somebody else's link in place of the directory leads to nothing of this user's.
+  if (!LinkMayBeFollowed(directory)) {
+    return "Settings read as empty: " + directory + " is a link of another user's";
+  }
   const std::string path = directory + "/" + kFileName;
   std::string bytes;
   errno = 0;

@@ -137,6 +137,16 @@ TEST(KeldorSettings, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
   ExpectSame(read, TKeldorSettings{});
   EXPECT_NE(SaveSettings(state, TKeldorSettings{}), "");
   EXPECT_EQ(ReadTextFile(victim), EncodeSettings(Sample()));
+  // The same for a link in place of the directory itself.
+  const std::string theirs = dir / "theirs";
+  ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
+  WriteTextFile(theirs + "/settings", EncodeSettings(Sample()));
+  ASSERT_TRUE(PlantForeignLink(theirs, dir / "linked"));
+  read = Sample();
+  EXPECT_NE(LoadSettings(dir / "linked", read).find("another user"), std::string::npos);
+  ExpectSame(read, TKeldorSettings{});
+  EXPECT_NE(SaveSettings(dir / "linked", TKeldorSettings{}), "");
+  EXPECT_EQ(ReadTextFile(theirs + "/settings"), EncodeSettings(Sample()));
 }
 
 TEST(KeldorSettings, AStateDirectoryThatCannotBeMadeGivesAMessageAndKeepsTheOldFile) {
