@@ -468,3 +468,35 @@ TEST(KeldorSettingsAppTest, AHundredThousandCharacterTextKeepsTheLinesForty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tester has no GREP, so a search that starts by itself says that GREP cannot be started:
+// proof enough that a pause after the change started one.
+TEST(KeldorSettingsAppTest, APauseAfterAnOptionChangeStartsTheSearch) {
+  TKeldorAppTester t;
+  t.App->Settings->SearchAsYouType = true;
+  t.Type("begin");
+  t.Run();
+  auto* dialog = dynamic_cast<TSearchDialog*>(t.Focused());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(t.App->RunUntil([&] { return !dialog->StatusText().empty(); }, 5000));
+  EXPECT_NE(dialog->StatusText().find("Cannot start"), std::string::npos) << dialog->StatusText();
+  // Fixed text, then an option ticked: the refusal goes with the change and comes back with the
+  // search the pause starts.
+  t.Key(kbTab);
+  t.Key(kbTab);
+  t.Key(' ');
+  t.Run();
+  EXPECT_EQ(dialog->StatusText(), "");
+  EXPECT_TRUE(t.App->RunUntil([&] { return !dialog->StatusText().empty(); }, 5000));
+  // Nothing to search: no search, no message.
+  t.Key(kbShiftTab);
+  t.Key(kbShiftTab);
+  t.Key(0x19);  // Ctrl-Y empties the line
+  t.Run();
+  t.App->RunUntil([] { return false; }, 3 * TSearchDialog::TypingPauseMs);
+  EXPECT_EQ(dialog->StatusText(), "");
+}
+
+}  // namespace

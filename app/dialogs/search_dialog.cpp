@@ -102,7 +102,8 @@ TSearchDialog* TSearchDialog::Create(TResourceFile& resource, TSearchSetup& sear
   if (settings != nullptr && settings->RememberSearches && settings->HasLastSearch) {
     SetCountedString(record->SearchText, settings->LastText);
     SetCountedString(record->FileMask, settings->LastMask);
-    record->OptionFlags = settings->LastOptions;
+    // An update of GREP's defaults is never remembered as a search to repeat.
+    record->OptionFlags = settings->LastOptions & static_cast<uint16_t>(~soUpdateDefaults);
     SetCountedString(record->WordSet, settings->LastWordSet);
   } else {
     SetCountedString(record->SearchText, "");
