@@ -152,7 +152,16 @@ void TKeldorApp::GetEvent(TEvent& event) {
   // status line's hint is about. A running help window takes F1 itself.
   if (event.What == evCommand && event.Message.Command == cmHelp && Help->Running() == nullptr) {
     TView* top = TopView();
-    const uint16_t context = top != nullptr ? top->GetHelpCtx() : hcNoContext;
+    uint16_t context = top != nullptr ? top->GetHelpCtx() : hcNoContext;
+    // The search dialog in the focused chain chooses the topic by its focused control.
+    for (TView* v = top; v != nullptr && context == hcNoContext;) {
+      if (const auto* search = dynamic_cast<const TSearchDialog*>(v)) {
+        context = search->HelpTopic();
+        break;
+      }
+      auto* group = dynamic_cast<TGroup*>(v);
+      v = group != nullptr ? group->Current : nullptr;
+    }
     ClearEvent(event);
     Help->Run(*this, THelpRequest::Context, context);
   }

@@ -201,7 +201,29 @@ struct WordCheck {
   std::array<bool, 256> WordByte{};
   bool Before = true;  // the byte before a match is checked
   bool After = true;   // the byte after it
+  // A byte beyond ASCII beside a match is read with the UTF-8 character it belongs to, which
+  // is a word character when it is a letter or a digit (\b's reading, not word search's).
+  bool Unicode = false;
 };
+
+// Whether the UTF-8 character that ends just before `pos`, or starts at `pos`, is a letter or a
+// digit; a byte that is no part of one is not.
+bool WordCharacterBefore(const char* data, size_t pos) {
+  for (size_t back = 1; back <= 4 && back <= pos; ++back) {
+    if ((static_cast<unsigned char>(data[pos - back]) & 0xC0) != 0x80) {
+      uint32_t code = 0;
+      return DecodeUtf8(std::string_view(data + pos - back, back), code) == back &&
+             WordCharacters().Contains(code);
+    }
+  }
+  return false;
+}
+
+bool WordCharacterAt(const char* data, size_t length, size_t pos) {
+  uint32_t code = 0;
+  return DecodeUtf8(std::string_view(data + pos, std::min<size_t>(4, length - pos)), code) > 0 &&
+         WordCharacters().Contains(code);
+}
 
 class WordBoundarySink : public MatchSink {
  public:
@@ -210,12 +232,19 @@ class WordBoundarySink : public MatchSink {
 
   bool OnMatch(size_t end) override {
     size_t start = end - check_.Length;
-    if (check_.Before && start > 0 &&
-        check_.WordByte[static_cast<unsigned char>(data_[start - 1])]) {
-      return true;
+    if (check_.Before && start > 0) {
+      unsigned char byte = static_cast<unsigned char>(data_[start - 1]);
+      if (check_.WordByte[byte] ||
+          (check_.Unicode && byte >= 0x80 && WordCharacterBefore(data_, start))) {
+        return true;
+      }
     }
-    if (check_.After && end < length_ && check_.WordByte[static_cast<unsigned char>(data_[end])]) {
-      return true;
+    if (check_.After && end < length_) {
+      unsigned char byte = static_cast<unsigned char>(data_[end]);
+      if (check_.WordByte[byte] ||
+          (check_.Unicode && byte >= 0x80 && WordCharacterAt(data_, length_, end))) {
+        return true;
+      }
     }
     return inner_.OnMatch(end);
   }
@@ -353,7 +382,7 @@ class VectorscanScanner : public Scanner {
     const hs_database_t* database = utf8_;
     bool check_all = check_ != nullptr && check_->AllLines;
     bool wide_text = false;
-    if (wide_utf8_ != nullptr && !IsAscii(data, length)) {
+    if (wide_utf8_ != nullptr && !word_ && !IsAscii(data, length)) {
       database = wide_bytes_ != nullptr && !IsValidUtf8(data, length) ? wide_bytes_ : wide_utf8_;
       check_all = true;
       wide_text = true;
@@ -512,7 +541,8 @@ std::optional<WordCheck> MakeWordCheck(const Pattern& pattern, const EmitOptions
 namespace {
 
 // A word between word assertions (\bword\b, \bword or word\b) whose first and last characters
-// are ASCII word characters: the assertions then only ask the bytes beside it.
+// are ASCII word characters: the assertions then only ask whether the characters beside it are
+// word characters.
 bool BoundedLiteral(const EreNode& tree, bool ignore_case, Pattern& literal,
                     std::optional<WordCheck>& word) {
   if (tree.Type != EreNode::Kind::kConcat || tree.Children.size() < 2) {
@@ -541,6 +571,7 @@ bool BoundedLiteral(const EreNode& tree, bool ignore_case, Pattern& literal,
   check.Length = FixedLength(literal, ignore_case);
   check.Before = before;
   check.After = after;
+  check.Unicode = true;
   for (unsigned b = 0; b < 128; ++b) {
     check.WordByte[b] = ascii_word(b);
   }
@@ -743,8 +774,8 @@ std::unique_ptr<Matcher> CompileExtended(const std::string& search, const Option
       return nullptr;
     }
   }
-  // \bword\b on ASCII text: the engine looks for the word alone and the scanner checks the
-  // bytes beside each match, as word search does.
+  // \bword\b: the engine looks for the word alone and the scanner checks the characters beside
+  // each match, as word search does; only long lines go the wider way with the finder.
   std::optional<WordCheck> word;
   Pattern literal;
   if (split && !traits.WordStartOrEnd && !large_sets && !widened && !options.WordSearch &&

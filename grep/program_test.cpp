@@ -168,6 +168,13 @@ TEST_F(ProgramTest, SearchRows) {
       {{"[abc", "*.pas"}, "", 2, true},
       {{"abc\\", "*.pas"}, "", 2, true},
       {{"-q", "x", "*.pas"}, "", 2, true},
+      // extended regular expressions: found, and refused with a message
+      {{"-eon", "^(foo|BEGIN) (begin|x)( end)?$", "a.pas"},
+       "a.pas:2:foo begin end\na.pas:4:BEGIN x\n",
+       0},
+      {{"-eoi", "\\bbegin[[:digit:]]?$", "B.PAS"}, "B.PAS:begin2\n", 0},
+      {{"-e", "foo(", "*.pas"}, "", 2, true},
+      {{"-e", "(b)\\1", "*.pas"}, "", 2, true},
       {{"-i"}, "", 2, true},
   };
   for (const Row& row : rows) {

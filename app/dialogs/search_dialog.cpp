@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/grep_run/blank_split.h"
+#include "app/grep_run/option_text.h"
 #include "app/grep_run/search_options.h"
 #include "app/grep_run/search_runs.h"
 #include "app/results/lines/result_search_info.h"
@@ -17,6 +18,8 @@
 #include "app/results/view/result_window.h"
 #include "app/settings/keldor_settings.h"
 #include "framework/app/program.h"
+#include "framework/controls/button.h"
+#include "framework/controls/cluster_kinds.h"
 #include "framework/controls/history.h"
 #include "framework/controls/history_store.h"
 #include "framework/controls/input_line.h"
@@ -26,14 +29,19 @@
 #include "framework/views/desktop.h"
 #include "grep/options.h"
 #include "grep/pattern.h"
+#include "support/help_contexts.h"
 #include "support/keldor_commands.h"
 
 const char kUpdateTooLong[] =
     "GREP did not finish storing its default options within 5 seconds and was stopped !";
 
+const char kUpdateFailed[] = "GREP could not store its default options: ";
+
 const char kCommandLineTooLong[] =
     "DOS can only handle commandline parameter up to 128 characters !Use Update field to reduce "
     "length ! ";
+
+const char kBadWordSet[] = "The word-character Set must be one bracket set such as [0-9A-Z_a-z]: ";
 
 int TSearchDialog::TypingPauseMs = 90;
 
@@ -250,6 +258,11 @@ void TSearchDialog::PauseEnded() {
   TSearchSetup& setup = *Search;
   CopySearchOptions(now, *setup.Record);
   LastTypedStart = std::chrono::steady_clock::now();
+  // GREP would read what does not belong to the set as option letters.
+  if (const std::string problem = WordSetProblem(now); !problem.empty()) {
+    Refusal = kBadWordSet + problem;
+    return;
+  }
   Refusal = GrepRefusal(setup);
   if (!Refusal.empty()) {
     return;
@@ -272,7 +285,7 @@ void TSearchDialog::PauseEnded() {
                                  line ? line->SelStart : 0, line ? line->SelEnd : 0};
     TypedNumber = setup.NextResultNumber++;
     window = new TResultWindow(std::move(search), kTemporaryFileName, TypedNumber);
-    window->Interior->SetSearch(info);
+    window->SetSearch(info);
     if (app->InsertWindow(window) == nullptr) {
       TypedResults = nullptr;
       return;
@@ -328,15 +341,60 @@ void TSearchDialog::RememberSearch(const TSearchOptions& record) {
   }
 }
 
+uint16_t TSearchDialog::HelpTopic() const {
+  // The three input lines are told apart by their record fields' lengths, the buttons by
+  // their commands.
+  if (const auto* line = dynamic_cast<const TInputLine*>(Current)) {
+    if (line->MaxLen == sizeof(TSearchOptions::SearchText) - 1) {
+      return hcSearchText;
+    }
+    if (line->MaxLen == sizeof(TSearchOptions::FileMask) - 1) {
+      return hcFileMasks;
+    }
+    if (line->MaxLen == sizeof(TSearchOptions::WordSet) - 1) {
+      return hcWordCharacters;
+    }
+  }
+  if (dynamic_cast<const TCheckBoxes*>(Current) != nullptr) {
+    return hcSearchOptions;
+  }
+  if (const auto* button = dynamic_cast<const TButton*>(Current)) {
+    switch (button->Command) {
+      case cmStartSearch:
+        return hcStartButton;
+      case cmChangeDir:
+        return hcDirectoryButton;
+      case cmAbout:
+        return hcAbout;
+      case cmCancel:
+        return hcCloseSearchDialog;
+      default:
+        break;
+    }
+  }
+  return HelpCtx;
+}
+
 void TSearchDialog::StartSearch() {
   StopPause();
   TSearchSetup& setup = *Search;
   GetData(setup.Record);
+  // GREP would read what does not belong to the set as option letters.
+  const std::string set_problem = WordSetProblem(*setup.Record);
+  if (!set_problem.empty()) {
+    MessageBox(kBadWordSet + set_problem + " !", mfError | mfOKButton);
+    return;
+  }
   if ((setup.Record->OptionFlags & soUpdateDefaults) != 0) {
-    const int error = RunUpdate(setup, /*detached=*/true);
+    std::string grep_message;
+    const int error = RunUpdate(setup, /*detached=*/true, grep_message);
     SetData(setup.Record);
     if (error == ETIMEDOUT) {
       MessageBox(kUpdateTooLong, mfError | mfOKButton);
+    } else if (!grep_message.empty()) {
+      MessageBox(kUpdateFailed + grep_message, mfError | mfOKButton);
+    } else if (error != 0) {
+      MessageBox(std::string(kUpdateFailed) + std::strerror(error), mfError | mfOKButton);
     }
     return;
   }
@@ -352,7 +410,7 @@ void TSearchDialog::StartSearch() {
   if (TProgram::Application != nullptr) {
     auto* window =
         new TResultWindow(std::move(search), kTemporaryFileName, setup.NextResultNumber++);
-    window->Interior->SetSearch(SearchOfSetup(setup));
+    window->SetSearch(SearchOfSetup(setup));
     TProgram::Application->InsertWindow(window);
   }
 }

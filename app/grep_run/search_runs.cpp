@@ -10,10 +10,34 @@
 
 namespace {
 
+std::string PrivateFile(const TSearchSetup& setup, const std::string& name) {
+  return setup.Paths.PrivateDirectory.empty() ? name : setup.Paths.PrivateDirectory + "/" + name;
+}
+
 std::string TemporaryFile(const TSearchSetup& setup) {
-  return setup.Paths.PrivateDirectory.empty()
-             ? std::string(kTemporaryFileName)
-             : setup.Paths.PrivateDirectory + "/" + kTemporaryFileName;
+  return PrivateFile(setup, kTemporaryFileName);
+}
+
+// What GREP wrote to its error output, on one line, without the blanks around it.
+std::string ErrorText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  std::string line;
+  while (text.size() < 512 && std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+      line.pop_back();
+    }
+    if (!line.empty()) {
+      text += text.empty() ? line : " " + line;
+    }
+  }
+  // No control byte of GREP's reaches the screen.
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = ' ';
+    }
+  }
+  return text.substr(0, 512);
 }
 
 }  // namespace
@@ -22,8 +46,11 @@ int RunDefaultsQuery(const TSearchSetup& setup, bool detached) {
   return RunGrepToEnd(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);
 }
 
-int RunUpdate(const TSearchSetup& setup, bool detached) {
+int RunUpdate(const TSearchSetup& setup, bool detached, std::string& grepMessage) {
+  grepMessage.clear();
   const std::string input = TemporaryFile(setup);
+  const std::string errors = PrivateFile(setup, "KELDOR.ERR");
+  EraseFile(errors);
   int error = 0;
   {
     std::ofstream file(input, std::ios::binary | std::ios::trunc);
@@ -34,11 +61,21 @@ int RunUpdate(const TSearchSetup& setup, bool detached) {
     }
   }
   if (error == 0) {
-    error = RunGrepToEnd(
-        UpdateCommandLine(setup.Paths, OptionText(*setup.Record), input, detached).Pipeline,
-        kUpdateLimitMs);
+    TPipeline update =
+        UpdateCommandLine(setup.Paths, OptionText(*setup.Record), input, detached).Pipeline;
+    update.ErrorFile = errors;
+    int grep_exit = 0;
+    error = RunGrepToEnd(update, kUpdateLimitMs, &grep_exit);
+    if (error == 0 && grep_exit != 0) {
+      grepMessage = ErrorText(errors);
+      if (grepMessage.empty()) {
+        grepMessage = "GREP ended with exit code " + std::to_string(grep_exit);
+      }
+      error = EIO;
+    }
   }
   EraseFile(input);
+  EraseFile(errors);
   if (error == ETIMEDOUT) {
     return error;
   }

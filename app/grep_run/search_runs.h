@@ -36,8 +36,11 @@ inline constexpr int kUpdateLimitMs = 5000;
 // Makes GREP store the record's options as its defaults (with a one-line input file in the
 // private directory, removed afterwards), then reads them back with a defaults query, so the
 // record shows the new defaults and the update bit is clear. Search text and mask are untouched.
-// Each step is stopped after kUpdateLimitMs: ETIMEDOUT then.
-int RunUpdate(const TSearchSetup& setup, bool detached);
+// Each step is stopped after kUpdateLimitMs: ETIMEDOUT then. When GREP ran but could not store
+// them (it ended with an error), GREPMESSAGE gets what it wrote to its error output (or a line
+// saying it failed, when it wrote nothing) and the result is EIO; the record then shows the
+// defaults GREP still has.
+int RunUpdate(const TSearchSetup& setup, bool detached, std::string& grepMessage);
 
 // The search command line for the record's present contents.
 TCommandLine SearchCommandFor(const TSearchSetup& setup, bool detached);

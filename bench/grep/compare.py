@@ -72,8 +72,8 @@ def queries(grepcom, big, lines, lines10):
     return rows
 
 
-# The extended dialect (e) on the tree: name, GREP.COM with e, the specified dialect on the same
-# query, ripgrep. Five words have no form in the specified dialect; its reference is the first
+# The extended dialect (e) on the tree: name, GREP.COM with e, the small dialect (r) on the same
+# query, ripgrep. Five words have no form in the small dialect (r); its reference is the first
 # word alone, which is what one of five searches would cost.
 def extended_queries():
     q = shlex.quote
@@ -303,11 +303,11 @@ def main():
                     print(lines[-1], flush=True)
             one_file = {}
     extended = [
-        "| query | cores | GREP.COM e | specified dialect | ripgrep | e / specified |"
+        "| query | cores | GREP.COM e | small dialect (r) | ripgrep | e / r |"
         " e / ripgrep |",
         "|---|---:|---:|---:|---:|---:|---:|",
     ]
-    for name, ours, specified, rg, ours_count, rg_count in extended_queries():
+    for name, ours, small, rg, ours_count, rg_count in extended_queries():
         if options.only and options.only not in name:
             continue
         cwd = options.tree
@@ -316,14 +316,14 @@ def main():
         checks.append(check(name, (f"{options.grepcom} {ours_count} *.*",
                                    f"rg --no-ignore {rg_count}"), e_command, rg_command, cwd))
         print(checks[-1], flush=True)
-        commands = [e_command, f"{options.grepcom} {specified} *.*", rg_command]
+        commands = [e_command, f"{options.grepcom} {small} *.*", rg_command]
         medians, _, _, _ = measure(commands, cwd, options.runs, False, memory_runs=0)
         extended.append(
             f"| {name} | {cores} | {medians[0]:.3f} s | {medians[1]:.3f} s | {medians[2]:.3f} s |"
             f" {medians[0] / medians[1]:.2f}x | {medians[0] / medians[2]:.2f}x |")
         print(extended[-1], flush=True)
     if len(extended) > 2:
-        lines += ["", "The extended dialect against the specified one (on the same query where it"
+        lines += ["", "The extended dialect against the small one (r) (on the same query where it"
                   " has one; for five words, the first word alone) and ripgrep:", ""] + extended
     load = os.getloadavg()
     lines.append("")

@@ -15,30 +15,30 @@ tm new -d -s k -x 100 -y 30 -c "$dir" \
   "XDG_STATE_HOME=$dir/state $keldor $grepcom; echo EXIT=\$? >$dir/status; sleep 60"
 wait_for "File(s)" || fail "no search dialog"
 keys e Enter
-wait_for "═ 5 lines ═" || fail "no result of 5 lines"
+wait_for "═ 5 lines ·" || fail "no result of 5 lines"
 
 keys C-n
 wait_for " Narrow " || fail "Ctrl-N opened no input"
 keys h e r
-wait_for "═ 2 of 5 lines ═" || fail "the frame does not say 2 of 5 lines"
+wait_for "═ 2 of 5 lines ·" || fail "the frame does not say 2 of 5 lines"
 screen | grep -qF "program one" && fail "a line without the text stayed"
 screen | grep -qF "File one.pas:" || fail "the header of a kept line went"
 screen | grep -qF "nothing here" || fail "a kept line is missing"
 sleep 0.3
 keys Escape
-wait_for "═ 5 lines ═" || fail "Esc did not show every line again"
+wait_for "═ 5 lines ·" || fail "Esc did not show every line again"
 wait_gone " Narrow " || fail "the input stayed after Esc"
 screen | grep -qF "program one" || fail "Esc did not bring the lines back"
 
 keys C-n
 wait_for " Narrow " || fail "a second Ctrl-N opened no input"
 keys b e " " "!" b e l
-wait_for "═ 1 of 5 lines ═" || fail "\"be !bel\" should keep one line"
+wait_for "═ 1 of 5 lines ·" || fail "\"be !bel\" should keep one line"
 keys C-y "!" b e l
-wait_for "═ 4 of 5 lines ═" || fail "\"!bel\" should keep four lines"
+wait_for "═ 4 of 5 lines ·" || fail "\"!bel\" should keep four lines"
 keys Enter
 wait_gone " Narrow " || fail "Enter did not close the input"
-screen | grep -qF "═ 4 of 5 lines ═" || fail "Enter did not keep the narrowing"
+screen | grep -qF "═ 4 of 5 lines ·" || fail "Enter did not keep the narrowing"
 screen | grep -qF "begin bell" && fail "an excluded line is shown"
 
 # Control bytes and invalid UTF-8 pasted into the input: the control bytes act as the keys they
@@ -49,10 +49,10 @@ keys C-y
 printf 'a\007\001\377\376b' >"$dir/bytes"
 tm load-buffer "$dir/bytes"
 tm paste-buffer -t k
-wait_for "═ 0 of 5 lines ═" || fail "control bytes kept lines"
+wait_for "═ 0 of 5 lines ·" || fail "control bytes kept lines"
 sleep 0.3
 keys Escape
-wait_for "═ 5 lines ═" || fail "Esc after control bytes did not show every line"
+wait_for "═ 5 lines ·" || fail "Esc after control bytes did not show every line"
 
 sleep 0.3
 keys M-x

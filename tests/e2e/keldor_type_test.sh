@@ -55,7 +55,7 @@ grep -q "search-as-you-type 31" "$dir/state/keldor/settings" || fail "the settin
 # Typing, no Enter: the first pause opens result window 1.
 keys b e g
 wait_for "begin here" || fail "a pause did not start the search"
-wait_for "─ 2 lines ─" || fail "the second file's line is not counted"
+wait_for "─ 2 lines ·" || fail "the second file's line is not counted"
 screen | sed -n 2p | grep -q "KELDOR.\$\$\$ .*1" || fail "window number 1 missing"
 screen | grep -qF "Keldor" || fail "the dialog is not in front"
 

@@ -5,6 +5,7 @@
 
 #include "app/results/lines/line_filter.h"
 #include "app/results/view/result_viewer.h"
+#include "app/results/view/result_window.h"
 #include "framework/controls/input_line.h"
 #include "framework/controls/static_text.h"
 #include "framework/core/commands.h"
@@ -48,7 +49,9 @@ void TNarrowBox::Follow() {
   NarrowViewer(Viewer, Applied);
 }
 
-void NarrowViewer(TResultViewer& viewer, std::string_view text) {
+namespace {
+
+void Filter(TResultViewer& viewer, std::string_view text) {
   if (text.find_first_not_of(" \t") == std::string_view::npos) {
     if (viewer.Filter() != nullptr) {
       viewer.SetFilter(nullptr);
@@ -63,6 +66,15 @@ void NarrowViewer(TResultViewer& viewer, std::string_view text) {
   }
   viewer.Filter()->Apply(*viewer.Lines, text);
   viewer.FilterChanged();
+}
+
+}  // namespace
+
+void NarrowViewer(TResultViewer& viewer, std::string_view text) {
+  Filter(viewer, text);
+  if (auto* window = dynamic_cast<TResultWindow*>(viewer.Owner)) {
+    window->RowsChanged();
+  }
 }
 
 bool RunNarrowing(TResultViewer& viewer) {
@@ -82,7 +94,7 @@ bool RunNarrowing(TResultViewer& viewer) {
   delete box;
   if (ended != cmOK) {
     // Esc: every line again.
-    viewer.SetFilter(nullptr);
+    NarrowViewer(viewer, "");
   }
   window->DrawView();
   return true;

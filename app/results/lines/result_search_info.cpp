@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "app/grep_run/search_runs.h"
+#include "framework/core/text.h"
 #include "grep/option_letters.h"
 #include "platform/file_entry.h"
 
@@ -64,41 +65,49 @@ std::string GroupedNumber(long long value) {
   return value < 0 ? "-" + grouped : grouped;
 }
 
-std::string SearchHint(const TResultSearch& search, long long lines, long long files) {
-  std::string hint;
-  auto add = [&hint](const std::string& part) {
-    if (!part.empty()) {
-      hint += hint.empty() ? part : "  " + part;
-    }
-  };
-  add(search.SavedFile);
-  if (search.Known) {
-    auto quoted = [](const std::string& word) {
-      return word.find_first_of(" \t") == std::string::npos ? word : "\"" + word + "\"";
-    };
-    add(quoted(search.Pattern));
-    std::string masks;
-    for (const std::string& mask : search.Masks) {
-      masks += (masks.empty() ? "" : " ") + quoted(mask);
-    }
-    if (!masks.empty()) {
-      add("in " + masks);
-    }
-  } else {
-    add(search.Text);
-    if (!search.Mask.empty()) {
-      add("in " + search.Mask);
-    }
-  }
-  add(search.OptionLetters());
-  add(search.Directory);
+std::string SearchHint(const TResultSearch& search, long long lines, long long files, int room) {
   std::string counts;
   if (lines >= 0) {
     counts = GroupedNumber(lines) + (lines == 1 ? " line in " : " lines in ");
   }
   counts += GroupedNumber(files) + (files == 1 ? " file" : " files");
-  add(counts);
-  return hint;
+  // In the order shown, each with the rank it keeps its place by when the room is short: the
+  // search itself last of all, then its mask, the counts, the options, the directory.
+  struct TPart {
+    std::string Text;
+    int Rank;
+  };
+  // With GREP's arguments known, the search string and masks as GREP got them: a text split at a
+  // blank shows as its first word and more masks.
+  std::string text = search.Text;
+  std::string masks = search.Mask;
+  if (search.Known) {
+    auto quoted = [](const std::string& word) {
+      return word.find_first_of(" \t") == std::string::npos ? word : "\"" + word + "\"";
+    };
+    text = quoted(search.Pattern);
+    masks.clear();
+    for (const std::string& mask : search.Masks) {
+      masks += (masks.empty() ? "" : " ") + quoted(mask);
+    }
+  }
+  std::vector<TPart> parts = {{search.SavedFile, 0},
+                              {text, 0},
+                              {masks.empty() ? "" : "in " + masks, 1},
+                              {search.OptionLetters(), 3},
+                              {search.Directory, 4},
+                              {counts, 2}};
+  for (int dropped = 5;; --dropped) {
+    std::string hint;
+    for (const TPart& part : parts) {
+      if (!part.Text.empty() && part.Rank < dropped) {
+        hint += hint.empty() ? part.Text : "  " + part.Text;
+      }
+    }
+    if (dropped == 1 || room < 0 || TextWidth(hint) <= room) {
+      return hint;
+    }
+  }
 }
 
 TResultSearch SearchOfSetup(const TSearchSetup& setup) {

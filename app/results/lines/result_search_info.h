@@ -58,7 +58,10 @@ std::string GroupedNumber(long long value);
 // the window is focused. When GREP's arguments are known, the search string and masks are those
 // GREP got (a text split at a blank shows as a search string and more masks), each in quotes
 // when it holds a blank. LINES < 0 leaves the lines out (names-only results count no lines).
-std::string SearchHint(const TResultSearch& search, long long lines, long long files);
+// With ROOM >= 0, parts that do not fit its columns are left out, the least telling first (the
+// directory, the options, the counts, the mask), so the room goes to the search itself.
+std::string SearchHint(const TResultSearch& search, long long lines, long long files,
+                       int room = -1);
 
 struct TSearchSetup;
 

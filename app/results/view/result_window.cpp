@@ -103,7 +103,7 @@ void TResultWindow::Restart(std::unique_ptr<TLiveSearch> search, const TResultSe
     Running.reset();
   }
   Interior->ClearLines();
-  Interior->SetSearch(info);
+  SetSearch(info);
   Following = true;
   FollowedTop = 0;
   FollowedFocus = 0;
@@ -133,6 +133,13 @@ TResultWindow::~TResultWindow() {
     UpdateStopCommand();
   }
 }
+
+void TResultWindow::SetSearch(const TResultSearch& search) {
+  Interior->SetSearch(search);
+  Count->Relayout();
+}
+
+void TResultWindow::RowsChanged() { Count->Relayout(); }
 
 bool TResultWindow::SearchRunning() const { return Running != nullptr && Running->Running(); }
 
