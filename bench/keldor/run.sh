@@ -72,3 +72,7 @@ echo
 # Keldor at rest: wake-ups and terminal output over a minute per screen (idle.sh).
 echo
 "$here/idle.sh"
+
+# Search as you type and narrowing (type.sh).
+echo
+"$here/type.sh"
