@@ -217,21 +217,22 @@ bool SplitInParallel(const std::string& fileName, std::uint8_t* block, std::size
   return true;
 }
 
-// A block of SIZE bytes; null when memory is low or short. A large one asks for huge pages
-// where the system gives them on request: filling new memory is mostly the system's work of
-// providing it page by page, and a huge page is one fault in place of 512.
+// A block of SIZE bytes; null when memory is low or short. A large one is kept to small pages:
+// on a machine whose free memory goes back to its host (a virtual machine), a fresh huge page
+// costs the host's work of providing 2 MB before the fault returns, which after a pause between
+// searches made the read of a 350 MB result five times slower than with small pages.
 std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
   if (lowMemory && lowMemory()) {
     return nullptr;
   }
   auto* block = static_cast<std::uint8_t*>(std::malloc(size));
-#if defined(MADV_HUGEPAGE)
+#if defined(MADV_NOHUGEPAGE)
   if (block != nullptr && size >= 2 * kHugePage) {
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
     if (last > first) {
-      static_cast<void>(madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
+      static_cast<void>(madvise(reinterpret_cast<void*>(first), last - first, MADV_NOHUGEPAGE));
     }
   }
 #endif
