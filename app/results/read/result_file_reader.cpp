@@ -41,6 +41,8 @@ constexpr std::size_t kSlice = kResultSlice;
 // from the lines so far, rather than doubling (each doubling copies the array and touches new
 // memory).
 constexpr std::size_t kLinesToJudgeBy = 8 * 1024;
+// How many times the item array grows at once when the file's size cannot judge it.
+constexpr std::size_t kGrowthWithoutSize = 8;
 // Files from this size on are read on several threads (result_file_slices.h).
 constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 // A growing file's backlog from this size on is read on those threads too.
@@ -168,8 +170,11 @@ class TInPlaceSplitter {
       wanted = count + left + left / 12 + 1024;
     }
     if (wanted == 0) {
-      // No size to judge by (a file still being written, a pipe): doubled, never step by step.
-      wanted = std::max<std::size_t>(16, count * 2);
+      // No size to judge by (a file still being written, a pipe): eight times as many, never
+      // step by step. Room not yet filled costs only addresses, but each growth copies the
+      // array into fresh memory, which for a long result was much of the time of following
+      // it; the spare room goes back at the end (TLineCollection::Compact).
+      wanted = std::max<std::size_t>(16, count * kGrowthWithoutSize);
     }
     return Lines.GrowItems(std::max(wanted, count + more));
   }
