@@ -9,8 +9,9 @@
 // whole in the block all the same. Only a file that turns out larger than its size said (or a
 // pipe) needs a second block, and only its unfinished line moves. A file that is still growing
 // (TResultFileFollower) goes into blocks that double, or grow to what already waits; a backlog
-// of a megabyte or more goes to the reader threads too, and the last block's unused tail is
-// given back in place at the end.
+// of a megabyte or more goes to the reader threads too, its block's pages are made ready on
+// them a little ahead of the reads, and the last block's unused tail is given back in place at
+// the end.
 #include "app/results/read/result_file_reader.h"
 
 #include <fcntl.h>
@@ -25,7 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 #include "app/results/read/result_file_slices.h"
 #include "app/results/read/result_line_cells.h"
@@ -49,6 +52,9 @@ constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 constexpr std::size_t kFollowInParallelFrom = 4 * kSlice;
 // The size of a huge page of memory, where the system has them.
 constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+// How far ahead of a growing file's reads its block's pages are made ready, and in what steps.
+constexpr std::size_t kPrepareAhead = 32 * 1024 * 1024;
+constexpr std::size_t kPrepareStep = 2 * 1024 * 1024;
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -340,9 +346,64 @@ TReadResult ReadResultFile(const std::string& fileName, TLineCollection& lines,
   return result;
 }
 
+// Makes the pages of a growing file's block ready ahead of the reads, on a reader thread: each
+// fresh page costs a fault and its clearing by the system, which a read into it would pay on
+// the thread that follows the file, the one that holds up the last line. The pages are only
+// made present; their bytes are not touched, so a step that runs late changes no line. Stop
+// waits for the steps at work and lets no later one run, so the tail that a trim gives back
+// stays given back.
+class TPagesAhead {
+ public:
+  // Asks for the pages of BLOCK up to TO (bytes from its start) that are not yet asked for.
+  void Extend(std::uint8_t* block, std::size_t to) {
+#if defined(MADV_POPULATE_WRITE)
+    if (block != Block) {
+      Block = block;
+      Asked = 0;
+    }
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    while (Asked < to) {
+      const std::size_t end = std::min(to, Asked + kPrepareStep);
+      // Whole pages inside the block only; the pages at its edges fill as they are read into.
+      const std::uintptr_t from = (start + Asked + page - 1) & ~(page - 1);
+      const std::uintptr_t until = (start + end) & ~(page - 1);
+      Asked = end;
+      if (until > from) {
+        RunAside([shared = Shared, from, until] {
+          std::shared_lock<std::shared_mutex> lock(shared->Mutex);
+          if (shared->Live) {
+            static_cast<void>(
+                madvise(reinterpret_cast<void*>(from), until - from, MADV_POPULATE_WRITE));
+          }
+        });
+      }
+    }
+#else
+    static_cast<void>(block);
+    static_cast<void>(to);
+#endif
+  }
+
+  void Stop() {
+    std::unique_lock<std::shared_mutex> lock(Shared->Mutex);
+    Shared->Live = false;
+  }
+
+ private:
+  struct TShared {
+    std::shared_mutex Mutex;
+    bool Live = true;
+  };
+  std::shared_ptr<TShared> Shared = std::make_shared<TShared>();
+  std::uint8_t* Block = nullptr;
+  std::size_t Asked = 0;
+};
+
 struct TResultFileFollower::TState {
   TState(TLineCollection& lines, TLowMemoryTest lowMemory)
       : Lines(lines), LowMemory(std::move(lowMemory)), Splitter(Lines, LowMemory, 0) {}
+  ~TState() { Ahead.Stop(); }
 
   TLineCollection& Lines;
   const TLowMemoryTest LowMemory;
@@ -356,6 +417,7 @@ struct TResultFileFollower::TState {
   bool Finished = false;
   // False once no reader thread could be started: the rest is read on this one.
   bool Parallel = true;
+  TPagesAhead Ahead;
 
   // The bytes the file holds beyond those read so far (0 when it cannot be told).
   std::size_t Waiting() const {
@@ -445,6 +507,7 @@ TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
       s.End = TReadEnd::OutOfMemory;
       return {s.End, true};
     }
+    s.Ahead.Extend(s.Block, std::min(s.Size, 1 + s.Filled + kPrepareAhead));
     const std::size_t room = s.Size - 1 - s.Filled;
     if (waiting >= kFollowInParallelFrom && room >= kFollowInParallelFrom && s.Parallel) {
       // A backlog (the writer is ahead): read and split it on several threads, as a whole
@@ -494,6 +557,7 @@ TReadEnd TResultFileFollower::Finish(bool compact) {
     s.End = TReadEnd::OutOfMemory;
   }
   s.Finished = true;
+  s.Ahead.Stop();
   if (s.Block != nullptr) {
     // The block doubled as the file grew and is larger than it: its tail is given back, not
     // its lines copied into a block of their size.
@@ -510,6 +574,7 @@ int TResultFileFollower::ReleaseDescriptor() {
   const int descriptor = State->Descriptor;
   State->Descriptor = -1;
   State->Finished = true;
+  State->Ahead.Stop();
   return descriptor;
 }
 
