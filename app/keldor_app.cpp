@@ -13,6 +13,7 @@
 #include "app/heap_view.h"
 #include "app/help/help_service.h"
 #include "app/idle_rules.h"
+#include "app/preview_toggle.h"
 #include "app/results/actions/open_results.h"
 #include "app/results/actions/result_actions.h"
 #include "app/results/actions/save_results.h"
@@ -57,6 +58,7 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmHelpPreviousTopic, &TKeldorApp::HelpPreviousTopic},
     {cmHelpOnHelp, &TKeldorApp::HelpOnHelp},
     {cmOpenResults, &TKeldorApp::OpenResultsCommand},
+    {cmPreview, &TKeldorApp::PreviewCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSetup& search)
@@ -67,6 +69,7 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
       Search(search) {
   // Result viewers take their features and message texts from here.
   AttachResultActions();
+  AttachPreview();
   TResultViewer::Wiring.Message = KeldorMessage;
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
@@ -77,7 +80,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   }
   ShowLinesMode();
   // The result-window commands wait for a result window (the idle rules) or a running search.
-  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
+  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious,
+                           cmNextFile, cmPreviousFile}) {
     DisableCommand(command);
   }
   // 3. The heap view, in front of the status line's right end.
@@ -165,6 +169,7 @@ void TKeldorApp::Idle() {
   TApplication::Idle();
   Message(this, evBroadcast, cmIdleUpdate, nullptr);
   ApplyIdleRules(DeskTop);
+  ShowPreviewState();
   RefreshResultHint(StatusLine);
 }
 
@@ -216,6 +221,8 @@ void TKeldorApp::ChangeDir() {
 }
 
 void TKeldorApp::OpenResultsCommand() { OpenResults(Search.NextResultNumber); }
+
+void TKeldorApp::PreviewCommand() { TogglePreview(); }
 
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 

@@ -30,6 +30,8 @@ TEST(OptionsTest, ParsesCommandLines) {
       {{"-w-[]x]", "x"}, "-r+c-v-d-o-l-n-i-z-w-", "[]x]", "x", {}},
       {{"--", "-x", "m"}, "-r+c-v-d-o-l-n-i-z-w-", "[0-9A-Z_a-z]", "-x", {"m"}},
       {{"-x3i", "x"}, "-r+c-v-d-o-l-n-i+z-w-x3", "[0-9A-Z_a-z]", "x", {}},
+      {{"-ex2", "x"}, "-r+c-v-d-o-l-n-i-z-w-e+x2", "[0-9A-Z_a-z]", "x", {}},
+      {{"-ee-", "x"}, "-r+c-v-d-o-l-n-i-z-w-", "[0-9A-Z_a-z]", "x", {}},
       {{"-x12", "-x0", "x"}, "-r+c-v-d-o-l-n-i-z-w-x0", "[0-9A-Z_a-z]", "x", {}},
       {{"-x3x-n", "x"}, "-r+c-v-d-o-l-n+i-z-w-", "[0-9A-Z_a-z]", "x", {}},
       {{"-x", "x"}, "", "", "", {}},
