@@ -70,6 +70,7 @@ stop_load
 done
 rm -f "$out"
 echo
-"$here/live_latency.py" "$bin/keldor" "$fixture" first-line 30
+# As many lines as the result window shows beside the preview: a line below them is not drawn.
+"$here/live_latency.py" "$bin/keldor" "$fixture" first-line 20
 "$here/live_latency.py" "$bin/keldor" "$fixture" keys 200
 "$here/live_latency.py" "$bin/keldor" "$fixture" idle 10
