@@ -57,9 +57,11 @@ for n in 100000 1000000 10000000; do
     r=$(cd "$tree" && "$bin/result_bench" live "$bin/GREP.COM" match '*.txt')
     live+=("$(awk '/^live/ {print $3}' <<<"$r")")
     overhead=$(awk '/^live/ {print $7}' <<<"$r")
-    # A new file each time, as the capture is: truncating the last run's output is no part of it.
+    # A new file each time, as the capture is, removed at once, as the capture is at the end:
+    # its dirty pages would otherwise be written back during the next run.
     rm -f "$out"
     r=$(cd "$tree" && "$bin/result_bench" grepfile "$bin/GREP.COM" match '*.txt' "$out")
+    rm -f "$out"
     alone+=("$(awk '/^grep/ {print $3}' <<<"$r")")
   done
   l=$(printf '%s\n' "${live[@]}" | median); a=$(printf '%s\n' "${alone[@]}" | median)
