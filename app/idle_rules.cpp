@@ -44,6 +44,7 @@ const TIdleRule kIdleRules[] = {
     {{cmEditLine, cmFindInWindow}, ResultWindowFocused},
     {{cmFindNext, cmFindPrevious}, ResultWindowFocused},
     {{cmReplace, 0}, ResultWindowFocused},
+    {{cmNarrow, 0}, ResultWindowFocused},
     {{cmNextFile, cmPreviousFile}, ResultWindowFocused},
 };
 
