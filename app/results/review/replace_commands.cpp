@@ -161,7 +161,8 @@ void ReplaceInResultWindow(TResourceFile& resource, TResultWindow& window) {
   }
   std::vector<TReplaceLine> lines;
   std::string error;
-  if (!CollectReplaceLines(*window.Interior->Lines, search, lines, error)) {
+  if (!CollectReplaceLines(*window.Interior->Lines, search, lines, error,
+                           window.Interior->Filter())) {
     MessageBox(error, mfError | mfOKButton);
     return;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/results/lines/line_filter.h"
 #include "app/results/lines/printed_name.h"
 #include "app/results/lines/result_line_kinds.h"
 #include "app/results/read/line_collection.h"
@@ -32,6 +33,8 @@ struct TShownLine {
   long Number = 0;  // as GREP printed it, 0 for none
   std::string_view Text;
   bool Cut = false;
+  // Hidden by the window's narrowing: counted among the file's selected lines, not replaced.
+  bool Hidden = false;
 };
 
 // The file's lines as the apply counts them: ended by LF, a last line without one included.
@@ -59,7 +62,7 @@ bool AddFile(const std::string& name, const std::vector<TShownLine>& shown,
              std::vector<TReplaceLine>& out, std::string& error) {
   bool needsFile = false;
   for (const TShownLine& line : shown) {
-    needsFile = needsFile || line.Number == 0 || line.Cut;
+    needsFile = needsFile || (!line.Hidden && (line.Number == 0 || line.Cut));
   }
   std::string bytes;
   std::vector<std::string_view> fileLines;
@@ -75,7 +78,7 @@ bool AddFile(const std::string& name, const std::vector<TShownLine>& shown,
   std::size_t scanned = 0;  // file lines looked at for the k-th selected one
   for (const TShownLine& line : shown) {
     TReplaceLine entry{name, line.Number, std::string(line.Text)};
-    if (line.Number == 0) {
+    if (line.Number == 0 && needsFile) {
       while (scanned < fileLines.size() && !finder.LineMatches(fileLines[scanned])) {
         ++scanned;
       }
@@ -92,7 +95,9 @@ bool AddFile(const std::string& name, const std::vector<TShownLine>& shown,
         entry.Text = std::string(whole);
       }
     }
-    out.push_back(std::move(entry));
+    if (!line.Hidden) {
+      out.push_back(std::move(entry));
+    }
   }
   return true;
 }
@@ -127,8 +132,19 @@ TReplaceSearch ReplaceSearchOf(const TResultSearch& search) {
 }
 
 bool CollectReplaceLines(const TLineCollection& lines, const TResultSearch& search,
-                         std::vector<TReplaceLine>& out, std::string& error) {
+                         std::vector<TReplaceLine>& out, std::string& error,
+                         const TLineFilter* narrowed) {
   out.clear();
+  std::vector<char> kept;
+  if (narrowed != nullptr && !narrowed->Query().Empty()) {
+    kept.assign(static_cast<std::size_t>(lines.Count()), 0);
+    for (int row = 0; row < narrowed->Count(); ++row) {
+      const int line = narrowed->LineOfRow(row);
+      if (line >= 0 && line < lines.Count()) {
+        kept[static_cast<std::size_t>(line)] = 1;
+      }
+    }
+  }
   const TReplaceSearch matched = ReplaceSearchOf(search);
   std::unique_ptr<grepcom::MatchFinder> finder =
       grepcom::MatchFinder::Create(matched.Text, matched.Options, error);
@@ -192,7 +208,8 @@ bool CollectReplaceLines(const TLineCollection& lines, const TResultSearch& sear
       error = "Line " + std::to_string(i + 1) + " of the window names no file.";
       return false;
     }
-    shown.push_back(TShownLine{kind.Number, own, text.size() >= kMaxLineLength});
+    const bool hidden = !kept.empty() && kept[static_cast<std::size_t>(i)] == 0;
+    shown.push_back(TShownLine{kind.Number, own, text.size() >= kMaxLineLength, hidden});
   }
   if (!flush()) {
     return false;

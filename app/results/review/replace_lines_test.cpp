@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/results/lines/line_filter.h"
 #include "app/results/read/line_collection.h"
 #include "platform/testing/test_files.h"
 
@@ -119,6 +120,32 @@ TEST(CollectReplaceLinesTest, ContextLinesAreLeftOut) {
     EXPECT_EQ(lines[1].Number, 6);
     EXPECT_EQ(lines[1].Text, "f count");
   }
+}
+
+// A narrowed window gives only the lines it shows; the hidden ones still count where a line's
+// number is found in its file.
+TEST(CollectReplaceLinesTest, ANarrowedWindowGivesTheLinesItShows) {
+  TScratchDirectory dir;
+  WriteTextFile(dir / "a.c", "count a\nx\ncount b\ncount c\n");
+  WriteTextFile(dir / "b.c", "count a\n");
+  const TResultSearch search = Search("", "count", dir.Path());
+  const auto window =
+      Window({"File a.c:", "count a", "count b", "count c", "File b.c:", "count a"});
+  TLineFilter filter(search.Format());
+  filter.Apply(*window, "b");
+  std::vector<TReplaceLine> lines;
+  std::string error;
+  ASSERT_TRUE(CollectReplaceLines(*window, search, lines, error, &filter)) << error;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].File, "a.c");
+  EXPECT_EQ(lines[0].Number, 3);
+  EXPECT_EQ(lines[0].Text, "count b");
+  filter.Apply(*window, "zzz");
+  EXPECT_FALSE(CollectReplaceLines(*window, search, lines, error, &filter));
+  // Narrowing taken back: every line again.
+  filter.Apply(*window, "");
+  ASSERT_TRUE(CollectReplaceLines(*window, search, lines, error, &filter)) << error;
+  EXPECT_EQ(lines.size(), 4u);
 }
 
 TEST(CollectReplaceLinesTest, ACutLineGetsItsWholeTextAndAChangedOneKeepsTheWindows) {
