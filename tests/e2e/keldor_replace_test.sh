@@ -2,8 +2,8 @@
 # Replace as a user runs it, in a real terminal with the real GREP.COM and siphonex: search
 # "count" in a small tree (a CR LF file with a tab and no final line end, a plain one, and one
 # with a second hard link, which an apply must leave whole), Window|Replace... with "total",
-# the review (counts on its frame, Enter showing a change in the preview, Space leaving one
-# change out), A and Yes, the report, the
+# the review (counts on its frame, Enter showing a change in the preview, Ctrl-N narrowing it,
+# Space leaving one change out), A and Yes, the report, the
 # files' bytes; then File|Undo replace and the old bytes again. Last, an apply that crashes
 # after its first file (KELDOR_CRASH_AFTER_FILES) leaves each file old or new, and the next start
 # offers to finish or roll back: Cancel leaves it for File|Undo replace, which asks again, and
@@ -53,8 +53,15 @@ keys Enter
 wait_for "Preview src/a.c" || fail "Enter did not open the preview at the change"
 keys F4
 wait_gone "Preview src/a.c" || fail "F4 did not close the preview"
-# The second change (a.c line 2) left out.
-keys Down Space
+# Ctrl-N narrows the changes shown; Esc in a new narrowing shows them all again.
+keys C-n
+keys "static" Enter
+wait_for "5 of 5 changes in 3 files, 1 shown" || fail "Ctrl-N did not narrow the review"
+screen | grep -qF -- "- int count = 0;" && fail "a change the narrowing drops is shown"
+keys C-n Escape
+wait_gone ", 1 shown" || fail "Esc did not show every change again"
+# The second change (a.c line 2) left out (Home: the focus stayed on b.c's change).
+keys Home Down Space
 wait_for "4 of 5 changes in 3 files" || fail "Space did not leave a change out"
 keys a
 wait_for "Write 4 of 5 changes in 3 files ?" || fail "no confirmation naming the counts"

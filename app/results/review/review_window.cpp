@@ -3,8 +3,12 @@
 
 #include <algorithm>
 
+#include "app/results/actions/narrow_results.h"
+#include "app/results/lines/line_filter.h"
 #include "app/results/view/preview_window.h"
 #include "framework/app/program.h"
+#include "framework/controls/input_line.h"
+#include "framework/controls/static_text.h"
 #include "framework/core/commands.h"
 #include "framework/core/draw_buffer.h"
 #include "framework/core/keys.h"
@@ -20,7 +24,8 @@ namespace {
 const TPalette kReviewWindowPalette("\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x40", 9);
 const TPalette kReviewViewerPalette("\x06\x07\x09", 3);
 
-constexpr char kKeys[] = "  Space change  F file  A apply  Enter preview  E edit  Esc close ";
+constexpr char kKeys[] =
+    "  Space change  F file  A apply  Enter preview  E edit  Ctrl-N narrow  Esc close ";
 
 TRect DesktopExtent() {
   return TProgram::DeskTop != nullptr ? TProgram::DeskTop->GetExtent() : TRect(0, 0, 80, 23);
@@ -58,6 +63,42 @@ class TReviewCountLine : public TView {
   TReviewWindow& Window;
 };
 
+constexpr char kNarrowLabel[] = " Narrow ";
+constexpr int kNarrowLabelWidth = sizeof kNarrowLabel - 1;
+
+// The narrowing input on the top frame row, run modally in the window: each change of its text
+// narrows the rows; Enter ends it keeping the narrowing, Esc ends it without.
+class TReviewNarrowBox : public TGroup {
+ public:
+  TReviewNarrowBox(const TRect& bounds, TReviewViewer& aViewer)
+      : TGroup(bounds), Viewer(aViewer), Applied(aViewer.NarrowText()) {
+    Insert(new TStaticText(TRect(0, 0, kNarrowLabelWidth, 1), kNarrowLabel));
+    Input = new TInputLine(TRect(kNarrowLabelWidth, 0, Size.X, 1), kNarrowTextLength);
+    Insert(Input);
+    Input->SetText(Applied);
+    Input->Select();
+  }
+
+  void HandleEvent(TEvent& event) override {
+    if (event.What == evKeyDown &&
+        (event.KeyDown.KeyCode == kbEnter || event.KeyDown.KeyCode == kbEsc)) {
+      EndModal(event.KeyDown.KeyCode == kbEnter ? cmOK : cmCancel);
+      ClearEvent(event);
+      return;
+    }
+    TGroup::HandleEvent(event);
+    if (Input->Data != Applied) {
+      Applied = Input->Data;
+      Viewer.Narrow(Applied);
+    }
+  }
+
+ private:
+  TReviewViewer& Viewer;
+  TInputLine* Input = nullptr;
+  std::string Applied;
+};
+
 }  // namespace
 
 TReviewViewer::TReviewViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar,
@@ -89,6 +130,8 @@ TReviewViewer::TReviewViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScro
     }
   }
   NumberWidth = Digits(highest);
+  AllRows = Rows;
+  ShownHeaders = Plan.Files().size();
   Focus = Rows.size() > 1 ? 1 : 0;
   SetLimit(static_cast<int>(widest + PrefixWidth()), static_cast<int>(Rows.size()));
 }
@@ -215,6 +258,50 @@ void TReviewViewer::MoveChanges(int delta) {
   ShowFocus();
 }
 
+void TReviewViewer::Narrow(std::string_view text) {
+  const TNarrowQuery query(text);
+  Narrowed = query.Empty() ? std::string() : std::string(text);
+  const bool hadFocus = Rows.size() >= 2;
+  const std::size_t focusFile = hadFocus ? FocusFile() : 0;
+  const std::size_t focusChange = hadFocus ? FocusChange() : 0;
+  Rows.clear();
+  ShownHeaders = 0;
+  int focus = -1;
+  for (std::size_t i = 0; i < AllRows.size();) {
+    const TReviewRow header = AllRows[i++];
+    bool headed = false;
+    for (; i < AllRows.size() && AllRows[i].Change >= 0; i += 2) {
+      const TLineChange& change =
+          Plan.Files()[header.File].Lines[static_cast<std::size_t>(AllRows[i].Change)];
+      if (!query.Empty() && !query.Keeps(change.Old) && !query.Keeps(change.New)) {
+        continue;
+      }
+      if (!headed) {
+        Rows.push_back(header);
+        ++ShownHeaders;
+        headed = true;
+      }
+      if (hadFocus && header.File == focusFile &&
+          static_cast<std::size_t>(AllRows[i].Change) == focusChange) {
+        focus = static_cast<int>(Rows.size());
+      }
+      Rows.push_back(AllRows[i]);
+      Rows.push_back(AllRows[i + 1]);
+    }
+  }
+  SetLimit(Limit.X, static_cast<int>(Rows.size()));
+  Focus = focus >= 0 ? focus : (Rows.size() > 1 ? 1 : 0);
+  if (Rows.size() >= 2) {
+    ShowFocus();
+  } else {
+    ScrollTo(Delta.X, 0);
+    DrawView();
+  }
+  if (ChoiceChanged) {
+    ChoiceChanged();
+  }
+}
+
 void TReviewViewer::ToggleFocused() {
   if (Rows.size() < 2) {
     return;
@@ -282,6 +369,11 @@ void TReviewViewer::HandleEvent(TEvent& event) {
           PreviewAsked();
         }
         break;
+      case kbCtrlN:
+        if (NarrowAsked) {
+          NarrowAsked();
+        }
+        break;
       default:
         handled = false;
         break;
@@ -335,6 +427,7 @@ TReviewWindow::TReviewWindow(std::unique_ptr<TReplacePlan> aPlan)
   Insert(Counts);
   Interior->ChoiceChanged = [this] { Counts->DrawView(); };
   Interior->PreviewAsked = [this] { ShowInPreview(true); };
+  Interior->NarrowAsked = [this] { RunNarrowing(); };
   Interior->FocusMoved = [this] { ShowInPreview(false); };
   Interior->EditAsked = [this] {
     if (OnEdit) {
@@ -368,7 +461,29 @@ void TReviewWindow::ShowInPreview(bool open) {
                                                static_cast<std::uint64_t>(line), Search);
 }
 
-std::string TReviewWindow::CountLine() const { return " " + OwnPlan->CountsText() + kKeys; }
+std::string TReviewWindow::CountLine() const {
+  std::string line = " " + OwnPlan->CountsText();
+  if (!Interior->NarrowText().empty()) {
+    line += ", " + std::to_string(Interior->ShownChanges()) + " shown";
+  }
+  return line + kKeys;
+}
+
+void TReviewWindow::RunNarrowing() {
+  const int left = 5;
+  const int right = std::min(Size.X - 2, std::max(left + kNarrowLabelWidth + 8, Size.X / 2 - 8));
+  if (right - left < kNarrowLabelWidth + 8) {
+    return;
+  }
+  auto* box = new TReviewNarrowBox(TRect(left, 0, right, 1), *Interior);
+  const uint16_t ended = ExecView(box);
+  Delete(box);
+  delete box;
+  if (ended != cmOK) {
+    Interior->Narrow("");
+  }
+  DrawView();
+}
 
 void TReviewWindow::HandleEvent(TEvent& event) {
   if (event.What == evCommand && event.Message.Command == cmReviewApply &&

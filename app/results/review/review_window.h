@@ -6,14 +6,16 @@
 // the focused change's line in the preview (preview_window.h), opening it through the
 // application's Window|Preview when it is closed, and the open preview follows the focus; E asks
 // for the editor at the line, A for the apply, both handed to whoever made the window
-// (replace_commands.h), which also writes the files. Esc or closing the window leaves every file
-// as it is.
+// (replace_commands.h), which also writes the files. Ctrl-N narrows the changes shown as a result
+// window's lines are narrowed (the choice stays as it was: the frame counts what is chosen, and
+// how many changes are shown). Esc or closing the window leaves every file as it is.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/results/lines/result_search_info.h"
@@ -55,6 +57,14 @@ class TReviewViewer : public TScroller {
   void ToggleFocused();
   void ToggleFocusedFile();
 
+  // Narrows the rows to the changes whose old or new line TEXT keeps, as a result window's
+  // narrowing keeps lines (line_filter.h), with their files' headers; "" shows them all. The
+  // focus stays on its change while that is kept.
+  void Narrow(std::string_view text);
+  const std::string& NarrowText() const { return Narrowed; }
+  // The changes the rows show.
+  std::size_t ShownChanges() const { return (Rows.size() - ShownHeaders) / 2; }
+
   std::vector<TReviewRow> Rows;
   int Focus = 0;  // the row of the focused change's old line
   // Told after the choice changed.
@@ -65,6 +75,8 @@ class TReviewViewer : public TScroller {
   std::function<void()> EditAsked;
   std::function<void()> ApplyAsked;
   std::function<void()> FocusMoved;
+  // Asked for the narrowing input (Ctrl-N).
+  std::function<void()> NarrowAsked;
 
  private:
   void MoveChanges(int delta);
@@ -74,6 +86,10 @@ class TReviewViewer : public TScroller {
 
   TReplacePlan& Plan;
   int NumberWidth = 1;
+  // Every row, of which Rows shows those the narrowing keeps.
+  std::vector<TReviewRow> AllRows;
+  std::string Narrowed;
+  std::size_t ShownHeaders = 0;
 };
 
 class TReviewWindow : public TWindow, public TPreviewSource {
@@ -87,6 +103,9 @@ class TReviewWindow : public TWindow, public TPreviewSource {
   TReplacePlan& Plan() { return *OwnPlan; }
   // " 312 of 320 changes in 41 files  Space F A Enter Esc " as the frame's bottom line shows it.
   std::string CountLine() const;
+  // Ctrl-N: an input on the top frame row narrows the rows as it is typed; Enter keeps the
+  // narrowing, Esc shows every change again.
+  void RunNarrowing();
   // Shows the focused change in the open preview; with OPEN, asks the application to open one
   // first when none is (the preview takes half of this window's room).
   void ShowInPreview(bool open) override;

@@ -1,7 +1,7 @@
 // The review window on a memory terminal: its rows (headers, old over new, the tab stop after
 // the prefix, so the line's tabs stand as in the file), the keys that move over changes and skip
-// headers, Space and F with the count on the frame, A handed to its maker, and Esc closing it with
-// the plan's files untouched.
+// headers, Space and F with the count on the frame, Ctrl-N narrowing what is shown, A handed to
+// its maker, and Esc closing it with the plan's files untouched.
 #include "app/results/review/review_window.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +104,38 @@ TEST_F(ReviewWindowTest, SpaceAndFChooseAndTheFrameCounts) {
   Press('F');
   EXPECT_NE(Counts().find("2 of 3 changes in 1 file"), std::string::npos) << Counts();
   EXPECT_EQ(Window->Interior->RowText(Window->Interior->Rows[6]).substr(0, 3), "[ ]");
+}
+
+// Ctrl-N narrows the changes shown as they are typed; the choice and its count stay, the frame
+// says how many are shown, and Esc in a new narrowing shows them all again.
+TEST_F(ReviewWindowTest, CtrlNNarrowsTheChangesShown) {
+  ASSERT_NE(Window, nullptr);
+  TReviewViewer& viewer = *Window->Interior;
+  Terminal.PushKey(kbCtrlN);
+  Terminal.PushText("return");
+  Press(kbEnter);
+  EXPECT_EQ(viewer.NarrowText(), "return");
+  ASSERT_EQ(viewer.Rows.size(), 3u);
+  EXPECT_EQ(Inner(0).substr(0, 9), "File a.c:");
+  EXPECT_EQ(Inner(1).substr(0, 29), "[x] 12 -        return count;");
+  EXPECT_NE(Counts().find("3 of 3 changes in 2 files, 1 shown"), std::string::npos) << Counts();
+  // Space on the one shown change, then every change again.
+  Press(' ');
+  EXPECT_FALSE(Window->Plan().Files()[0].Lines[1].Chosen);
+  Terminal.PushKey(kbCtrlN);
+  Press(kbEsc);
+  EXPECT_EQ(viewer.NarrowText(), "");
+  EXPECT_EQ(viewer.Rows.size(), 8u);
+  EXPECT_NE(Counts().find("2 of 3 changes in 2 files "), std::string::npos) << Counts();
+  // The focus stayed on its change.
+  EXPECT_EQ(viewer.FocusFile(), 0u);
+  EXPECT_EQ(viewer.FocusChange(), 1u);
+  // A text that keeps nothing shows no change, and the keys find none to act on.
+  viewer.Narrow("nothing-like-it");
+  EXPECT_TRUE(viewer.Rows.empty());
+  Press(' ');
+  Press(kbDown);
+  EXPECT_EQ(Window->Plan().ChosenChanges(), 2u);
 }
 
 TEST_F(ReviewWindowTest, AIsHandedToItsMakerAndEscClosesIt) {
