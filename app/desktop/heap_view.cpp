@@ -1,5 +1,5 @@
 // The idle view and the heap gadget.
-#include "app/heap_view.h"
+#include "app/desktop/heap_view.h"
 
 #include <algorithm>
 #include <string>
