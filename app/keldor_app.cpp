@@ -2,6 +2,7 @@
 // pass.
 #include "app/keldor_app.h"
 
+#include "app/added_option_items.h"
 #include "app/desktop_file.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/ch_dir_dialog.h"
@@ -76,6 +77,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
     DisableCommand(cmToggleLines);
   }
   ShowLinesMode();
+  // GREP's added options as its defaults said, or as this run has them.
+  ShowAddedOptions(Search.Added);
   // The result-window commands wait for a result window (the idle rules) or a running search.
   for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
     DisableCommand(command);
@@ -159,12 +162,19 @@ void TKeldorApp::HandleEvent(TEvent& event) {
       return;
     }
   }
+  if (IsAddedOptionCommand(event.Message.Command)) {
+    const uint16_t command = event.Message.Command;
+    ClearEvent(event);
+    AddedOptionCommand(Search.Added, command);
+  }
 }
 
 void TKeldorApp::Idle() {
   TApplication::Idle();
   Message(this, evBroadcast, cmIdleUpdate, nullptr);
   ApplyIdleRules(DeskTop);
+  // An update of GREP's defaults in the search dialog may have changed them.
+  ShowAddedOptions(Search.Added);
   RefreshResultHint(StatusLine);
 }
 

@@ -59,7 +59,8 @@ TEST_F(SearchRunsTest, DefaultsQueryFillsOptionWordAndSet) {
   for (const std::string& grep : GrepsToTry()) {
     SCOPED_TRACE(grep);
     Fill(0xFFFF, "stale", "kept text", "kept mask");
-    EXPECT_EQ(RunDefaultsQuery(SetupFor(grep), true), 0);
+    TSearchSetup setup = SetupFor(grep);
+    EXPECT_EQ(RunDefaultsQuery(setup, true), 0);
     // Factory defaults: r on, the rest off, the full word set.
     EXPECT_EQ(Record->OptionFlags, soRegularExpression);
     EXPECT_EQ(CountedString(Record->WordSet), "[0-9A-Z_a-z]");
@@ -75,7 +76,8 @@ TEST_F(SearchRunsTest, UpdateMakesNewDefaultsAndClearsTheUpdateBit) {
     Fill(chosen | soUpdateDefaults, "[a-z]", "text", "*.c");
     {
       TScopedCurrentDirectory inside(World->Work());
-      EXPECT_EQ(RunUpdate(SetupFor(grep), true), 0);
+      TSearchSetup setup = SetupFor(grep);
+      EXPECT_EQ(RunUpdate(setup, true), 0);
     }
     EXPECT_EQ(Record->OptionFlags, chosen);
     EXPECT_EQ(CountedString(Record->WordSet), "[a-z]");
@@ -84,6 +86,35 @@ TEST_F(SearchRunsTest, UpdateMakesNewDefaultsAndClearsTheUpdateBit) {
     EXPECT_TRUE(std::filesystem::is_empty(Private->Path()));
     EXPECT_TRUE(std::filesystem::is_empty(World->Work()));
   }
+}
+
+TEST_F(SearchRunsTest, AddedOptionsAreStoredWithTheDefaultsAndSpelledOutInASearch) {
+  if (kRealGrep.empty()) {
+    GTEST_SKIP() << "GREP.COM is not built";
+  }
+  Fill(soRegularExpression | soUpdateDefaults, "", "text", "*.c");
+  TSearchSetup setup = SetupFor(kRealGrep);
+  setup.Added.Wanted.IgnoreFiles = true;
+  setup.Added.Wanted.ContextLines = 3;
+  {
+    TScopedCurrentDirectory inside(World->Work());
+    ASSERT_EQ(RunUpdate(setup, true), 0);
+  }
+  // A new run of keldor reads them back from GREP.
+  TSearchSetup next = SetupFor(kRealGrep);
+  ASSERT_EQ(RunDefaultsQuery(next, true), 0);
+  EXPECT_TRUE(next.Added.Stored.IgnoreFiles);
+  EXPECT_FALSE(next.Added.Stored.Archives);
+  EXPECT_EQ(next.Added.Stored.ContextLines, 3);
+  EXPECT_EQ(next.Added.Wanted, next.Added.Stored);
+  EXPECT_TRUE(std::filesystem::is_empty(Private->Path()));
+  // Switched off in the menu, they are spelled out against the stored defaults.
+  next.Added.Wanted.IgnoreFiles = false;
+  next.Record->OptionFlags = soRegularExpression;
+  const std::vector<std::string> arguments =
+      SearchCommandFor(next, true).Pipeline.Stages[0].Arguments;
+  ASSERT_GE(arguments.size(), 2u);
+  EXPECT_EQ(arguments[1], "-rc-v-d-u-o-l-n-i-z-w-x3g-");
 }
 
 TEST_F(SearchRunsTest, SearchOutputLandsInThePrivateDirectory) {
