@@ -25,8 +25,7 @@ constexpr TSwitchItem kSwitchItems[] = {
 
 TMenuItem* Item(uint16_t command) {
   TMenuBar* bar = TProgram::MenuBar;
-  return bar != nullptr && bar->Menu != nullptr ? FindMenuItem(bar->Menu->Items, command)
-                                                : nullptr;
+  return bar != nullptr && bar->Menu != nullptr ? FindMenuItem(bar->Menu->Items, command) : nullptr;
 }
 
 void SetKeyText(uint16_t command, const std::string& text) {

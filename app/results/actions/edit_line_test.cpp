@@ -72,6 +72,14 @@ TEST_F(EditLineTest, FileAndLineOfEachOutputForm) {
       {"on", {"a.c:2:int a", "a.c:4:int b"}, 1, "a.c", 4},
       {"oz", {"a.c:3", "a.c:int a", "a.c:int b", "b.c:1", "b.c:int only"}, 2, "a.c", 4},
       {"z", {"File a.c: 3 lines match", "int a", "int b"}, 2, "a.c", 4},
+      // A context line opens at its own number, printed or counted from the selected line
+      // nearest to it in its group.
+      {"x1", {"File a.c:", "- x", "int a", "- y", "int b", "int b"}, 1, "a.c", 1},
+      {"x1", {"File a.c:", "- x", "int a", "- y", "int b", "int b"}, 3, "a.c", 3},
+      {"nx1", {"File a.c:", "    1- x", "    2  int a", "    3- y"}, 3, "a.c", 3},
+      {"onx1", {"a.c-1-x", "a.c:2:int a", "a.c-3-y"}, 0, "a.c", 1},
+      {"ox1", {"a.c-x", "a.c:int a", "a.c-y", "a.c:int b"}, 2, "a.c", 3},
+      {"x0", {"File a.c:", "int a", "--", "int b"}, 3, "a.c", 4},
       // Headers, counts and names open the file at its first line.
       {"", {"File a.c:", "int a"}, 0, "a.c", 1},
       {"c", {"File a.c: 3 lines match"}, 0, "a.c", 1},

@@ -17,6 +17,7 @@ TResultFormat TResultSearch::Format() const {
   format.Names = NamesOnly;
   format.Verbose = Verbose;
   format.Invert = Invert;
+  format.Context = ContextLines >= 0 && !CountOnly && !NamesOnly;
   return format;
 }
 
