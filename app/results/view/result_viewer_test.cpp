@@ -19,6 +19,7 @@
 #include "framework/core/keys.h"
 #include "framework/core/text.h"
 #include "framework/views/desktop.h"
+#include "grep/option_letters.h"
 #include "platform/testing/test_files.h"
 #include "support/stored_commands.h"
 
@@ -172,6 +173,30 @@ TEST_F(ResultViewerTest, ContextLinesAndSeparatorsAreDrawnDimmedAndTheirTextUnma
   w = Show("File a.txt:\r\n- a foo\r\n", &search);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Terminal.AttrAt(1, kRow), normal);
+}
+
+TEST_F(ResultViewerTest, MarksFollowTheDialectTheSearchUsed) {
+  const std::string line = "foo baar foo|bar";
+  struct TCase {
+    const char* Letters;
+    const char* Marked;
+  };
+  // In the specified dialect "|" is a character; in the extended one it separates alternatives.
+  const TCase cases[] = {{"-r", "         ^^^^^^^"}, {"-r-e", "^^^ ^^^^ ^^^ ^^^"}};
+  // The extended case runs once GREP.COM has e.
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Letters);
+    const TResultSearch search =
+        SearchFromArguments({c.Letters, "foo|ba+r"}, "foo|ba+r", "", Dir.Path());
+    if (std::string(c.Letters).find('e') != std::string::npos &&
+        grepcom::FindOptionLetter('e') == nullptr) {
+      GTEST_SKIP() << "this GREP.COM has no e";
+    }
+    TResultWindow* w = Show("focus\r\n" + line + "\r\n", &search);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Marks(*w->Interior, kRow, 16), c.Marked);
+    App.RunUntilIdle([&] { w->Close(); });
+  }
 }
 
 TEST_F(ResultViewerTest, ScrollRangeCountsTheExpandedTabs) {
