@@ -14,6 +14,7 @@
 #include "app/heap_view.h"
 #include "app/help/help_service.h"
 #include "app/idle_rules.h"
+#include "app/results/actions/archive_member.h"
 #include "app/results/actions/open_results.h"
 #include "app/results/actions/result_actions.h"
 #include "app/results/actions/save_results.h"
@@ -69,6 +70,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   // Result viewers take their features and message texts from here.
   AttachResultActions();
   TResultViewer::Wiring.Message = KeldorMessage;
+  // Archive members open as copies in the run's private directory.
+  SetMemberCopyDirectory(search.Paths.PrivateDirectory);
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
   // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names

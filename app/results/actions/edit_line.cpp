@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/results/actions/archive_member.h"
 #include "app/results/lines/printed_name.h"
 #include "app/results/lines/result_highlight.h"
 #include "app/results/lines/result_line_kinds.h"
@@ -216,7 +217,8 @@ bool GroupBetween(const TLineCollection& lines, int first, int last, const TResu
 
 }  // namespace
 
-TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResultSearch& search) {
+TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResultSearch& search,
+                          const std::string& readFrom) {
   TEditTarget target;
   target.Directory = search.Directory;
   if (index < 0 || index >= lines.Count()) {
@@ -241,7 +243,7 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
         if (!GroupBetween(lines, std::min(index, other), std::max(index, other), format)) {
           break;
         }
-        target = EditTargetFor(lines, other, search);
+        target = EditTargetFor(lines, other, search, readFrom);
         if (target.Line > 0) {
           target.Line = std::max<long>(1, target.Line + (index - other));
         }
@@ -273,7 +275,8 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
     target.Line = line.Number;
   } else {
     const bool cut = text.size() >= kMaxLineLength;
-    target.Line = FindLineNumber(target.File, search, block, text.substr(line.TextOffset), cut);
+    target.Line = FindLineNumber(readFrom.empty() ? target.File : readFrom, search, block,
+                                 text.substr(line.TextOffset), cut);
   }
   return target;
 }
@@ -321,6 +324,27 @@ void EditResultLine(TResultViewer& viewer, int index) {
     MessageBox("This line names no file.", mfError | mfOKButton);
     return;
   }
+  // A member of an archive, or a compressed file's content, as GREP searched it (a): the editor
+  // gets a read-only copy, removed when it ends.
+  TMemberCopy copy;
+  if (viewer.Search().Known && viewer.Search().Archives) {
+    const TArchivePlace place = ArchivePlaceOf(target.Directory, target.Name);
+    if (!place.Archive.empty() && (!place.Member.empty() || IsCompressedFile(place.Archive))) {
+      std::string error;
+      if (!CopyMember(place, copy, error)) {
+        MessageBox(FormatStr("Cannot unpack %s: %s", {target.Name, error}), mfError | mfOKButton);
+        return;
+      }
+      const TEditTarget inCopy = EditTargetFor(*viewer.Lines, index, viewer.Search(), copy.Path);
+      MessageBox(FormatStr("%s opens as a read-only copy, removed when the editor ends; nothing "
+                           "is written into the archive.",
+                           {target.Name}),
+                 mfInformation | mfOKButton);
+      target.Line = inCopy.Line;
+      target.File = copy.Path;
+      target.Name = copy.Path;
+    }
+  }
   if (!FileExists(target.File) || !std::ifstream(target.File, std::ios::binary)) {
     MessageBox(FormatStr("Cannot read %s !", {target.File}), mfError | mfOKButton);
     return;
@@ -340,6 +364,7 @@ void EditResultLine(TResultViewer& viewer, int index) {
     app->Resume();
     app->Redraw();
   }
+  RemoveMemberCopy(copy);
   if (error != 0) {
     MessageBox(FormatStr("Cannot start the editor %s: %s", {editor[0], std::strerror(error)}),
                mfError | mfOKButton);
