@@ -11,7 +11,7 @@ RUN_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev l
                 pkg-config libxxhash-dev libarchive-dev libzstd-dev liblz4-dev
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file lintian tmux
 # The archive tests make their fixtures with these tools (and skip a case when one is missing).
-PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc git python3 \
+PACKAGES := $(DEB_PACKAGES) clang libclang-rt-14-dev clang-format mandoc strace time git python3 \
             zip p7zip-full cpio zstd lz4 bzip2 xz-utils
 BENCH_PACKAGES := ripgrep hyperfine linux-source-6.1 xz-utils time python3 ugrep git
 SCREENSHOT_PACKAGES := tmux ansilove python3

@@ -43,6 +43,7 @@ const TIdleRule kIdleRules[] = {
     {{cmSaveResultsAs, 0}, ResultWindowFocused},
     {{cmEditLine, cmFindInWindow}, ResultWindowFocused},
     {{cmFindNext, cmFindPrevious}, ResultWindowFocused},
+    {{cmNextFile, cmPreviousFile}, ResultWindowFocused},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/heap_view.h"
 #include "app/help/help_service.h"
 #include "app/idle_rules.h"
+#include "app/preview_toggle.h"
 #include "app/results/actions/archive_member.h"
 #include "app/results/actions/open_results.h"
 #include "app/results/actions/result_actions.h"
@@ -59,6 +60,7 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmHelpPreviousTopic, &TKeldorApp::HelpPreviousTopic},
     {cmHelpOnHelp, &TKeldorApp::HelpOnHelp},
     {cmOpenResults, &TKeldorApp::OpenResultsCommand},
+    {cmPreview, &TKeldorApp::PreviewCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSetup& search)
@@ -69,6 +71,7 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
       Search(search) {
   // Result viewers take their features and message texts from here.
   AttachResultActions();
+  AttachPreview();
   TResultViewer::Wiring.Message = KeldorMessage;
   // Archive members open as copies in the run's private directory.
   SetMemberCopyDirectory(search.Paths.PrivateDirectory);
@@ -83,7 +86,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   // GREP's added options as its defaults said, or as this run has them.
   ShowAddedOptions(Search.Added);
   // The result-window commands wait for a result window (the idle rules) or a running search.
-  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious}) {
+  for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious,
+                           cmNextFile, cmPreviousFile}) {
     DisableCommand(command);
   }
   // 3. The heap view, in front of the status line's right end.
@@ -178,6 +182,7 @@ void TKeldorApp::Idle() {
   ApplyIdleRules(DeskTop);
   // An update of GREP's defaults in the search dialog may have changed them.
   ShowAddedOptions(Search.Added);
+  ShowPreviewState();
   RefreshResultHint(StatusLine);
 }
 
@@ -229,6 +234,8 @@ void TKeldorApp::ChangeDir() {
 }
 
 void TKeldorApp::OpenResultsCommand() { OpenResults(Search.NextResultNumber); }
+
+void TKeldorApp::PreviewCommand() { TogglePreview(); }
 
 void TKeldorApp::VersionHistory() { ExecDialog(TVersionHistoryDialog::Create(Resource)); }
 

@@ -70,6 +70,7 @@ class TKeldorApp : public TApplication {
   void HelpPreviousTopic();
   void HelpOnHelp();
   void OpenResultsCommand();
+  void PreviewCommand();
 
   struct TDispatch {
     uint16_t Command;

@@ -1,6 +1,6 @@
 // The application object on a memory terminal with the real resource: the first search dialog,
 // the idle rules, the keyboard between windows, Clear Desktop, the About dialog's Alt-I, and the
-// search dialog's own keys and data.
+// search dialog's own keys and data, and F4's preview.
 #include "app/keldor_app.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,9 @@
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/search_dialog.h"
 #include "app/grep_run/option_text.h"
+#include "app/results/lines/result_search_info.h"
+#include "app/results/view/preview_window.h"
+#include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "app/testing/keldor_app_tester.h"
 #include "framework/controls/history_store.h"
@@ -134,6 +137,40 @@ TEST_F(KeldorAppTest, TileAndCascadeArrangeResultWindows) {
   EXPECT_TRUE(TProgram::DeskTop->GetExtent().Contains(a->Origin));
   T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmCascade, nullptr); });
   EXPECT_EQ(b->Origin.X, a->Origin.X + 1);
+}
+
+TEST_F(KeldorAppTest, F4TogglesThePreviewOfTheFocusedResultWindow) {
+  WriteTextFile(Dir / "a.c", "one\nfound line\nthree\n");
+  TResultWindow* w = AddResultWindow("File a.c:\r\nfound line\r\n");
+  ASSERT_NE(w, nullptr);
+  w->Interior->SetSearch(SearchFromArguments({"-r", "found"}, "found", "*.c", Dir.Path()));
+  const TRect room = w->GetBounds();
+  T.Key(kbF4);
+  T.Run();
+  ASSERT_NE(TPreviewWindow::Open, nullptr);
+  EXPECT_EQ(T.Focused(), w);
+  EXPECT_EQ(w->GetBounds().B.Y, TPreviewWindow::Open->GetBounds().A.Y);
+  EXPECT_TRUE(T.Terminal.Showed("Preview a.c"));
+  // The focus line's move reaches the preview through the viewer's watchers.
+  T.Key(kbDown);
+  T.Run();
+  EXPECT_EQ(TPreviewWindow::Open->Interior->Target().Line, 2u);
+  EXPECT_TRUE(T.Terminal.Showed("  2►found line"));
+  // The menu says it is on, and after F4 again, off; the window has its room back.
+  T.Key(kbAltW);
+  T.Run();
+  EXPECT_TRUE(T.Terminal.Showed("F4  On"));
+  T.Key(kbEsc);
+  T.Key(kbF4);
+  T.Run();
+  EXPECT_EQ(TPreviewWindow::Open, nullptr);
+  EXPECT_EQ(w->GetBounds(), room);
+  T.Terminal.Forget();
+  T.Key(kbAltW);
+  T.Run();
+  EXPECT_TRUE(T.Terminal.Showed("F4 Off"));
+  T.Key(kbEsc);
+  T.Run();
 }
 
 TEST_F(KeldorAppTest, AltXEndsTheProgram) {

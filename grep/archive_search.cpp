@@ -214,10 +214,12 @@ la_int64_t SeekCallback(struct archive*, void* data, la_int64_t offset, int when
 class ArchiveSearch {
  public:
   ArchiveSearch(Searcher& searcher, const Printer& printer, std::string& out,
-                const ArchiveLimits& limits, FileSource& file, ArchiveOutcome& outcome)
+                const ArchiveOutput& output, const ArchiveLimits& limits, FileSource& file,
+                ArchiveOutcome& outcome)
       : searcher_(searcher),
         printer_(printer),
         out_(out),
+        output_(output),
         limits_(limits),
         file_(file),
         outcome_(outcome) {}
@@ -359,6 +361,8 @@ class ArchiveSearch {
   // read in behind the unfinished line that the last read left.
   bool Stream(struct archive* a, const std::string& name, size_t have) {
     UnitResult unit;
+    Printer::Stream stream;
+    bool streamed = false;
     std::vector<char>& buffer = buffer_;
     size_t carry = have;  // bytes in the buffer not searched yet
     uint64_t produced = have;
@@ -371,6 +375,19 @@ class ArchiveSearch {
         searcher_.SearchBlock(buffer.data(), lines, unit, true);
         std::memmove(buffer.data(), buffer.data() + lines, carry - lines);
         carry -= lines;
+        size_t kept = unit.Text.size() + unit.Lines.size() * sizeof(LineRecord);
+        if (output_.MaxOutput != 0 && out_.size() + kept > output_.MaxOutput) {
+          outcome_.TooMuchOutput = true;
+          stopped_ = true;
+          break;
+        }
+        if (output_.StreamLines && unit.Text.size() >= Searcher::kDrainSize) {
+          PrintPart(name, unit, stream);
+          streamed = true;
+          if (stopped_) {
+            break;
+          }
+        }
       }
       if (at_end || unit.Stopped) {
         break;
@@ -405,12 +422,39 @@ class ArchiveSearch {
     if (!unit.Error.empty()) {
       outcome_.Errors.push_back(name + ": " + unit.Error);
     }
-    FileResult file;
-    file.Name = name;
-    file.Units.push_back(std::move(unit));
-    outcome_.Selected += printer_.Print(file, out_);
+    if (streamed) {
+      PrintPart(name, unit, stream);
+      stream.BinarySelected = unit.Binary ? unit.Selected - stream.Selected : 0;
+      printer_.FinishStream(name, stream, out_);
+      outcome_.Selected += unit.Selected;
+    } else {
+      FileResult file;
+      file.Name = name;
+      file.Units.push_back(std::move(unit));
+      outcome_.Selected += printer_.Print(file, out_);
+    }
     ++outcome_.Members;
+    Flush();
     return ok;
+  }
+
+  // Prints the lines kept so far of a member being searched, and lets go of them.
+  void PrintPart(const std::string& name, UnitResult& unit, Printer::Stream& stream) {
+    printer_.PrintPart(name, unit, stream, out_);
+    unit.Lines.clear();
+    unit.LongLines.clear();
+    unit.Text.clear();
+    Flush();
+  }
+
+  void Flush() {
+    if (output_.Flush) {
+      output_.Flush();
+    }
+    if (output_.MaxOutput != 0 && out_.size() > output_.MaxOutput) {
+      outcome_.TooMuchOutput = true;
+      stopped_ = true;
+    }
   }
 
   // False, with a message, once the bytes unpacked pass a limit; the search of the archive
@@ -436,6 +480,7 @@ class ArchiveSearch {
   Searcher& searcher_;
   const Printer& printer_;
   std::string& out_;
+  const ArchiveOutput& output_;
   const ArchiveLimits& limits_;
   FileSource& file_;
   ArchiveOutcome& outcome_;
@@ -447,11 +492,11 @@ class ArchiveSearch {
 }  // namespace
 
 ArchiveOutcome SearchArchive(int fd, std::string_view name, Searcher& searcher,
-                             const Printer& printer, std::string& out,
+                             const Printer& printer, std::string& out, const ArchiveOutput& output,
                              const ArchiveLimits& limits) {
   ArchiveOutcome outcome;
   FileSource file(fd);
-  ArchiveSearch search(searcher, printer, out, limits, file, outcome);
+  ArchiveSearch search(searcher, printer, out, output, limits, file, outcome);
   if (!search.Level(file, std::string(name), 0)) {
     outcome.NotAnArchive = true;
   }

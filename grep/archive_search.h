@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,17 @@ struct ArchiveLimits {
   size_t MaxLine = 64 << 20;
 };
 
+// How output leaves a search of an archive whose members may print without end.
+struct ArchiveOutput {
+  // Lines mode without z: a member's kept lines are printed once they pass the searcher's
+  // drain size, so that no member holds more than that.
+  bool StreamLines = false;
+  // Called after each member and each part printed, to write out what has gathered.
+  std::function<void()> Flush;
+  // When not 0, the search stops with TooMuchOutput once the output holds more than this.
+  size_t MaxOutput = 0;
+};
+
 struct ArchiveOutcome {
   uint64_t Selected = 0;
   uint64_t Members = 0;  // members searched
@@ -39,6 +51,7 @@ struct ArchiveOutcome {
   // The file only began like an archive: nothing was taken from it, and it is to be searched
   // as it stands.
   bool NotAnArchive = false;
+  bool TooMuchOutput = false;
 };
 
 // Searches every member of the file open in `fd` (read from its start with pread), shown as
@@ -46,7 +59,7 @@ struct ArchiveOutcome {
 // each naming the archive or member; what could be searched still is.
 ArchiveOutcome SearchArchive(int fd, std::string_view name, Searcher& searcher,
                              const Printer& printer, std::string& out,
-                             const ArchiveLimits& limits = {});
+                             const ArchiveOutput& output = {}, const ArchiveLimits& limits = {});
 
 }  // namespace grepcom
 

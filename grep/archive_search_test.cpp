@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "grep/run_program.h"
 
 namespace grepcom {
@@ -174,6 +176,40 @@ TEST_F(ArchiveProgramTest, BadArchivesAreToldAndTheSearchGoesOn) {
     EXPECT_NE(run.Out.find(row.Out), std::string::npos) << row.File << ": " << run.Out;
     EXPECT_NE(run.Out.find("plain.txt:needle plain\n"), std::string::npos) << row.File;
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakBoundKb = 64 << 10;  // the sanitizer's shadow and red zones on top
+#elif defined(__has_feature)
+constexpr long kPeakBoundKb = __has_feature(address_sanitizer) ? 64 << 10 : 48 << 10;
+#else
+constexpr long kPeakBoundKb = 48 << 10;
+#endif
+
+// A member whose lines are more than a worker holds is printed as it is searched, in its place.
+TEST_F(ArchiveProgramTest, ManyLinesOfAMemberPrintInBoundedMemory) {
+  std::string big;
+  for (int k = 0; k < 3000000; ++k) {
+    big += "needle " + std::to_string(k) + "\n";
+  }
+  tree_.Put("big.txt", big);
+  ASSERT_TRUE(tree_.Shell("tar czf big.tgz big.txt plain.txt && gzip -k plain.txt"));
+  // Under the address sanitizer freed blocks are held back unless told otherwise.
+  testing::Run run = RunGrep(tree_.Path(), {"-aon", "needle", "big.tgz", "plain.txt.gz"},
+                             {"ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=1"},
+                             {"/usr/bin/time", "-f", "PEAK=%M"});
+  EXPECT_EQ(run.Status, 0);
+  size_t lines = static_cast<size_t>(std::count(run.Out.begin(), run.Out.end(), '\n'));
+  EXPECT_EQ(lines, 3000002u);
+  EXPECT_EQ(run.Out.substr(0, 27), "big.tgz:big.txt:1:needle 0\n");
+  const std::string tail =
+      "big.tgz:big.txt:3000000:needle 2999999\nbig.tgz:plain.txt:1:needle plain\n"
+      "plain.txt.gz:1:needle plain\n";
+  ASSERT_GE(run.Out.size(), tail.size());
+  EXPECT_EQ(run.Out.substr(run.Out.size() - tail.size()), tail);
+  size_t peak = run.Err.find("PEAK=");
+  ASSERT_NE(peak, std::string::npos) << run.Err;
+  EXPECT_LT(std::stol(run.Err.substr(peak + 5)), kPeakBoundKb) << "KiB";  // the output: 100 MB
 }
 
 TEST_F(ArchiveProgramTest, HostileMemberNamesAreOnlyShown) {

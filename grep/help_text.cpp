@@ -24,6 +24,12 @@ constexpr const char* kDialect =
     "  *  zero or more              +  one or more            \\c  the character c\n"
     "  [abc0-9]  one of a set       [^abc]  one not in a set\n"
     "\n"
+    "Extended regular expressions (e), as in grep -E:\n"
+    "  a|b  either   ( )  group   ?  zero or one   {m,n} {m,} {,n}  counted\n"
+    "  [[:alpha:]] [[:digit:]] ...  classes     ^ and $ anywhere\n"
+    "  \\b \\B \\< \\>  word edges     \\w \\W \\s \\S \\d  word, space, digit\n"
+    "  No back-references or look-around: they are refused.\n"
+    "\n"
     "Exit code: 0 lines found, 1 none found, 2 error.\n"
     "A directory named by KELDOR_CAPTURE_DIR (where a caller captures this output)\n"
     "is never read, whatever path leads to it.\n";

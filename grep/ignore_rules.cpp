@@ -355,7 +355,8 @@ IgnoreFile::Verdict IgnoreFile::Match(std::string_view path, std::string_view na
 
 bool IgnoreStack::Ignores(std::string_view directory, std::string_view name,
                           bool is_directory) const {
-  std::string path;
+  // Built for every name listed, so the room is kept from one name to the next.
+  thread_local std::string path;
   for (const IgnoreStack* stack = this; stack != nullptr; stack = stack->Parent.get()) {
     for (const IgnoreLevel& level : stack->Levels) {
       if (level.Rules->NeedsPath()) {

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +37,13 @@ void DrainStandardInput() {
       return;
     }
   }
+}
+
+// Whether standard output is /dev/null, whose bytes nobody sees.
+bool OutputIsDiscarded() {
+  struct stat out, null;
+  return fstat(1, &out) == 0 && S_ISCHR(out.st_mode) && stat("/dev/null", &null) == 0 &&
+         out.st_rdev == null.st_rdev;
 }
 
 int Finish(grepcom::Output& out) {
@@ -97,6 +105,15 @@ int main(int argc, char** argv) {
   // Compiling takes far more memory than the search: what it freed goes back to the system
   // before the threads start.
   malloc_trim(0);
+  // Output nobody sees needs only whether some line is selected, for the exit status: each file
+  // is searched up to its first selected line, as for names only. Every file is still opened,
+  // so the messages and the exit status stay those of a search whose output is read. Standard
+  // input is read to its end, as its writer may count on that.
+  if (!command.Masks.empty() && OutputIsDiscarded()) {
+    command.Opts.NamesOnly = true;
+    command.Opts.Verbose = false;
+    command.Opts.CountOnly = false;
+  }
   grepcom::RunOutcome outcome =
       grepcom::RunSearch(command.Opts, *matcher, command.Masks, out, isatty(1) == 1);
   int status = Finish(out);

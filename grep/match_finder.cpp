@@ -7,8 +7,11 @@
 #include "grep/match_finder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "grep/case_fold.h"
+#include "grep/ere_emitter.h"
+#include "grep/ere_parser.h"
 #include "grep/pattern_emitter.h"
 #include "grep/utf8.h"
 
@@ -26,7 +29,8 @@ struct MatchFinder::Step {
 namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
-constexpr size_t kRows = 5;  // a position and the four behind it that a character can reach
+constexpr size_t kRows = 5;          // a position and the four behind it that a character can reach
+constexpr size_t kLongPattern = 64;  // items beyond which a search string runs as a graph
 
 using Step = MatchFinder::Step;
 
@@ -192,12 +196,125 @@ Step BoundaryFor(const CharSet& word) {
 
 }  // namespace
 
+// An extended expression as states: a step consumes a character and goes on to `Next`; a split
+// goes on to all of its `Targets` at once; an assertion goes on to `Next` where it holds. The
+// graph is built back to front, each part given the state that follows it.
+struct MatchFinder::Program {
+  enum class Type : uint8_t { kStep, kSplit, kAssert, kMatch };
+  struct State {
+    Type Kind = Type::kMatch;
+    EreNode::Kind Assertion = EreNode::Kind::kLineStart;
+    uint32_t Step = 0;   // kStep: index into Steps
+    uint32_t Next = 0;   // kStep, kAssert
+    uint32_t First = 0;  // kSplit: Targets[First, First + Count)
+    uint32_t Count = 0;
+  };
+  std::vector<State> States;
+  std::vector<uint32_t> Targets;
+  std::vector<Step> Steps;
+  uint32_t Entry = 0;
+  bool IgnoreCase = false;
+
+  // The per-position labels (leftmost start, or kNoLabel) and the states each row holds.
+  static constexpr uint32_t kNoLabel = UINT32_MAX;
+  std::vector<uint32_t> Labels;
+  std::vector<uint32_t> Held[5];
+  std::vector<uint32_t> Work;
+
+  uint32_t Add(State state) {
+    States.push_back(state);
+    return static_cast<uint32_t>(States.size() - 1);
+  }
+  uint32_t AddSplit(const std::vector<uint32_t>& targets) {
+    State state;
+    state.Kind = Type::kSplit;
+    state.First = static_cast<uint32_t>(Targets.size());
+    state.Count = static_cast<uint32_t>(targets.size());
+    Targets.insert(Targets.end(), targets.begin(), targets.end());
+    return Add(state);
+  }
+  uint32_t AddStep(const PatternItem& item, uint32_t next) {
+    Steps.push_back(StepFor(item, IgnoreCase));
+    Steps.back().Count = PatternItem::Repeat::kOnce;  // the graph loops
+    State state;
+    state.Kind = Type::kStep;
+    state.Step = static_cast<uint32_t>(Steps.size() - 1);
+    state.Next = next;
+    return Add(state);
+  }
+  // A split whose targets are set later (a loop needs its own index first).
+  uint32_t AddLoop(uint32_t next) {
+    uint32_t loop = AddSplit({0, next});
+    return loop;
+  }
+  void SetLoopBody(uint32_t loop, uint32_t body) { Targets[States[loop].First] = body; }
+
+  uint32_t Build(const EreNode& node, uint32_t next) {
+    using Kind = EreNode::Kind;
+    switch (node.Type) {
+      case Kind::kLeaf: {
+        if (node.Leaf.Count == PatternItem::Repeat::kOnce) {
+          return AddStep(node.Leaf, next);
+        }
+        uint32_t loop = AddLoop(next);
+        uint32_t body = AddStep(node.Leaf, loop);
+        SetLoopBody(loop, body);
+        return node.Leaf.Count == PatternItem::Repeat::kStar ? loop : body;
+      }
+      case Kind::kConcat:
+        for (size_t k = node.Children.size(); k-- > 0;) {
+          next = Build(node.Children[k], next);
+        }
+        return next;
+      case Kind::kAlternation: {
+        std::vector<uint32_t> targets;
+        for (const EreNode& child : node.Children) {
+          targets.push_back(Build(child, next));
+        }
+        return AddSplit(targets);
+      }
+      case Kind::kRepeat: {
+        const EreNode& child = node.Children[0];
+        uint32_t current = next;
+        int mandatory = node.Min;
+        if (node.Max == EreNode::kUnbounded) {
+          uint32_t loop = AddLoop(next);
+          uint32_t body = Build(child, loop);
+          SetLoopBody(loop, body);
+          current = loop;
+          if (mandatory > 0) {
+            current = body;  // x{m,} is x{m-1} followed by x+
+            --mandatory;
+          }
+        } else {
+          for (int k = node.Min; k < node.Max; ++k) {
+            current = AddSplit({Build(child, current), next});
+          }
+        }
+        for (int k = 0; k < mandatory; ++k) {
+          current = Build(child, current);
+        }
+        return current;
+      }
+      default: {
+        State state;
+        state.Kind = Type::kAssert;
+        state.Assertion = node.Type;
+        state.Next = next;
+        return Add(state);
+      }
+    }
+  }
+};
+
 MatchFinder::~MatchFinder() = default;
 
 std::unique_ptr<MatchFinder> MatchFinder::Create(std::string_view search,
                                                  const FinderOptions& options, std::string& error) {
   Pattern pattern;
-  if (!ParsePattern(search, options.Regex, pattern, error)) {
+  EreNode tree;
+  if (options.Extended ? !ParseEre(search, tree, error)
+                       : !ParsePattern(search, options.Regex, pattern, error)) {
     return nullptr;
   }
   EmitOptions emit;
@@ -214,7 +331,35 @@ std::unique_ptr<MatchFinder> MatchFinder::Create(std::string_view search,
     }
   }
   std::unique_ptr<MatchFinder> finder(new MatchFinder);
-  finder->every_line_ = MatchesEveryLine(pattern, emit);
+  if (options.Extended) {
+    finder->every_line_ = EreMatchesEveryLine(tree, emit);
+    finder->program_ = std::make_unique<Program>();
+    Program& program = *finder->program_;
+    program.IgnoreCase = options.IgnoreCase;
+    program.Entry = program.Build(tree, program.Add(Program::State{}));
+  }
+  finder->every_line_ =
+      finder->every_line_ || (!options.Extended && MatchesEveryLine(pattern, emit));
+  if (!options.Extended && pattern.Items.size() > kLongPattern) {
+    // A long search string runs as a graph too, which works only on the states alive at each
+    // position instead of on every item.
+    EreNode sequence;
+    if (pattern.AnchorStart) {
+      sequence.Children.emplace_back().Type = EreNode::Kind::kLineStart;
+    }
+    for (const PatternItem& item : pattern.Items) {
+      EreNode& leaf = sequence.Children.emplace_back();
+      leaf.Type = EreNode::Kind::kLeaf;
+      leaf.Leaf = item;
+    }
+    if (pattern.AnchorEnd) {
+      sequence.Children.emplace_back().Type = EreNode::Kind::kLineEnd;
+    }
+    finder->program_ = std::make_unique<Program>();
+    Program& program = *finder->program_;
+    program.IgnoreCase = options.IgnoreCase;
+    program.Entry = program.Build(sequence, program.Add(Program::State{}));
+  }
   finder->anchor_start_ = pattern.AnchorStart;
   finder->anchor_end_ = pattern.AnchorEnd;
   for (const PatternItem& item : pattern.Items) {
@@ -247,8 +392,180 @@ bool MatchFinder::BoundaryAfter(std::string_view line, size_t pos, bool utf8) co
   return pos == line.size() || Consume(*boundary_, line, pos, utf8, lengths) > 0;
 }
 
+namespace {
+
+// Whether the character that ends just before `pos`, or starts at `pos`, is a word character of
+// \b \< \> (a raw byte never is).
+bool IsWordCode(uint32_t code) {
+  static const std::array<bool, 128> ascii = [] {
+    std::array<bool, 128> table{};
+    for (uint32_t c = 0; c < 128; ++c) {
+      table[c] = WordCharacters().Contains(c);
+    }
+    return table;
+  }();
+  return code < 128 ? ascii[code] : WordCharacters().Contains(code);
+}
+
+bool WordBefore(std::string_view line, size_t pos, bool utf8) {
+  for (size_t back = 1; back <= (utf8 ? 4u : 1u) && back <= pos; ++back) {
+    unsigned char byte = static_cast<unsigned char>(line[pos - back]);
+    if (utf8 && (byte & 0xC0) == 0x80) {
+      continue;  // inside a character: look further back for its first byte
+    }
+    uint32_t code = byte;
+    if (byte >= 0x80 && DecodeUtf8(line.substr(pos - back, back), code) != back) {
+      return false;
+    }
+    return (byte < 0x80 || utf8) && IsWordCode(code);
+  }
+  return false;
+}
+
+bool WordAt(std::string_view line, size_t pos, bool utf8) {
+  if (pos >= line.size()) {
+    return false;
+  }
+  unsigned char byte = static_cast<unsigned char>(line[pos]);
+  uint32_t code = byte;
+  if (byte >= 0x80 && (!utf8 || DecodeUtf8(line.substr(pos), code) == 0)) {
+    return false;
+  }
+  return IsWordCode(code);
+}
+
+bool Holds(EreNode::Kind assertion, std::string_view line, size_t pos, bool utf8) {
+  using Kind = EreNode::Kind;
+  switch (assertion) {
+    case Kind::kLineStart:
+      return pos == 0;
+    case Kind::kLineEnd:
+      return pos == line.size() || (pos + 1 == line.size() && line[pos] == '\r');
+    default:
+      break;
+  }
+  bool before = WordBefore(line, pos, utf8);
+  bool after = WordAt(line, pos, utf8);
+  switch (assertion) {
+    case Kind::kWordBoundary:
+      return before != after;
+    case Kind::kNotWordBoundary:
+      return before == after;
+    case Kind::kWordStart:
+      return !before && after;
+    case Kind::kWordEnd:
+      return before && !after;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// The same leftmost-longest search as Next, over the graph: every state reached at a position
+// carries the leftmost start it can be reached from; a state is worked again when a further
+// path brings it a start more to the left.
+bool MatchFinder::NextExtended(std::string_view line, size_t from, bool utf8, bool any,
+                               Found& found) const {
+  Program& program = *program_;
+  using Type = Program::Type;
+  constexpr uint32_t kNoLabel = Program::kNoLabel;
+  size_t width = program.States.size();
+  if (program.Labels.empty()) {
+    program.Labels.assign(kRows * width, kNoLabel);
+  }
+  for (size_t row = 0; row < kRows; ++row) {
+    // What a search that stopped at its first match left behind.
+    for (uint32_t state : program.Held[row]) {
+      program.Labels[row * width + state] = kNoLabel;
+    }
+    program.Held[row].clear();
+  }
+  if (line.size() >= kNoLabel) {
+    return false;
+  }
+  bool have = false;
+  size_t farthest = from;
+  for (size_t pos = from; pos <= line.size(); ++pos) {
+    size_t row_index = pos % kRows;
+    uint32_t* labels = &program.Labels[row_index * width];
+    std::vector<uint32_t>& held = program.Held[row_index];
+    std::vector<uint32_t>& work = program.Work;
+    work.assign(held.begin(), held.end());
+    auto relax = [&](uint32_t* row, std::vector<uint32_t>& row_held, uint32_t state, uint32_t label,
+                     bool current) {
+      if (label >= row[state]) {
+        return;
+      }
+      if (row[state] == kNoLabel) {
+        row_held.push_back(state);
+      }
+      row[state] = label;
+      if (current) {
+        work.push_back(state);
+      }
+    };
+    if (!have && (!boundary_ || BoundaryBefore(line, pos, utf8))) {
+      relax(labels, held, program.Entry, static_cast<uint32_t>(pos), true);
+    }
+    while (!work.empty()) {
+      uint32_t state = work.back();
+      work.pop_back();
+      uint32_t label = labels[state];
+      if (have && label > found.Start) {
+        continue;
+      }
+      const Program::State& node = program.States[state];
+      switch (node.Kind) {
+        case Type::kSplit:
+          for (uint32_t k = 0; k < node.Count; ++k) {
+            relax(labels, held, program.Targets[node.First + k], label, true);
+          }
+          break;
+        case Type::kAssert:
+          if (Holds(node.Assertion, line, pos, utf8)) {
+            relax(labels, held, node.Next, label, true);
+          }
+          break;
+        case Type::kMatch:
+          if ((!boundary_ || BoundaryAfter(line, pos, utf8)) &&
+              (!have || label < found.Start || (label == found.Start && pos > found.End))) {
+            found = {label, pos};
+            have = true;
+            if (any) {
+              return true;
+            }
+          }
+          break;
+        case Type::kStep: {
+          size_t lengths[2];
+          int count = Consume(program.Steps[node.Step], line, pos, utf8, lengths);
+          for (int n = 0; n < count; ++n) {
+            size_t target_row = (pos + lengths[n]) % kRows;
+            relax(&program.Labels[target_row * width], program.Held[target_row], node.Next, label,
+                  false);
+            farthest = std::max(farthest, pos + lengths[n]);
+          }
+          break;
+        }
+      }
+    }
+    for (uint32_t state : held) {
+      labels[state] = kNoLabel;
+    }
+    held.clear();
+    if (have && pos >= farthest) {
+      break;  // no state of the leftmost start is left
+    }
+  }
+  return have;
+}
+
 bool MatchFinder::Next(std::string_view line, size_t from, bool utf8, bool any,
                        Found& found) const {
+  if (program_) {
+    return NextExtended(line, from, utf8, any, found);
+  }
   size_t items = steps_.size();
   size_t width = items + 1;  // state k waits for item k; state `items` has matched all
   rows_.assign(kRows * width, kNone);
@@ -323,7 +640,7 @@ std::vector<MatchSpan> MatchFinder::FindAll(std::string_view line) const {
 
 void MatchFinder::FindAll(std::string_view line, std::vector<MatchSpan>& out) const {
   out.clear();
-  if (every_line_) {
+  if (every_line_ && !program_) {
     return;
   }
   bool utf8 = IsValidUtf8(line.data(), line.size());

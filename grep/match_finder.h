@@ -2,7 +2,8 @@
 // shows GREP.COM's results and marks the matches (and picks out lines the way GREP.COM does). It
 // runs the parsed search string (pattern.h) itself, character by character, with the same rules
 // as the engine translation (pattern_emitter.h): r, i, w with its word-character set, raw bytes
-// of text that is not UTF-8. It is the library's one entry for other programs; GREP.COM's own
+// of text that is not UTF-8, and the extended dialect (e, ere_parser.h) as a graph of the same
+// steps. It is the library's one entry for other programs; GREP.COM's own
 // search goes through the engine (matcher.h).
 #ifndef GREP_MATCH_FINDER_H_
 #define GREP_MATCH_FINDER_H_
@@ -29,6 +30,7 @@ struct FinderOptions {
   bool IgnoreCase = false;  // i
   bool Word = false;        // w
   std::string WordSet = "[0-9A-Z_a-z]";
+  bool Extended = false;  // e: extended regular expressions (Regex then does not matter)
 };
 
 class MatchFinder {
@@ -46,7 +48,8 @@ class MatchFinder {
   std::vector<MatchSpan> FindAll(std::string_view line) const;
   void FindAll(std::string_view line, std::vector<MatchSpan>& out) const;
 
-  struct Step;  // one item of the search string, ready to run
+  struct Step;     // one item of the search string, ready to run
+  struct Program;  // an extended expression as a graph of steps and assertions
 
  private:
   MatchFinder() = default;
@@ -59,6 +62,7 @@ class MatchFinder {
   bool Next(std::string_view line, size_t from, bool utf8, bool any, Found& found) const;
   bool BoundaryBefore(std::string_view line, size_t pos, bool utf8) const;
   bool BoundaryAfter(std::string_view line, size_t pos, bool utf8) const;
+  bool NextExtended(std::string_view line, size_t from, bool utf8, bool any, Found& found) const;
 
   std::vector<Step> steps_;
   std::unique_ptr<Step> boundary_;  // the non-word character beside a word match
@@ -67,6 +71,7 @@ class MatchFinder {
   bool every_line_ = false;
   // Labels of the states at the next few byte positions (a character takes at most four).
   mutable std::vector<size_t> rows_;
+  std::unique_ptr<Program> program_;  // set for an extended expression
 
  public:
   ~MatchFinder();

@@ -28,6 +28,11 @@ const OptionLetter kLetters[] = {
      LetterArgument::WordSet, &Options::WordSet},
     // Letters beyond the specified eleven follow them, so a reader of the states above is
     // undisturbed.
+    {.Letter = 'e',
+     .Field = &Options::Extended,
+     .Meaning = "extended regular expressions",
+     .HelpNote = "",
+     .Added = true},
     {'x', nullptr,
      "context lines:", "xN shows N lines before and after each line found, marked apart", true,
      LetterArgument::Number, nullptr, &Options::ContextLines, true},

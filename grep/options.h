@@ -26,6 +26,7 @@ struct Options {
   bool IgnoreCase = false;   // i
   bool Verbose = false;      // z
   bool WordSearch = false;   // w
+  bool Extended = false;     // e
   bool IgnoreFiles = false;  // g
   bool Archives = false;     // a
   std::string WordSet = "[0-9A-Z_a-z]";

@@ -30,6 +30,8 @@ TEST(OptionsTest, ParsesCommandLines) {
       {{"-w-[]x]", "x"}, "-r+c-v-d-o-l-n-i-z-w-", "[]x]", "x", {}},
       {{"--", "-x", "m"}, "-r+c-v-d-o-l-n-i-z-w-", "[0-9A-Z_a-z]", "-x", {"m"}},
       {{"-x3i", "x"}, "-r+c-v-d-o-l-n-i+z-w-x3", "[0-9A-Z_a-z]", "x", {}},
+      {{"-ex2", "x"}, "-r+c-v-d-o-l-n-i-z-w-e+x2", "[0-9A-Z_a-z]", "x", {}},
+      {{"-ee-", "x"}, "-r+c-v-d-o-l-n-i-z-w-", "[0-9A-Z_a-z]", "x", {}},
       {{"-x12", "-x0", "x"}, "-r+c-v-d-o-l-n-i-z-w-x0", "[0-9A-Z_a-z]", "x", {}},
       {{"-x3x-n", "x"}, "-r+c-v-d-o-l-n+i-z-w-", "[0-9A-Z_a-z]", "x", {}},
       {{"-x", "x"}, "", "", "", {}},
@@ -85,6 +87,28 @@ TEST(OptionsTest, StartsFromDefaultsAndStateTextReadsBack) {
   ASSERT_FALSE(ApplyOptionArgument(OptionStateText(command.Opts), read_back).has_value());
   read_back.WordSet = command.Opts.WordSet;
   EXPECT_EQ(read_back, command.Opts);
+}
+
+TEST(OptionsTest, LettersBeyondTheFirstElevenShowOnlyWhenOn) {
+  struct Case {
+    const char* Argument;
+    const char* States;
+  };
+  const Case cases[] = {
+      {"-r", "-r+c-v-d-o-l-n-i-z-w-"},
+      {"-g", "-r+c-v-d-o-l-n-i-z-w-g+"},
+      {"-ag", "-r+c-v-d-o-l-n-i-z-w-g+a+"},
+      {"-g+a+g-", "-r+c-v-d-o-l-n-i-z-w-a+"},
+  };
+  for (const Case& c : cases) {
+    Options options;
+    ASSERT_FALSE(ApplyOptionArgument(c.Argument, options).has_value()) << c.Argument;
+    EXPECT_EQ(OptionStateText(options), c.States) << c.Argument;
+    Options read_back;
+    read_back.IgnoreFiles = read_back.Archives = false;
+    ASSERT_FALSE(ApplyOptionArgument(OptionStateText(options), read_back).has_value());
+    EXPECT_EQ(read_back, options) << c.Argument;
+  }
 }
 
 }  // namespace

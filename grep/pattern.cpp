@@ -3,6 +3,7 @@
 #include "grep/pattern.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "grep/utf8.h"
 
@@ -24,13 +25,12 @@ void CharSet::Normalize() {
 }
 
 bool CharSet::Contains(uint32_t code) const {
-  bool inside = false;
-  for (const auto& range : Ranges) {
-    if (code >= range.first && code <= range.second) {
-      inside = true;
-      break;
-    }
-  }
+  // The ranges are sorted and apart (Normalize): the last range starting at or below the code
+  // is the only one that can hold it.
+  auto after =
+      std::upper_bound(Ranges.begin(), Ranges.end(), code,
+                       [](uint32_t value, const auto& range) { return value < range.first; });
+  bool inside = after != Ranges.begin() && code <= std::prev(after)->second;
   return inside != Negated;
 }
 

@@ -6,8 +6,11 @@
 // has a non-word character (or the line's edge) on both sides.
 #include "grep/pattern_emitter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include "grep/case_fold.h"
 #include "grep/utf8.h"
@@ -119,17 +122,48 @@ void SplitUtf8(uint32_t low, uint32_t high, std::vector<ByteRanges>& out) {
   out.push_back(sequence);
 }
 
-void AppendByteRange(std::string& out, unsigned low, unsigned high) {
-  if (low == high) {
-    AppendByte(out, low);
-    return;
+// The UTF-8 sequences of a set as a tree of byte ranges. Sequences that share their first bytes
+// share a branch, and ranges whose branches read alike are written as one byte class, so a large
+// set (a class of all letters) stays short enough for the engine.
+struct ByteTrie {
+  std::map<std::pair<unsigned, unsigned>, std::unique_ptr<ByteTrie>> Children;
+
+  void Insert(const ByteRanges& sequence, size_t from) {
+    if (from == sequence.size()) {
+      return;
+    }
+    auto& child = Children[sequence[from]];
+    if (!child) {
+      child = std::make_unique<ByteTrie>();
+    }
+    child->Insert(sequence, from + 1);
   }
-  out += '[';
-  AppendByte(out, low);
-  out += '-';
-  AppendByte(out, high);
-  out += ']';
-}
+
+  std::string Emit() const {
+    // Ranges leading to branches that read alike, in the order of their first range.
+    std::vector<std::pair<std::string, std::array<bool, 256>>> groups;
+    for (const auto& [range, child] : Children) {
+      std::string tail = child->Children.empty() ? "" : child->Emit();
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [&](const auto& entry) { return entry.first == tail; });
+      if (group == groups.end()) {
+        groups.emplace_back(tail, std::array<bool, 256>{});
+        group = groups.end() - 1;
+      }
+      for (unsigned b = range.first; b <= range.second; ++b) {
+        group->second[b] = true;
+      }
+    }
+    std::string out = groups.size() > 1 ? "(?:" : "";
+    for (size_t k = 0; k < groups.size(); ++k) {
+      if (k > 0) {
+        out += '|';
+      }
+      out += ByteClass(groups[k].second) + groups[k].first;
+    }
+    return groups.size() > 1 ? out + ")" : out;
+  }
+};
 
 // Emits a positive set of code points (raw bytes above kRawByteBase included).
 std::string EmitCodeRanges(const Ranges& ranges) {
@@ -157,12 +191,12 @@ std::string EmitCodeRanges(const Ranges& ranges) {
   if (any_single) {
     alternatives.push_back(ByteClass(single));
   }
+  ByteTrie trie;
   for (const ByteRanges& sequence : sequences) {
-    std::string text;
-    for (auto [low, high] : sequence) {
-      AppendByteRange(text, low, high);
-    }
-    alternatives.push_back(text);
+    trie.Insert(sequence, 0);
+  }
+  if (!trie.Children.empty()) {
+    alternatives.push_back(trie.Emit());
   }
   if (alternatives.empty()) {
     return "[^\\x00-\\xff]";  // an empty set: nothing can match
@@ -264,7 +298,7 @@ bool IsSingleUnit(const std::string& text) {
   return text[0] == '[' && text.find(']') == text.size() - 1;
 }
 
-std::string EmitItem(const PatternItem& item, const EmitOptions& options) {
+std::string EmitItemText(const PatternItem& item, const EmitOptions& options) {
   if (item.Type == PatternItem::Kind::kAny && item.Count != PatternItem::Repeat::kOnce) {
     // A run of one or more characters is a run of bytes other than the line end, in both modes.
     return item.Count == PatternItem::Repeat::kStar ? "[^\\x0a]*" : "[^\\x0a]+";
@@ -370,21 +404,30 @@ std::string EmitPattern(const Pattern& pattern, const EmitOptions& options) {
     core += "^";
   }
   for (const PatternItem& item : pattern.Items) {
-    core += EmitItem(item, options);
+    core += EmitItemText(item, options);
   }
   if (pattern.AnchorEnd) {
     core += "\\x0d?$";
   }
+  return WrapWord(core, pattern.AnchorStart, pattern.AnchorEnd, options);
+}
+
+std::string EmitItem(const PatternItem& item, const EmitOptions& options) {
+  return EmitItemText(item, options);
+}
+
+std::string WrapWord(const std::string& core, bool anchored_start, bool anchored_end,
+                     const EmitOptions& options) {
   if (!options.Word) {
     return core;
   }
   // An anchored side is at the line's edge already; the engine takes no anchor inside.
   std::string boundary = NonWordClass(options);
-  std::string out = pattern.AnchorStart ? "" : "(?:^|" + boundary + ")";
+  std::string out = anchored_start ? "" : "(?:^|" + boundary + ")";
   if (!core.empty()) {
     out += "(?:" + core + ")";
   }
-  return pattern.AnchorEnd ? out : out + "(?:$|" + boundary + ")";
+  return anchored_end ? out : out + "(?:$|" + boundary + ")";
 }
 
 }  // namespace grepcom

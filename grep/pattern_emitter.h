@@ -20,6 +20,14 @@ struct EmitOptions {
 
 std::string EmitPattern(const Pattern& pattern, const EmitOptions& options);
 
+// One item alone (with its * or +), for dialects built from the same items.
+std::string EmitItem(const PatternItem& item, const EmitOptions& options);
+
+// With word search on, `core` between the non-word characters (or line edges) it needs; the
+// sides that are anchored already need none. Without word search, `core` itself.
+std::string WrapWord(const std::string& core, bool anchored_start, bool anchored_end,
+                     const EmitOptions& options);
+
 // The ranges with every character's case-equivalents added, sorted and merged.
 std::vector<std::pair<uint32_t, uint32_t>> FoldRanges(
     const std::vector<std::pair<uint32_t, uint32_t>>& ranges);

@@ -1,9 +1,12 @@
-// Fuzzes the search-string translator: any bytes, under any mix of r, i and w, must either be
-// rejected with a message or give an expression that the engine compiles.
+// Fuzzes the search-string translators: any bytes, under any mix of r, i, w and e, must either
+// be rejected with a message or give an expression that the engine compiles; with e the match
+// finder must run it over the search string itself as a line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "grep/ere_parser.h"
+#include "grep/match_finder.h"
 #include "grep/matcher.h"
 #include "grep/pattern.h"
 #include "grep/pattern_emitter.h"
@@ -21,19 +24,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((flags & 8) != 0) {
     options.WordSet = "[a-z\xc3\xa9]";
   }
-  grepcom::Pattern pattern;
   std::string error;
-  if (!grepcom::ParsePattern(search, options.Regex, pattern, error)) {
+  if ((flags & 16) != 0) {
+    options.Extended = true;
+    grepcom::EreNode tree;
+    if (!grepcom::ParseEre(search, tree, error)) {
+      if (error.empty()) {
+        __builtin_trap();
+      }
+      return 0;
+    }
+    grepcom::FinderOptions finder_options;
+    finder_options.Extended = true;
+    finder_options.IgnoreCase = options.IgnoreCase;
+    finder_options.Word = options.WordSearch;
+    finder_options.WordSet = options.WordSet;
+    auto finder = grepcom::MatchFinder::Create(search, finder_options, error);
+    if (finder == nullptr) {
+      __builtin_trap();
+    }
+    finder->FindAll(search);
+  }
+  grepcom::Pattern pattern;
+  if (!options.Extended && !grepcom::ParsePattern(search, options.Regex, pattern, error)) {
     if (error.empty()) {
       __builtin_trap();
     }
     return 0;
   }
   // The engine's compiler is slow on long inputs; the translator alone takes every length.
-  if (search.size() > 48) {
+  if (search.size() > 48 && !options.Extended) {
     grepcom::EmitOptions emit;
     emit.IgnoreCase = options.IgnoreCase;
     grepcom::EmitPattern(pattern, emit);
+    return 0;
+  }
+  if (search.size() > 48) {
     return 0;
   }
   auto matcher = grepcom::CompileMatcher(search, options, error);

@@ -2,8 +2,11 @@
 // then run over one line through the searcher. Also the translator's errors.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "grep/matcher.h"
 #include "grep/searcher.h"
+#include "grep/utf8.h"
 
 namespace grepcom {
 namespace {
@@ -130,6 +133,45 @@ TEST(PatternTest, MatchesLines) {
   for (const MatchCase& c : cases) {
     EXPECT_EQ(CountMatches(c), c.Lines)
         << "search '" << c.Search << "' -" << c.Letters << " in '" << c.Text << "'";
+  }
+}
+
+// Search strings longer than the engine takes: the engine looks for a prefix and each line it
+// finds is checked for the whole string, so a difference far behind the prefix still counts.
+TEST(PatternTest, SearchStringsOfAnyLength) {
+  std::string literal;
+  std::mt19937 random(7);
+  while (literal.size() < 50000) {
+    literal += static_cast<char>('a' + random() % 10);
+  }
+  std::string late = literal;
+  late[40000] = 'Z';
+  std::string upper = literal;
+  for (char& c : upper) {
+    c = static_cast<char>(c - 'a' + 'A');
+  }
+  std::string text = "x" + literal + "y\n" + literal.substr(0, 49999) + "\n" + late + "\n" + upper +
+                     "\n" + literal + "\n";
+  std::string set = "[";
+  for (uint32_t code = 0x4E00; code < 0x4E00 + 10000; ++code) {
+    AppendUtf8(set, code);
+  }
+  set += "]";
+  std::string anchored = "^" + literal.substr(0, 30000) + "$";
+  const MatchCase cases[] = {
+      {literal.c_str(), "r-", text, 2},
+      {literal.c_str(), "", text, 2},
+      {literal.c_str(), "i", text, 3},
+      {literal.c_str(), "w", text, 1},
+      {literal.c_str(), "e", text, 2},
+      {literal.c_str(), "ei", text, 3},
+      {anchored.c_str(), "", text, 0},
+      {set.c_str(), "", "\xe4\xb8\x85\nabc\n\xe4\xb8\x80x\n", 2},
+      {set.c_str(), "e", "\xe4\xb8\x85\nabc\n", 1},
+  };
+  for (const MatchCase& c : cases) {
+    EXPECT_EQ(CountMatches(c), c.Lines)
+        << "-" << c.Letters << " of " << std::string(c.Search).size() << " bytes";
   }
 }
 

@@ -168,6 +168,13 @@ TEST_F(ProgramTest, SearchRows) {
       {{"[abc", "*.pas"}, "", 2, true},
       {{"abc\\", "*.pas"}, "", 2, true},
       {{"-q", "x", "*.pas"}, "", 2, true},
+      // extended regular expressions: found, and refused with a message
+      {{"-eon", "^(foo|BEGIN) (begin|x)( end)?$", "a.pas"},
+       "a.pas:2:foo begin end\na.pas:4:BEGIN x\n",
+       0},
+      {{"-eoi", "\\bbegin[[:digit:]]?$", "B.PAS"}, "B.PAS:begin2\n", 0},
+      {{"-e", "foo(", "*.pas"}, "", 2, true},
+      {{"-e", "(b)\\1", "*.pas"}, "", 2, true},
       {{"-i"}, "", 2, true},
   };
   for (const Row& row : rows) {
@@ -503,6 +510,48 @@ TEST_F(ProgramTest, MemoryAndThreadLimitsEndCleanly) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, free_run.Out);
   }
+}
+
+// Output to /dev/null is not looked at, so each file is searched only up to its first selected
+// line; every file is still opened, so the exit status and the messages are those of a run
+// whose output is read.
+TEST_F(ProgramTest, OutputToDevNullKeepsStatusAndMessages) {
+  ASSERT_EQ(symlink("/proc/self/mem", (dir_ + "/sub/unreadable.pas").c_str()), 0);
+  const std::vector<std::vector<std::string>> runs = {
+      {"-d", "begin", "*.pas"},   {"-dn", "nowhere", "*.pas"}, {"-dc", "begin", "*.*"},
+      {"-dv", "begin", "*.pas"},  {"-dz", "begin", "*.pas"},   {"-on", "begin", "a.pas"},
+      {"-o", "begin", "nothere"}, {"-l", "begin", "*.PAS"},
+  };
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  for (const auto& args : runs) {
+    Outcome read = Grep(args);
+    Outcome dropped = Grep(args, "", null);
+    EXPECT_EQ(dropped.Status, read.Status) << args[0] << " " << args[1];
+    EXPECT_EQ(dropped.Err, read.Err) << args[0] << " " << args[1];
+    EXPECT_EQ(dropped.Out, "");
+  }
+  close(null);
+  // A long search that stops at each file's first line: a file of many matching lines takes
+  // no more than one piece of reading.
+  std::string many;
+  for (int k = 0; k < 400000; ++k) {
+    many += "begin and more begin\n";
+  }
+  Put("many.pas", many);
+  null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  wrapper_ = {"strace", "-f", "-e", "trace=pread64", "-e", "signal=none", "-o", "/dev/stderr"};
+  env_ = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check does not work under a tracer
+  Outcome traced = Grep({"-o", "begin", "many.pas"}, "", null);
+  close(null);
+  EXPECT_EQ(traced.Status, 0);
+  size_t reads = 0;
+  for (size_t at = traced.Err.find("pread64("); at != std::string::npos;
+       at = traced.Err.find("pread64(", at + 1)) {
+    ++reads;
+  }
+  EXPECT_GT(reads, 0u) << traced.Err;
+  EXPECT_LT(reads, 40u) << traced.Err;
 }
 
 // Files that report size 0 are read to their end; messages on standard error show control bytes

@@ -32,8 +32,10 @@ inline std::string ReadAllFrom(int fd) {
   return text;
 }
 
+// `wrapper` is a command GREP.COM is started through (/usr/bin/time, timeout).
 inline Run RunGrep(const std::string& directory, std::vector<std::string> args,
-                   std::vector<std::string> environment = {}) {
+                   std::vector<std::string> environment = {},
+                   std::vector<std::string> wrapper = {}) {
   const char* bin = getenv("KELDOR_BIN");
   std::string program = std::string(bin ? bin : "bin") + "/GREP.COM";
   int out[2], err[2];
@@ -55,13 +57,17 @@ inline Run RunGrep(const std::string& directory, std::vector<std::string> args,
     for (std::string& setting : environment) {
       putenv(setting.data());
     }
-    std::vector<char*> argv{program.data()};
+    std::vector<char*> argv;
+    for (std::string& word : wrapper) {
+      argv.push_back(word.data());
+    }
+    argv.push_back(program.data());
     for (std::string& arg : args) {
       argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
     alarm(20);  // a hang fails the case instead of the whole run
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(out[1]);

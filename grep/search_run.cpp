@@ -348,9 +348,25 @@ class Worker {
   // the other, and the file is done. False when it only began like one; nothing is done then.
   bool SearchInside(WalkNode& node, int fd) {
     std::string output;
-    ArchiveOutcome inside = SearchArchive(fd, node.Name, *searcher_, formatter_, output);
+    ArchiveOutput how;
+    how.MaxOutput = kHeldArchiveOutput;
+    ArchiveOutcome inside = SearchArchive(fd, node.Name, *searcher_, formatter_, output, how);
     if (inside.NotAnArchive) {
       return false;
+    }
+    if (inside.TooMuchOutput) {
+      // Too much to hold until its turn: the printer searches it again then, opening it on its
+      // own thread (a worker's descriptors are its own).
+      struct stat info;
+      if (fstat(fd, &info) == 0) {
+        node.Device = info.st_dev;
+        node.Inode = info.st_ino;
+      }
+      close(fd);
+      node.ReadWhenPrinted = true;
+      node.ArchiveWhenPrinted = true;
+      MarkReady(node);
+      return true;
     }
     close(fd);
     for (const std::string& error : inside.Errors) {
@@ -498,6 +514,7 @@ class Worker {
   // they grew past this.
   static constexpr size_t kKeptCapacity = 16 * 1024;
   static constexpr size_t kSmallOutput = 1024;
+  static constexpr size_t kHeldArchiveOutput = 8 * 1024 * 1024;
   FileResult current_;
   std::vector<char> fallback_entries_;  // when there is no searcher to lend its buffer
   std::unique_ptr<Scanner> scanner_;
@@ -731,6 +748,10 @@ class OrderedPrinter {
       queue_.FilePrinted(0);
       return;
     }
+    if (node.ArchiveWhenPrinted) {
+      PrintArchive(node);
+      return;
+    }
     // Opened without waiting, a FIFO reads as ended until a writer comes; it is waited for
     // here, as a blocking open would.
     pollfd ready = {node.Fd, POLLIN, 0};
@@ -743,6 +764,29 @@ class OrderedPrinter {
     };
     if (SearchToEnd(node.Fd, node.Result, options_, searcher_.get(), printer_, out_, complain,
                     &groups_printed_) > 0) {
+      outcome_.AnySelected = true;
+    }
+    close(node.Fd);
+    node.Fd = -1;
+    queue_.FilePrinted(0);
+  }
+
+  // Searches an archive with its output going straight out.
+  void PrintArchive(WalkNode& node) {
+    ArchiveOutput how;
+    how.StreamLines = ModeFor(options_).What == SearchMode::Collect::kLines && !options_.Verbose;
+    how.Flush = [this] { out_.FlushIfLarge(); };
+    ArchiveOutcome inside;
+    if (searcher_) {
+      inside = SearchArchive(node.Fd, node.Name, *searcher_, printer_, out_.Buffer(), how);
+    } else {
+      inside.Errors.push_back(ReadError(node, "cannot set up the search engine"));
+    }
+    for (const std::string& error : inside.Errors) {
+      AddError(node, error);
+    }
+    ReportError(node);
+    if (inside.Selected > 0) {
       outcome_.AnySelected = true;
     }
     close(node.Fd);

@@ -101,6 +101,9 @@ struct WalkNode {
   // it is read by the printer once everything before it is printed, its lines going straight
   // out.
   bool ReadWhenPrinted = false;
+  // With ReadWhenPrinted: an archive whose members print more than a worker may hold, searched
+  // again by the printer with its lines going straight out.
+  bool ArchiveWhenPrinted = false;
 
   std::string OpenPath() const { return Name.empty() ? std::string(".") : std::string(Name); }
   // Opens the node (relative to its parent when it has one) and lets go of the parent.

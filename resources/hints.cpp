@@ -191,7 +191,7 @@ constexpr TStringEntry kHints[] = {
     {hcIgnoreFiles, "Leave out what .gitignore and .ignore files leave out"},
     {hcArchives, "Search inside compressed files and archives"},
     {hcNarrow, "Filter the lines of the active result window as you type"},
-    {hcPreview, "Show the file around the focused line beside the result window"},
+    {hcPreview, "Show or hide the file around the focused line, beside or below"},
     {hcNextFile, "Go to the first line of the next file"},
     {hcPreviousFile, "Go to the first line of the previous file"},
     {hcReplace, "Replace the found text in the files, after a review of every change"},

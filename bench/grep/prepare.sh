@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares the GREP.COM benchmark's corpus once: the Linux kernel source tree of Debian's
 # linux-source-6.1, unpacked into bench/cache/, one big file of all its .c files in path order, and
-# the first five million lines of that file.
+# the first five and ten million lines of that file.
 set -euo pipefail
 cache=$(cd "$(dirname "$0")/.." && pwd)/cache
 tarball=$(ls /usr/src/linux-source-6.1.tar.* 2>/dev/null | head -n 1 || true)
@@ -23,9 +23,11 @@ if [ ! -f "$big" ]; then
   (cd "$tree" && find . -name '*.c' -type f -print0 | LC_ALL=C sort -z | xargs -0 cat) > "$big.tmp"
   mv "$big.tmp" "$big"
 fi
-lines="$cache/lines-5m.txt"
-if [ ! -f "$lines" ]; then
-  echo "taking the first 5,000,000 lines of $big into $lines"
-  head -n 5000000 "$big" > "$lines.tmp"
-  mv "$lines.tmp" "$lines"
-fi
+for count in 5 10; do
+  lines="$cache/lines-${count}m.txt"
+  if [ ! -f "$lines" ]; then
+    echo "taking the first ${count},000,000 lines of $big into $lines"
+    head -n "${count}000000" "$big" > "$lines.tmp"
+    mv "$lines.tmp" "$lines"
+  fi
+done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# GREP.COM side by side with GNU grep and ripgrep on the Linux kernel tree and on one big file,
-# warm cache. Prints each query's median wall time, the ratio to ripgrep and peak memory, and
+# GREP.COM side by side with GNU grep and ripgrep on the Linux kernel tree and on big files, warm
+# cache, on a quiet machine and beside a fixed background load, on all cores and on 4 and 2.
+# Prints each query's median wall time, the ratio to ripgrep and peak memory, and
 # writes the table to bench/cache/grep-speed.md. GREPCOM= names another binary; RUNS= sets the
 # number of timed runs per command; ONLY= runs only the queries whose name holds that text.
 set -euo pipefail
@@ -17,7 +18,8 @@ done
 export XDG_CONFIG_HOME=$cache/grepcom-config
 rm -rf "$XDG_CONFIG_HOME"
 python3 "$here/compare.py" --grepcom "$grepcom" --tree "$cache/linux-source-6.1" \
-  --big "$cache/kernel-c.txt" --lines "$cache/lines-5m.txt" --out "$cache/grep-speed.md" \
+  --big "$cache/kernel-c.txt" --lines "$cache/lines-5m.txt" --lines10 "$cache/lines-10m.txt" \
+  --out "$cache/grep-speed.md" \
   --runs "${RUNS:-10}" --only "${ONLY:-}"
 # Ignore files (g) against git and ripgrep, and archives (a) against zcat and ugrep.
 if command -v git >/dev/null && command -v hyperfine >/dev/null && command -v ugrep >/dev/null; then

@@ -65,6 +65,10 @@ echo
 echo
 "$here/preview.sh"
 
+# The preview following a result window's focus on the same file, the whole way (follow.sh).
+echo
+"$here/follow.sh"
+
 # Keldor at rest: wake-ups and terminal output over a minute per screen (idle.sh).
 echo
 "$here/idle.sh"

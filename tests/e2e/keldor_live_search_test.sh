@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Searches that run while keldor stays usable, in a real terminal: the fixture GREP plays scripts
 # (tests/fixtures/fixture_grep.cpp) that write lines on cue, so the test sees a window fill while
-# the search runs and then hold every line, and keep its place once scrolled; Esc and Ctrl-C
+# the search runs and then hold every line, showing its first lines unless End during the search
+# made it follow the end, which the first move up stops; Esc and Ctrl-C
 # stop a search, keep its lines and leave no process of its group (SIGKILL after a second for a
 # GREP that ignores SIGTERM); two searches fill their own windows at once; GREP's exit code 2
 # shows its message, exit code 1 without lines says "No lines found"; a GREP that cannot be
@@ -74,8 +75,33 @@ wait_for "Searching... 2 lines" || fail "no progress while the search runs"
 screen | grep -qF "more 1" && fail "lines shown before GREP wrote them"
 touch "$dir/go-slow"
 wait_for "52 lines" || fail "the final count is not shown"
-wait_for "more 50" || fail "the window does not follow the end"
+# The window stays at its first lines while it fills and when it ends.
+screen | grep -qF "first line" || fail "the window does not show its first lines at the end"
+screen | grep -qF "more 50" && fail "the window followed the end unasked"
 screen | grep -qF "Searching..." && fail "still searching after the end"
+
+# --- End during the search takes the focus to the last line and along with the end; the first
+# move up leaves it there.
+cat >"$scripts/follow" <<SCRIPT
+out first line
+wait $dir/go-follow-1
+many 40 followed
+wait $dir/go-follow-2
+many 40 left
+SCRIPT
+to_dialog
+search follow
+wait_for "first line" || fail "no line of the followed search"
+keys End
+touch "$dir/go-follow-1"
+wait_for "followed 40" || fail "End during the search does not follow the end"
+screen | grep -qF "first line" && fail "the view did not move along with the end"
+keys Up
+sleep 0.3
+touch "$dir/go-follow-2"
+wait_for "81 lines" || fail "the followed search did not end"
+screen | grep -qF "followed 40" || fail "the view went on following after a move up"
+screen | grep -qF "left 40" && fail "the view went on following after a move up"
 # The capture of an ended search is gone, as is its directory.
 
 

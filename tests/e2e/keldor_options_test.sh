@@ -76,7 +76,7 @@ grep -qF $'\e[37m- two' <<<"$colored" || fail "the context line before is not di
 grep -qF $'\e[37m- four' <<<"$colored" || fail "the context line after is not dimmed"
 grep -qF $'\e[93mthree ' <<<"$colored" || fail "the line found is not in the text colour"
 letters="-rdx1ga"
-[ "$extended" = yes ] && letters="-rdx1ega"
+[ "$extended" = yes ] && letters="-rdex1ga"
 screen | tail -1 | grep -qF -- "$letters" || fail "the hint line does not show $letters"
 
 # Edit line on the member's line: the notice, then the editor on a read-only copy.

@@ -1,8 +1,11 @@
 // Each feature takes the commands it answers and lets every other event pass.
 #include "app/results/actions/result_actions.h"
 
+#include <algorithm>
+
 #include "app/results/actions/edit_line.h"
 #include "app/results/actions/result_find.h"
+#include "app/results/lines/result_file_blocks.h"
 #include "app/results/view/result_viewer.h"
 #include "framework/core/event.h"
 #include "support/stored_commands.h"
@@ -38,6 +41,33 @@ bool FindFeature(TResultViewer& viewer, TEvent& event) {
   }
 }
 
+// Next file and Previous file: the focus goes to the first line of the file's block, which comes
+// to the top of the view when it was out of sight, so the block shows below it.
+bool FileStepFeature(TResultViewer& viewer, TEvent& event) {
+  if (event.What != evCommand ||
+      (event.Message.Command != cmNextFile && event.Message.Command != cmPreviousFile)) {
+    return false;
+  }
+  const bool next = event.Message.Command == cmNextFile;
+  const TFileStep step =
+      next ? NextFileStart(*viewer.Lines, viewer.FocusLine, viewer.Search().Format())
+           : PreviousFileStart(*viewer.Lines, viewer.FocusLine, viewer.Search().Format());
+  if (step.Line < 0) {
+    return true;
+  }
+  if (step.Line < viewer.Delta.Y || step.Line >= viewer.Delta.Y + viewer.Size.Y) {
+    const int lastTop = std::max(0, viewer.Lines->Count() - viewer.Size.Y);
+    viewer.ScrollTo(viewer.Delta.X, std::min(step.Line, lastTop));
+  }
+  viewer.FocusOn(step.Line);
+  if (step.Wrapped) {
+    ShowStatusNote(next ? "Wrapped to the first file" : "Wrapped to the last file");
+  }
+  return true;
+}
+
 }  // namespace
 
-void AttachResultActions() { TResultViewer::Wiring.Features = {EditLineFeature, FindFeature}; }
+void AttachResultActions() {
+  TResultViewer::Wiring.Features = {EditLineFeature, FindFeature, FileStepFeature};
+}

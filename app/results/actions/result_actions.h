@@ -1,5 +1,6 @@
 // The features that act on a result viewer's lines from outside it: editing the focus line
-// (edit_line.h) and find (result_find.h). AttachResultActions hands them to every result viewer
+// (edit_line.h), find (result_find.h) and the steps to the next and previous file
+// (result_file_blocks.h). AttachResultActions hands them to every result viewer
 // (result_viewer.h's Wiring); the application calls it once, as do tests that drive a viewer
 // without the application. Later features of this folder (narrowing) join the list here; a part
 // beside this one (replace/) cannot be included from here, so the application adds its feature.

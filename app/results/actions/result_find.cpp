@@ -1,7 +1,9 @@
 // The find dialog and the line search behind Ctrl-F, F3 and Shift-F3.
 #include "app/results/actions/result_find.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "app/results/read/line_collection.h"
 #include "app/results/view/result_viewer.h"
@@ -32,40 +34,97 @@ void ClearStatusNote() {
 
 }  // namespace
 
-int FindLine(const TLineCollection& lines, const TFindText& find, int from, bool forward) {
-  if (find.Text.empty() || lines.Count() == 0) {
-    return -1;
+namespace {
+
+// The test of a line for FIND: a plain byte search, or with case ignored GREP's own finder.
+class TLineTest {
+ public:
+  explicit TLineTest(const TFindText& find) : Text(find.Text) {
+    if (find.IgnoreCase) {
+      grepcom::FinderOptions options;
+      options.Regex = false;
+      options.IgnoreCase = true;
+      std::string error;
+      Finder = grepcom::MatchFinder::Create(find.Text, options, error);
+      Usable = Finder != nullptr;
+    }
   }
-  std::unique_ptr<grepcom::MatchFinder> finder;
-  if (find.IgnoreCase) {
-    grepcom::FinderOptions options;
-    options.Regex = false;
-    options.IgnoreCase = true;
-    std::string error;
-    finder = grepcom::MatchFinder::Create(find.Text, options, error);
-    if (finder == nullptr) {
+  bool Usable = true;
+  bool Holds(std::string_view line) const {
+    return Finder != nullptr ? Finder->LineMatches(line)
+                             : line.find(Text) != std::string_view::npos;
+  }
+
+ private:
+  std::string_view Text;
+  std::unique_ptr<grepcom::MatchFinder> Finder;
+};
+
+// The first line holding the text among lines FIRST..LAST (both in range), going from FIRST
+// towards LAST; -1 for none.
+int FindBetween(const TLineCollection& lines, const TLineTest& test, int first, int last) {
+  const int step = first <= last ? 1 : -1;
+  for (int i = first;; i += step) {
+    if (test.Holds(lines.LineAt(i))) {
+      return i;
+    }
+    if (i == last) {
       return -1;
     }
   }
-  auto holds = [&](int i) {
-    const std::string_view line = lines.LineAt(i);
-    return finder != nullptr ? finder->LineMatches(line)
-                             : line.find(find.Text) != std::string_view::npos;
-  };
-  if (forward) {
-    for (int i = from < 0 ? 0 : from; i < lines.Count(); ++i) {
-      if (holds(i)) {
-        return i;
-      }
-    }
-  } else {
-    for (int i = from >= lines.Count() ? lines.Count() - 1 : from; i >= 0; --i) {
-      if (holds(i)) {
-        return i;
-      }
-    }
+}
+
+}  // namespace
+
+int FindLine(const TLineCollection& lines, const TFindText& find, int from, bool forward) {
+  const int count = lines.Count();
+  if (find.Text.empty() || count == 0) {
+    return -1;
   }
-  return -1;
+  const TLineTest test(find);
+  if (!test.Usable) {
+    return -1;
+  }
+  if (forward) {
+    return from >= count ? -1 : FindBetween(lines, test, std::max(from, 0), count - 1);
+  }
+  return from < 0 ? -1 : FindBetween(lines, test, std::min(from, count - 1), 0);
+}
+
+int FindLineAround(const TLineCollection& lines, const TFindText& find, int from, bool forward,
+                   bool& wrapped) {
+  wrapped = false;
+  const int count = lines.Count();
+  if (find.Text.empty() || count == 0) {
+    return -1;
+  }
+  const TLineTest test(find);
+  if (!test.Usable) {
+    return -1;
+  }
+  // FROM one past either end starts at the other end at once, without a wrap.
+  if (forward && from >= count) {
+    from = 0;
+    wrapped = true;
+  } else if (!forward && from < 0) {
+    from = count - 1;
+    wrapped = true;
+  }
+  from = std::clamp(from, 0, count - 1);
+  const int end = forward ? count - 1 : 0;
+  int found = FindBetween(lines, test, from, end);
+  if (found >= 0 || wrapped) {
+    wrapped = wrapped && found >= 0;
+    return found;
+  }
+  // The rest, from the other end up to the line before FROM.
+  const int start = forward ? 0 : count - 1;
+  if (from == start) {
+    return -1;
+  }
+  found = FindBetween(lines, test, start, forward ? from - 1 : from + 1);
+  wrapped = found >= 0;
+  return found;
 }
 
 TDialog* MakeFindDialog() {
@@ -133,12 +192,17 @@ void FindInViewer(TResultViewer& viewer, TFindStep step) {
   } else {
     from += forward ? 1 : -1;
   }
-  const int found = FindLine(*viewer.Lines, LastFind, from, forward);
+  bool wrapped = false;
+  const int found = FindLineAround(*viewer.Lines, LastFind, from, forward, wrapped);
   if (found < 0) {
     ShowStatusNote("Not found");
     return;
   }
-  ClearStatusNote();
+  if (wrapped) {
+    ShowStatusNote("Search wrapped");
+  } else {
+    ClearStatusNote();
+  }
   viewer.FocusOn(found);
 }
 

@@ -1,6 +1,7 @@
 // Find in a result window: the line search at both ends and with case ignored as GREP ignores
-// it, F3 and Shift-F3 moving the focus line and scrolling to it, "Not found" on the status line
-// with the focus left where it was, and the dialog's text and check box.
+// it, the search that goes round past an end, F3 and Shift-F3 moving the focus line and
+// scrolling to it, "Search wrapped" when they went round, "Not found" on the status line with
+// the focus left where it was, and the dialog's text and check box.
 #include "app/results/actions/result_find.h"
 #include "app/results/actions/result_actions.h"
 
@@ -39,6 +40,45 @@ TEST(FindLineTest, StopsAtTheEndsAndIgnoresCaseLikeGrep) {
   EXPECT_EQ(FindLine(lines, TFindText{"", false}, 0, true), -1);
 }
 
+TEST(FindLineAroundTest, GoesRoundPastAnEndAndSaysSo) {
+  TLineCollection lines;
+  for (const char* line : {"abc", "x", "xabcx", "y", "z"}) {
+    lines.AppendLine(line);
+  }
+  struct TCase {
+    const char* Text;
+    int From;
+    bool Forward;
+    int Found;
+    bool Wrapped;
+  };
+  const TCase cases[] = {
+      {"abc", 1, true, 2, false},   // below, as it stands
+      {"abc", 3, true, 0, true},    // past the last line, from the top
+      {"abc", 5, true, 0, true},    // from one past the end: the top at once
+      {"abc", 2, false, 2, false},  // at the line itself
+      {"abc", 1, false, 0, false},
+      {"xabc", 1, false, 2, true},  // past the first line, from the bottom
+      {"xabc", -1, false, 2, true},
+      {"xabc", 2, true, 2, false},
+      {"xabc", 3, true, 2, true},  // the only line, found again from the other end
+      {"abc", 0, true, 0, false},
+      {"nowhere", 2, true, -1, false},
+      {"nowhere", 2, false, -1, false},
+      {"", 0, true, -1, false},
+  };
+  for (const TCase& c : cases) {
+    bool wrapped = true;
+    EXPECT_EQ(FindLineAround(lines, TFindText{c.Text, false}, c.From, c.Forward, wrapped), c.Found)
+        << c.Text << " from " << c.From << (c.Forward ? " forward" : " back");
+    EXPECT_EQ(wrapped, c.Wrapped) << c.Text << " from " << c.From;
+  }
+  TLineCollection none;
+  bool wrapped = true;
+  EXPECT_EQ(FindLineAround(none, TFindText{"abc", false}, 0, true, wrapped), -1);
+  EXPECT_FALSE(wrapped);
+}
+
 class FindInWindowTest : public ::testing::Test {
  protected:
   FindInWindowTest() : Terminal(80, 25), App(Terminal) {
@@ -69,7 +109,7 @@ class FindInWindowTest : public ::testing::Test {
   TResultWindow* Window = nullptr;
 };
 
-TEST_F(FindInWindowTest, DialogThenNextAndPreviousUpToTheEnds) {
+TEST_F(FindInWindowTest, DialogThenNextAndPreviousRoundTheEnds) {
   ASSERT_NE(Window, nullptr);
   TResultViewer& viewer = *Window->Interior;
   // Ctrl-F, the text, Tab to "Ignore case", Space, Enter.
@@ -93,13 +133,21 @@ TEST_F(FindInWindowTest, DialogThenNextAndPreviousUpToTheEnds) {
 
   Terminal.Forget();
   Press(kbF3);
-  EXPECT_EQ(viewer.FocusLine, 50);
-  EXPECT_TRUE(Terminal.Showed("Not found"));
-
-  Press(kbShiftF3);
   EXPECT_EQ(viewer.FocusLine, 5);
+  EXPECT_TRUE(Terminal.Showed("Search wrapped"));
+  EXPECT_FALSE(Terminal.Showed("Not found"));
+
   Terminal.Forget();
   Press(kbShiftF3);
+  EXPECT_EQ(viewer.FocusLine, 50);
+  EXPECT_TRUE(Terminal.Showed("Search wrapped"));
+  Press(kbShiftF3);
+  EXPECT_EQ(viewer.FocusLine, 5);
+
+  // A text no line holds leaves the focus where it is.
+  LastFind.Text = "straw";
+  Terminal.Forget();
+  Press(kbF3);
   EXPECT_EQ(viewer.FocusLine, 5);
   EXPECT_TRUE(Terminal.Showed("Not found"));
 }

@@ -76,14 +76,21 @@ void TResultHighlight::Spans(std::string_view line, std::string_view previous,
   if (kind.Kind != TLineKind::Selected || kind.TextOffset > line.size()) {
     return;
   }
-  const std::string_view text = line.substr(kind.TextOffset);
+  TextSpans(line.substr(kind.TextOffset), line.size() >= kMaxLineLength, out);
+  for (TByteSpan& span : out) {
+    span.Offset += kind.TextOffset;
+  }
+}
+
+void TResultHighlight::TextSpans(std::string_view text, bool cut,
+                                 std::vector<TByteSpan>& out) const {
+  out.clear();
   std::vector<grepcom::MatchSpan> matches;
   Finder->FindAll(text, matches);
-  const bool cut = line.size() >= kMaxLineLength;
   for (const grepcom::MatchSpan& match : matches) {
     if (cut && EndSensitive && match.Offset + match.Length == text.size()) {
       continue;
     }
-    out.push_back({kind.TextOffset + match.Offset, match.Length});
+    out.push_back({match.Offset, match.Length});
   }
 }

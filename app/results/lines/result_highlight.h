@@ -28,6 +28,9 @@ class TResultHighlight {
   // The spans of LINE (a whole result line; PREVIOUS is the one above it) to draw marked, in
   // offsets of LINE; OUT is cleared first.
   void Spans(std::string_view line, std::string_view previous, std::vector<TByteSpan>& out) const;
+  // The spans of TEXT, a file's own line (a preview shows it), CUT when the line goes on beyond
+  // TEXT; OUT is cleared first.
+  void TextSpans(std::string_view text, bool cut, std::vector<TByteSpan>& out) const;
 
  private:
   TResultHighlight() = default;

@@ -32,10 +32,8 @@ struct TKeyCommand {
   uint16_t Command;
 };
 constexpr TKeyCommand kKeyCommands[] = {
-    {kbEnter, cmEditLine},
-    {kbCtrlF, cmFindInWindow},
-    {kbF3, cmFindNext},
-    {kbShiftF3, cmFindPrevious},
+    {kbEnter, cmEditLine},       {kbCtrlF, cmFindInWindow}, {kbF3, cmFindNext},
+    {kbShiftF3, cmFindPrevious}, {kbF8, cmNextFile},        {kbShiftF8, cmPreviousFile},
 };
 
 std::string MessageText(uint16_t key) {
@@ -60,9 +58,24 @@ TResultViewer::TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScro
 TResultViewer::~TResultViewer() = default;
 
 void TResultViewer::LinesGrew(int longest) {
+  const int before = Limit.Y;
   LongestLine = std::max(LongestLine, longest);
   SetLimit(LongestLine, Lines->Count());
   DrawView();
+  if (FocusLine >= before && FocusLine < Lines->Count()) {
+    // The focus line was not there when the watchers were told of it.
+    TellFocus(true);
+  }
+}
+
+void TResultViewer::TellFocus(bool always) {
+  if (!GetState(sfActive) || (!always && ToldFocus == FocusLine)) {
+    return;
+  }
+  ToldFocus = FocusLine;
+  for (const TFocusWatcher& watcher : Wiring.FocusWatchers) {
+    watcher(*this);
+  }
 }
 
 void TResultViewer::LoadFile(const std::string& fileName, const std::string& shownName) {
@@ -174,6 +187,7 @@ void TResultViewer::FocusOn(int line) {
   } else {
     DrawView();
   }
+  TellFocus();
 }
 
 void TResultViewer::MoveFocus(int delta, bool page) {
@@ -189,6 +203,7 @@ void TResultViewer::MoveFocus(int delta, bool page) {
     FocusLine = line;
     if (top != Delta.Y) {
       ScrollTo(Delta.X, top);
+      TellFocus();
       return;
     }
   }
@@ -205,6 +220,7 @@ void TResultViewer::ScrollDraw() {
     if (line != FocusLine) {
       FocusLine = line;
       DrawView();
+      TellFocus();
     }
   }
 }
@@ -295,6 +311,9 @@ void TResultViewer::SetState(uint16_t aState, bool enable) {
   }
   if ((aState & (sfActive | sfSelected)) != 0) {
     DrawView();
+  }
+  if (enable && (aState & sfActive) != 0) {
+    TellFocus(true);
   }
 }
 

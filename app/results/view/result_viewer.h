@@ -5,7 +5,8 @@
 // the vertical keys and the mouse, is where the features attached from outside act: the viewer
 // turns Enter, a double click and the find keys into commands and offers each command to its
 // Wiring's features (editing a line, find), which the application attaches; the viewer itself
-// knows no feature and not the application. When the viewer knows the search
+// knows no feature and not the application. Watchers attached the same way hear of every move
+// of the focus line in the active window (a preview follows it). When the viewer knows the search
 // that made it (result_search_info.h), it marks the matches in the rows it draws
 // (result_highlight.h) and counts lines and files (result_line_kinds.h). A viewer whose file
 // could not be read whole reports itself invalid, so the application's view validation drops
@@ -32,9 +33,14 @@ class TResultViewer;
 // own keys arrive as commands too), it returns true when it took the command.
 using TViewerFeature = std::function<bool(TResultViewer& viewer, TEvent& event)>;
 
+// Told that the focus line of VIEWER, which is in the active window, has moved, or that the
+// viewer has become the one the user works in (its window came to the front).
+using TFocusWatcher = std::function<void(TResultViewer& viewer)>;
+
 // What the application attaches to every result viewer.
 struct TViewerWiring {
   std::vector<TViewerFeature> Features;
+  std::vector<TFocusWatcher> FocusWatchers;
   // The text of stored message KEY; without one, the stand-in text of a missing message.
   std::function<std::string(uint16_t key)> Message;
 };
@@ -88,6 +94,10 @@ class TResultViewer : public TScroller {
   void MoveFocus(int delta, bool page);
   // Offers EVENT, a command, to the features; true when one took it.
   bool Offer(TEvent& event);
+  // Tells the watchers, when the viewer's window is active and the focus line moved since they
+  // were told last (or ALWAYS).
+  void TellFocus(bool always = false);
+  int ToldFocus = -1;
 
   int LongestLine = 0;
   TResultSearch SearchInfo;

@@ -2,8 +2,6 @@
 // window list.
 #include "app/results/view/result_window.h"
 
-#include <algorithm>
-
 #include "app/results/live/live_search.h"
 #include "app/results/view/result_line_count.h"
 #include "app/results/view/result_viewer.h"
@@ -129,19 +127,14 @@ void TResultWindow::StopSearchNow() {
 }
 
 void TResultWindow::LinesCame() {
-  const int before = Interior->Limit.Y;
-  // The user moved the focus line since the window last followed the end: it follows on only
-  // from the last line. The user scrolled: it follows on only when the view is at the end.
-  // (Scrolling keeps the focus line in view, so the follow itself moves it along.)
-  if (Interior->FocusLine != FollowedFocus) {
-    Following = before > 0 && Interior->FocusLine == before - 1;
-  } else if (Interior->Delta.Y != FollowedTop) {
-    Following = Interior->Delta.Y + Interior->Size.Y >= before;
+  // The user moved the focus line (or the view up) since the window last followed the end: it
+  // follows no more, until End or Ctrl-PgDn again.
+  if (Following && (Interior->FocusLine != FollowedFocus || Interior->Delta.Y < FollowedTop)) {
+    Following = false;
   }
   Interior->LinesGrew(Running->Longest());
-  const int count = Interior->Lines->Count();
-  if (Following && count > Interior->Size.Y) {
-    Interior->ScrollTo(Interior->Delta.X, count - Interior->Size.Y);
+  if (Following) {
+    Interior->FocusOn(Interior->Lines->Count() - 1);
   }
   FollowedTop = Interior->Delta.Y;
   FollowedFocus = Interior->FocusLine;
@@ -254,6 +247,16 @@ void TResultWindow::HandleEvent(TEvent& event) {
                            (event.KeyDown.KeyCode == kbEsc || event.KeyDown.KeyCode == kbCtrlC)) ||
                           (event.What == evCommand && event.Message.Command == cmStopSearch))) {
     StopSearch();
+    ClearEvent(event);
+    return;
+  }
+  if (SearchRunning() && event.What == evKeyDown &&
+      (event.KeyDown.KeyCode == kbEnd || event.KeyDown.KeyCode == kbCtrlPgDn)) {
+    // To the last line, and along with the end as more lines come.
+    Interior->FocusOn(Interior->Lines->Count() - 1);
+    Following = true;
+    FollowedTop = Interior->Delta.Y;
+    FollowedFocus = Interior->FocusLine;
     ClearEvent(event);
     return;
   }

@@ -2,14 +2,14 @@
 // the number it is given (never reused: the search setup counts them), is tileable, and holds a
 // TResultViewer (result_viewer.h) between its standard scroll bars. It answers the window list's
 // query, so the window list shows it. The search dialog (search_dialog.h) makes one for every
-// search the moment it starts: the window owns the running search (live_search.h), fills while it
-// runs and follows the end until the user scrolls away. The line count on its frame's bottom line
-// (result_line_count.h) tells how the search goes from the value the window gives it
-// (search_status.h: "Searching... 12,345 lines", renewed at most ten times a second, with the
-// time once it is over a second), then the final count, "No lines found", or that it was stopped
-// or failed. Esc,
-// Ctrl-C and Window|Stop search (cmStopSearch) stop a running search; closing the window stops
-// it too. Saving (save_results.h) recognises the window by its exact type.
+// search the moment it starts: the window owns the running search (live_search.h) and fills
+// while it runs, showing its first lines; End or Ctrl-PgDn during the search takes the focus to
+// the last line and keeps it there as lines come, until the user moves up. The line count on its
+// frame's bottom line (result_line_count.h) tells how the search goes from the value the window
+// gives it (search_status.h: "Searching... 12,345 lines", renewed at most ten times a second, with
+// the time once it is over a second), then the final count, "No lines found", or that it was
+// stopped or failed. Esc, Ctrl-C and Window|Stop search (cmStopSearch) stop a running search;
+// closing the window stops it too. Saving (save_results.h) recognises the window by its exact type.
 #pragma once
 
 #include <chrono>
@@ -68,8 +68,9 @@ class TResultWindow : public TWindow {
 
   std::unique_ptr<TLiveSearch> Running;
   TResultLineCount* Count = nullptr;
-  // The view follows the end of a filling result until the user moves the view or the focus.
-  bool Following = true;
+  // The focus follows the end of a filling result from End or Ctrl-PgDn on, until the user moves
+  // the focus or the view up.
+  bool Following = false;
   int FollowedTop = 0;
   int FollowedFocus = 0;
   // The count the line shows while the search runs, renewed at most ten times a second.

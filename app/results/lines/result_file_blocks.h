@@ -1,0 +1,26 @@
+// The files' blocks of a result window: every output form of GREP gives each file a run of lines
+// of its own (a "File NAME:" header and its lines, a count line, a name alone, a binary file's
+// notice, or UNIX-form lines that carry the same "NAME:" prefix), and this finds where such runs
+// start (result_line_kinds.h reads each line), so Next file and Previous file can step from one
+// file to the next and round past the ends.
+#pragma once
+
+#include "app/results/lines/result_search_info.h"
+
+class TLineCollection;
+
+// True when line INDEX of LINES is the first line of a file's block. The first line of a window
+// starts one unless it is a mask's notice.
+bool StartsFileBlock(const TLineCollection& lines, int index, const TResultFormat& format);
+
+// Where a step from file to file lands: a line (-1 when the lines hold no block) and whether the
+// step went round past the last (or the first) file.
+struct TFileStep {
+  int Line = -1;
+  bool Wrapped = false;
+};
+
+// The first line of the file after the one that holds line FROM; past the last file, the first.
+TFileStep NextFileStart(const TLineCollection& lines, int from, const TResultFormat& format);
+// The first line of the file before the one that holds line FROM; before the first, the last.
+TFileStep PreviousFileStart(const TLineCollection& lines, int from, const TResultFormat& format);
