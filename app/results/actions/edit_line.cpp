@@ -8,10 +8,10 @@
 #include <memory>
 #include <string_view>
 
-#include "app/results/actions/archive_member.h"
 #include "app/results/lines/printed_name.h"
 #include "app/results/lines/result_highlight.h"
 #include "app/results/lines/result_line_kinds.h"
+#include "app/results/preview/archive_member.h"
 #include "app/results/read/line_collection.h"
 #include "app/results/view/result_viewer.h"
 #include "framework/app/program.h"

@@ -3,8 +3,8 @@
 // saved file read by what its lines look like), the editor's words, and the editor really
 // started on the plain terminal: a fixture editor records its arguments and working directory.
 #include "app/results/actions/edit_line.h"
-#include "app/results/actions/archive_member.h"
 #include "app/results/actions/result_actions.h"
+#include "app/results/preview/archive_member.h"
 
 #include <archive.h>
 #include <archive_entry.h>

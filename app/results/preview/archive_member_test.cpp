@@ -1,7 +1,8 @@
 // Copies of archive members: archives made here with libarchive (a tar.gz, a zip holding a
 // tar.gz, a gzip file, a member named to climb out), their members copied read-only under the
-// copy directory with safe names, and the failures that leave nothing behind.
-#include "app/results/actions/archive_member.h"
+// copy directory with safe names, the failures that leave nothing behind, and the preview's
+// locator reading a member from its copy.
+#include "app/results/preview/archive_member.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -12,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/results/preview/preview_target.h"
+#include "app/results/read/line_collection.h"
 #include "platform/testing/test_files.h"
 
 namespace {
@@ -136,6 +139,39 @@ TEST_F(ArchiveMemberTest, FailuresLeaveNothingBehind) {
     EXPECT_TRUE(copy.Path.empty()) << name;
     EXPECT_TRUE(PrivateEmpty()) << name;
   }
+}
+
+TEST_F(ArchiveMemberTest, ThePreviewReadsAMemberFromItsCopyAndKeepsOnlyTheLastOne) {
+  TLineCollection lines;
+  for (const char* text :
+       {"t.tgz:dir/member.c:2:foo here", "t.tgz:dir/notes.txt:1:other", "plain.c:1:plain"}) {
+    lines.AppendLine(text);
+  }
+  const TResultSearch search = SearchFromArguments({"-r-aon", "o"}, "o", "*", Dir.Path());
+  {
+    TPreviewLocator locator;
+    TPreviewTarget target = locator.Locate(lines, 0, search);
+    ASSERT_EQ(target.State, TPreviewTargetState::Shown);
+    EXPECT_EQ(target.Name, "t.tgz:dir/member.c");
+    EXPECT_TRUE(target.Copy);
+    EXPECT_EQ(target.Line, 2u);
+    EXPECT_EQ(std::filesystem::path(target.File).filename(), "member.c");
+    EXPECT_EQ(ReadTextFile(target.File), "alpha\nfoo here\n");
+    // The same member again is the same copy; another one replaces it.
+    EXPECT_EQ(locator.Locate(lines, 0, search).File, target.File);
+    const TPreviewTarget next = locator.Locate(lines, 1, search);
+    EXPECT_EQ(ReadTextFile(next.File), "other\n");
+    EXPECT_FALSE(std::filesystem::exists(target.File));
+    // A plain file is read where it is.
+    EXPECT_EQ(locator.Locate(lines, 2, search).File, Dir / "plain.c");
+    EXPECT_TRUE(std::filesystem::exists(next.File));
+  }
+  EXPECT_TRUE(PrivateEmpty());
+  // Without a the name stays a name.
+  const TResultSearch plain = SearchFromArguments({"-r-on", "o"}, "o", "*", Dir.Path());
+  TPreviewLocator locator;
+  EXPECT_EQ(locator.Locate(lines, 0, plain).File, Dir / "t.tgz:dir/member.c");
+  EXPECT_TRUE(PrivateEmpty());
 }
 
 TEST(SafeCopyNameTest, OnlyTheLastPartAndSafeBytes) {

@@ -4,7 +4,8 @@
 // keldor's private directory, as a file of mode 0400 whose name is made from the member's last
 // part with every character but letters, digits, ".", "_" and "-" replaced, so no path from an
 // archive is ever used as a path. Nothing is written anywhere else, and never into an archive.
-// Edit line (edit_line.h) opens the copy and removes it when the editor ends.
+// Edit line (app/results/actions/edit_line.h) opens a copy and removes it when the editor ends;
+// the preview's locator (preview_target.h) keeps the copy of the member it shows.
 #pragma once
 
 #include <cstdint>

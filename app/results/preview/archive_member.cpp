@@ -2,7 +2,7 @@
 // archive inside the entry before it, fed by that entry's data; the member itself is read once
 // more through the compression filters alone, so a compressed member gives its content, as GREP
 // searched it.
-#include "app/results/actions/archive_member.h"
+#include "app/results/preview/archive_member.h"
 
 #include <archive.h>
 #include <archive_entry.h>
