@@ -306,11 +306,13 @@ TEST_F(EditorStartTest, AnArchiveMemberOpensAsAReadOnlyCopyThatGoesAfterwards) {
     const char* Letters;
     const char* Lines;
   };
-  // The default form finds the line in the copy; the UNIX form prints its number.
+  // The default form and the UNIX one without numbers find the line in the copy; with n GREP
+  // printed it.
   const TCase cases[] = {{"a", "File t.tgz:dir/member.c:\r\nint here\r\nint there\r\n"},
                          {"aon",
                           "t.tgz:dir/member.c:2:int here\r\nt.tgz:dir/member.c:3:int "
-                          "there\r\n"}};
+                          "there\r\n"},
+                         {"ao", "t.tgz:dir/member.c:int here\r\nt.tgz:dir/member.c:int there\r\n"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Letters);
     TResultWindow* w = Show(c.Lines, SearchFor("int", c.Letters, Dir.Path()));

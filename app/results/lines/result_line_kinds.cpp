@@ -119,12 +119,61 @@ bool ReadNumberedUnixPrefix(std::string_view line, std::size_t from, bool contex
   return false;
 }
 
+// Whether a file name is an archive's, which GREP (with a) names its members behind: tar, cpio,
+// zip and 7z, also under a compression; a compressed file that is no archive keeps its name.
+bool IsArchiveName(std::string_view name) {
+  std::string lower;
+  for (char c : name.substr(name.size() > 16 ? name.size() - 16 : 0)) {
+    lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  std::string_view tail = lower;
+  for (std::string_view compressed : {".gz", ".bz2", ".xz", ".zst", ".lz4", ".lzma", ".z"}) {
+    if (tail.ends_with(compressed)) {
+      tail.remove_suffix(compressed.size());
+      break;
+    }
+  }
+  for (std::string_view archive : {".tar", ".cpio", ".tgz", ".tbz", ".tbz2", ".txz", ".tzst",
+                                   ".tlz4", ".zip", ".jar", ".7z"}) {
+    if (tail.ends_with(archive)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// With a, the name that ends at the colon END goes on past each archive's name to its member:
+// "t.tgz:dir/x.c:text" is named "t.tgz:dir/x.c". UNFINISHED tells that the name still ends in
+// an archive's with no colon after it (a context line's "t.tgz:dir/x.c-text").
+std::size_t PastArchives(std::string_view line, std::size_t end, bool archives,
+                         bool* unfinished = nullptr) {
+  if (unfinished != nullptr) {
+    *unfinished = false;
+  }
+  while (archives && end != std::string_view::npos) {
+    const std::string_view name = line.substr(0, end);
+    const std::size_t part = name.rfind(':');
+    if (!IsArchiveName(part == std::string_view::npos ? name : name.substr(part + 1))) {
+      break;
+    }
+    const std::size_t next = line.find(':', end + 1);
+    if (next == std::string_view::npos) {
+      if (unfinished != nullptr) {
+        *unfinished = true;
+      }
+      break;
+    }
+    end = next;
+  }
+  return end;
+}
+
 // A UNIX-format line with context lines: "NAME-text" beside "NAME:text" (or their numbered
 // forms, which say for sure). Without numbers a line with a ":" is a selected one, unless the
 // line above names a file this line starts with, followed by "-"; a line without is a context
 // line, its name ending where the name of the line above ends, else at its first "-".
-void ReadContextUnixPrefix(std::string_view line, bool numbers, std::string_view previous,
-                           TResultLine& out) {
+void ReadContextUnixPrefix(std::string_view line, bool numbers, bool archives,
+                           std::string_view previous, TResultLine& out) {
   const std::size_t quoted = QuotedNameLength(line);
   const bool quoted_end =
       quoted > 0 && quoted < line.size() && (line[quoted] == ':' || line[quoted] == '-');
@@ -137,18 +186,19 @@ void ReadContextUnixPrefix(std::string_view line, bool numbers, std::string_view
     end = quoted;
   } else {
     const std::string_view above = previous == kGroupSeparator ? std::string_view() : previous;
-    const std::size_t above_colon = above.find(':');
+    const std::size_t above_colon = PastArchives(above, above.find(':'), archives);
     const std::string_view above_name =
         above_colon == std::string_view::npos ? std::string_view() : above.substr(0, above_colon);
     const bool after_above = !above_name.empty() && line.size() > above_name.size() &&
                              line.starts_with(above_name) && line[above_name.size()] == '-';
-    const std::size_t colon = line.find(':');
+    bool unfinished = false;
+    const std::size_t colon = PastArchives(line, line.find(':'), archives, &unfinished);
     if (after_above) {
       end = above_name.size();
-    } else if (colon != std::string_view::npos && colon > 0) {
+    } else if (colon != std::string_view::npos && colon > 0 && !unfinished) {
       end = colon;
     } else {
-      end = line.find('-', 1);
+      end = line.find('-', colon != std::string_view::npos && unfinished ? colon + 1 : 1);
     }
   }
   if (end == std::string_view::npos) {
@@ -161,7 +211,7 @@ void ReadContextUnixPrefix(std::string_view line, bool numbers, std::string_view
 
 // The name in front of a UNIX-format line: up to the first ":", or with line numbers up to the
 // first ":DIGITS:".
-void ReadUnixPrefix(std::string_view line, bool numbers, TResultLine& out) {
+void ReadUnixPrefix(std::string_view line, bool numbers, bool archives, TResultLine& out) {
   // A quoted name may hold colons of its own: the prefix ends right after its closing quote.
   const std::size_t quoted = QuotedNameLength(line);
   std::size_t colon =
@@ -179,8 +229,10 @@ void ReadUnixPrefix(std::string_view line, bool numbers, TResultLine& out) {
     }
     colon = line.find(':', colon + 1);
   }
-  if (colon == std::string_view::npos) {
-    colon = quoted > 0 && quoted < line.size() && line[quoted] == ':' ? quoted : line.find(':');
+  if (colon == std::string_view::npos || !numbers) {
+    colon = quoted > 0 && quoted < line.size() && line[quoted] == ':'
+                ? quoted
+                : PastArchives(line, line.find(':'), archives);
   }
   if (colon != std::string_view::npos) {
     out.Name = line.substr(0, colon);
@@ -242,9 +294,9 @@ TResultLine ClassifyLine(std::string_view line, const TResultFormat& format,
       }
     }
     if (format.Context) {
-      ReadContextUnixPrefix(line, format.Numbers, previous, out);
+      ReadContextUnixPrefix(line, format.Numbers, format.Archives, previous, out);
     } else {
-      ReadUnixPrefix(line, format.Numbers, out);
+      ReadUnixPrefix(line, format.Numbers, format.Archives, out);
     }
     return out;
   }

@@ -70,6 +70,16 @@ TEST(ResultLineKindTest, ContextLinesAndSeparatorsInEveryForm) {
       // A context line holding a colon is placed by the name of the selected line above.
       {"ox1", "b.txt:foo", "b.txt-bar: x", TLineKind::Context, "b.txt", 0, 6},
       {"ox1", "--", "b.txt-two", TLineKind::Context, "b.txt", 0, 6},
+      // With a, a member's name goes on past its archive's name, nested ones too.
+      {"oa", "", "t.tgz:dir/x.c:text: more", TLineKind::Selected, "t.tgz:dir/x.c", 0, 14},
+      {"oa", "", "o.zip:in.tar.gz:x.c:text", TLineKind::Selected, "o.zip:in.tar.gz:x.c", 0, 20},
+      {"oa", "", "notes.txt.gz:text: more", TLineKind::Selected, "notes.txt.gz", 0, 13},
+      {"ox1a", "t.tgz:dir/x.c:text", "t.tgz:dir/x.c-after", TLineKind::Context, "t.tgz:dir/x.c", 0,
+       14},
+      {"ox1a", "--", "t.tgz:dir/x.c-before", TLineKind::Context, "t.tgz:dir/x.c", 0, 14},
+      {"ox1a", "t.tgz:dir/x.c-before", "t.tgz:dir/x.c:found", TLineKind::Selected, "t.tgz:dir/x.c",
+       0, 14},
+      {"o", "", "t.tgz:dir/x.c:text", TLineKind::Selected, "t.tgz", 0, 6},
       // Without x the same marks are text.
       {"", "File a.txt:", "- two", TLineKind::Selected, "", 0, 0},
       {"", "File a.txt:", "--", TLineKind::Selected, "", 0, 0},

@@ -18,6 +18,7 @@ TResultFormat TResultSearch::Format() const {
   format.Verbose = Verbose;
   format.Invert = Invert;
   format.Context = ContextLines >= 0 && !CountOnly && !NamesOnly;
+  format.Archives = Archives;
   return format;
 }
 

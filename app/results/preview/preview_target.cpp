@@ -35,7 +35,8 @@ std::string JoinPath(const std::string& directory, std::string_view name) {
 
 bool SameFormat(const TResultFormat& a, const TResultFormat& b) {
   return a.Known == b.Known && a.Unix == b.Unix && a.Numbers == b.Numbers && a.Count == b.Count &&
-         a.Names == b.Names && a.Verbose == b.Verbose && a.Invert == b.Invert;
+         a.Names == b.Names && a.Verbose == b.Verbose && a.Invert == b.Invert &&
+         a.Context == b.Context && a.Archives == b.Archives;
 }
 
 }  // namespace
