@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "app/desktop/screen_settings.h"
 #include "app/grep_run/added_options.h"
-#include "app/screen_settings.h"
 #include "framework/app/program.h"
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_file.h"
+#include "app/desktop/desktop_file.h"
+#include "app/desktop/heap_view.h"
+#include "app/desktop/screen_settings.h"
 #include "app/grep_run/search_options.h"
 #include "app/grep_run/search_runs.h"
-#include "app/heap_view.h"
 #include "app/keldor_app.h"
-#include "app/screen_settings.h"
 #include "framework/app/app_palettes.h"
 #include "framework/controls/history_store.h"
 #include "framework/menus/menu.h"

@@ -3,19 +3,21 @@
 #include "app/keldor_app.h"
 
 #include "app/added_option_items.h"
-#include "app/desktop_file.h"
+#include "app/desktop/desktop_file.h"
+#include "app/desktop/dos_shell.h"
+#include "app/desktop/heap_view.h"
+#include "app/desktop/screen_saver.h"
+#include "app/desktop/screen_settings.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/ch_dir_dialog.h"
 #include "app/dialogs/search_dialog.h"
 #include "app/dialogs/version_history_dialog.h"
 #include "app/dialogs/window_list_dialog.h"
-#include "app/dos_shell.h"
 #include "app/grep_run/search_runs.h"
-#include "app/heap_view.h"
 #include "app/help/help_service.h"
 #include "app/idle_rules.h"
-#include "app/preview_toggle.h"
 #include "app/results/actions/open_results.h"
+#include "app/results/actions/preview_toggle.h"
 #include "app/results/actions/result_actions.h"
 #include "app/results/actions/save_results.h"
 #include "app/results/preview/archive_member.h"
@@ -23,8 +25,6 @@
 #include "app/results/view/result_hint.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
-#include "app/screen_saver.h"
-#include "app/screen_settings.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
 #include "framework/dialogs/message_box.h"
@@ -139,7 +139,16 @@ void TKeldorApp::GetEvent(TEvent& event) {
   // status line's hint is about. A running help window takes F1 itself.
   if (event.What == evCommand && event.Message.Command == cmHelp && Help->Running() == nullptr) {
     TView* top = TopView();
-    const uint16_t context = top != nullptr ? top->GetHelpCtx() : hcNoContext;
+    uint16_t context = top != nullptr ? top->GetHelpCtx() : hcNoContext;
+    // The search dialog in the focused chain chooses the topic by its focused control.
+    for (TView* v = top; v != nullptr && context == hcNoContext;) {
+      if (const auto* search = dynamic_cast<const TSearchDialog*>(v)) {
+        context = search->HelpTopic();
+        break;
+      }
+      auto* group = dynamic_cast<TGroup*>(v);
+      v = group != nullptr ? group->Current : nullptr;
+    }
     ClearEvent(event);
     Help->Run(*this, THelpRequest::Context, context);
   }

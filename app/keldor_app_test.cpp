@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/screen_settings.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/search_dialog.h"
 #include "app/grep_run/option_text.h"
@@ -16,7 +17,6 @@
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
-#include "app/screen_settings.h"
 #include "app/testing/keldor_app_tester.h"
 #include "framework/controls/history_store.h"
 #include "framework/controls/static_text.h"
@@ -24,6 +24,7 @@
 #include "framework/core/keys.h"
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"
+#include "framework/menus/status_line.h"
 #include "platform/testing/test_files.h"
 #include "support/keldor_commands.h"
 
@@ -229,6 +230,41 @@ TEST_F(KeldorAppTest, StatusLineShowsTheHintOfTheFocus) {
   EXPECT_TRUE(T.Terminal.Showed("System commands"));
 }
 
+// The hint has every cell before the heap view (columns 70 to 78) when the figure leaves a blank
+// in front of it, and one blank before a figure that fills the view; a hint cut there says so
+// with "…" in its last cell rather than running up to the figure. With the heap view hidden the
+// hint runs to the right edge.
+TEST_F(KeldorAppTest, StatusLineHintUsesItsWholeRoomBeforeTheHeapFigure) {
+  const int status = 24;
+  const std::string items = " F1 Help │ ";
+  const std::string hint = "Use cursor keys to select an IDE group and customize its colors";
+  std::string shown;
+  T.Terminal.OnFrame = [&](const std::string&) {
+    if (T.Row(status).find("│") != std::string::npos) {
+      shown = T.Row(status);
+    }
+  };
+  struct TFigureCase {
+    int64_t Free;
+    std::string Row;
+  } const kFigureCases[] = {
+      {123456, items + hint.substr(0, 70 - 11 - 1) + "…   123456 "},
+      {123456789, items + hint.substr(0, 69 - 11 - 1) + "… 123456789 "},
+  };
+  for (const TFigureCase& c : kFigureCases) {
+    static int64_t free_bytes = 0;
+    free_bytes = c.Free;
+    THeapView::FreeMemory = [] { return free_bytes; };
+    T.Run();
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmColors, nullptr); });
+    EXPECT_EQ(shown, c.Row);
+  }
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmHeapView, nullptr); });
+  T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmColors, nullptr); });
+  EXPECT_EQ(shown.substr(0, items.size() + hint.size() + 2), items + hint + "  ");
+  T.Terminal.OnFrame = nullptr;
+}
+
 TEST_F(KeldorAppTest, MouseOptionsRunsTheStoredDialog) {
   T.Terminal.Forget();
   T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmMouseOptions, nullptr); });
@@ -264,6 +300,27 @@ TEST_F(KeldorAppTest, NewDialogKeepsOptionsButNotTextOrMask) {
   EXPECT_EQ(CountedString(shown.WordSet), "[a-z]");
   EXPECT_TRUE(Message(dialog, evCommand, cmWindowListQuery, nullptr) != nullptr);
   delete dialog;
+}
+
+// A word-character set that is not one bracket set would be read by GREP as option letters
+// (u would rewrite its defaults): Start refuses it with a box, runs nothing and opens no window.
+TEST_F(KeldorAppTest, StartRefusesASetGrepWouldReadAsOptions) {
+  for (const char* set : {"[a-z]ui+", "-ui+"}) {
+    SCOPED_TRACE(set);
+    TSearchDialog* dialog = SearchDialog();
+    ASSERT_NE(dialog, nullptr);
+    T.Record.OptionFlags = soWordSearch | soUpdateDefaults;
+    SetCountedString(T.Record.WordSet, set);
+    SetCountedString(T.Record.SearchText, "x");
+    dialog->SetData(&T.Record);
+    const uint16_t next = T.Search.NextResultNumber;
+    T.Terminal.Forget();
+    T.App->RunUntilIdle([&] { Message(dialog, evCommand, cmStartSearch, nullptr); });
+    EXPECT_TRUE(T.Terminal.Showed("The word-character Set must be one"));
+    EXPECT_EQ(T.Search.NextResultNumber, next);
+    // The update was not run: the record keeps its update bit.
+    EXPECT_NE(T.Record.OptionFlags & soUpdateDefaults, 0);
+  }
 }
 
 TEST_F(KeldorAppTest, CheckBoxesGiveTheOptionText) {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/application_run.h"
+#include "app/desktop/print_text.h"
 #include "app/grep_run/grep_discovery.h"
 #include "app/grep_run/option_text.h"
 #include "app/grep_run/search_options.h"
 #include "app/grep_run/search_runs.h"
-#include "app/print_text.h"
 #include "framework/dialogs/file_dialog.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_line.h"

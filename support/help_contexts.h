@@ -54,6 +54,14 @@ enum : uint16_t {
 
   // Dialog controls.
   hcOK = 10101,
+  // The search dialog's controls: its stored controls carry none, the dialog tells F1 these.
+  hcSearchText = 10106,
+  hcFileMasks = 10107,
+  hcSearchOptions = 10108,
+  hcWordCharacters = 10109,
+  hcStartButton = 10110,
+  hcDirectoryButton = 10111,
+  hcCloseSearchDialog = 10113,
   hcCancel = 10102,
   hcDirInput = 10120,
   hcDirTree = 10121,

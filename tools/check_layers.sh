@@ -25,7 +25,7 @@ rank_of() {
     framework/app/*) echo 9 ;;
     support/*) echo 10 ;;
     resources/*) echo 11 ;;
-    app/grep_run/* | app/help/*) echo 12 ;;
+    app/grep_run/* | app/help/* | app/desktop/*) echo 12 ;;
     app/results/read/*) echo 13 ;;
     app/results/lines/* | app/results/live/*) echo 14 ;;
     app/results/preview/*) echo 15 ;;   # may read with read/ and mark with lines/; view/ shows it

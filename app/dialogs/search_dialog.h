@@ -24,6 +24,11 @@ class TSearchDialog : public TResourceDialog {
 
   void StartSearch();
 
+  // The help topic of the focused control (search text, masks, options, set, each button): the
+  // stored dialog's controls carry no help context, so F1 asks the dialog. The dialog's own
+  // topic when nothing it knows is focused.
+  uint16_t HelpTopic() const;
+
  private:
   TSearchSetup* Search = nullptr;
 
@@ -33,5 +38,9 @@ class TSearchDialog : public TResourceDialog {
 
 // The message of a search whose command line is longer than can be passed.
 extern const char kCommandLineTooLong[];
+// The start of the message for a word-character set GREP would not read as one set.
+extern const char kBadWordSet[];
+// The start of the message of an update that GREP could not store; GREP's own words follow.
+extern const char kUpdateFailed[];
 // The message of an update of GREP's defaults that did not end in time.
 extern const char kUpdateTooLong[];

@@ -6,6 +6,12 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The option text is built, never typed: one argument, without the blank it starts with.
+std::string OptionArgument(const std::string& option_text) {
+  const std::size_t start = option_text.find_first_not_of(" \t");
+  return start == std::string::npos ? std::string() : option_text.substr(start);
+}
+
 }  // namespace
 
 std::vector<std::string> SplitArguments(std::string_view text) {
@@ -53,6 +59,20 @@ void TCommandLineBuilder::Words(std::string_view separator, std::string_view typ
   }
 }
 
+void TCommandLineBuilder::Argument(std::string_view separator, const std::string& argument) {
+  Result.Tail += separator;
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+    Result.Tail += argument;
+  } else {
+    Result.Tail += '"';
+    for (const char c : argument) {
+      Result.Tail += c == '"' ? "\\\"" : std::string(1, c);
+    }
+    Result.Tail += '"';
+  }
+  Stage().Arguments.push_back(argument);
+}
+
 void TCommandLineBuilder::InputFrom(std::string_view separator, const std::string& file) {
   Result.Tail += std::string(separator) + "<" + file;
   Stage().InputFile = file;
@@ -84,13 +104,19 @@ TCommandLine SearchCommandLine(const TGrepCommandPaths& paths, const std::string
                                bool detached) {
   TCommandLineBuilder builder;
   builder.Program(paths.GrepPath);
-  builder.Words("", option_text);
+  builder.Argument(" ", OptionArgument(option_text));
   const std::vector<std::string> search_words = SplitArguments(search_text);
   if (!search_words.empty() && search_words.front().starts_with('-')) {
     // GREP ends its options there, so the text is searched for, never taken as options.
     builder.Words(" ", "--");
   }
-  builder.Words(" ", search_text);
+  if (search_words.empty()) {
+    // GREP takes its first argument that is no option as the search string: without one, the
+    // first mask would be read as options, or as the search string.
+    builder.Argument(" ", "");
+  } else {
+    builder.Words(" ", search_text);
+  }
   builder.Words(" ", file_mask);
   builder.PipeTo("", "", paths.PipePath);
   builder.Words(" ", "2");
@@ -102,7 +128,7 @@ TCommandLine UpdateCommandLine(const TGrepCommandPaths& paths, const std::string
                                const std::string& input_file, bool detached) {
   TCommandLineBuilder builder;
   builder.Program(paths.GrepPath);
-  builder.Words("", option_text);
+  builder.Argument(" ", OptionArgument(option_text));
   builder.InputFrom(" ", input_file);
   builder.OutputTo(" ", "nul");
   return builder.Finish(detached);

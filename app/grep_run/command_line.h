@@ -32,6 +32,9 @@ class TCommandLineBuilder {
   void Program(const std::string& path);
   // Appends separator + typed to the text and the arguments that typed splits into.
   void Words(std::string_view separator, std::string_view typed);
+  // Appends ARGUMENT as one argument, whatever it holds (blanks, quotes, nothing at all); the
+  // text shows it in double quotes when it holds a blank or a quote or is empty.
+  void Argument(std::string_view separator, const std::string& argument);
   // separator + "<" + file: the stage's standard input.
   void InputFrom(std::string_view separator, const std::string& file);
   // separator + ">" + file: the stage's standard output ("nul" discards it).
@@ -59,13 +62,15 @@ struct TGrepCommandPaths {
 };
 
 // "/C " + GrepPath + option text + " " + search text + " " + file mask + "|" + PipePath + " 2",
-// with " --" before the search text when its first argument starts with "-". GREP runs in the
-// current directory; siphonex in the private directory.
+// with " --" before the search text when its first argument starts with "-", and "" for a
+// search text of no argument at all, so that GREP takes what follows as masks. The option text
+// is one argument, however its word-character set reads. GREP runs in the current directory;
+// siphonex in the private directory.
 TCommandLine SearchCommandLine(const TGrepCommandPaths& paths, const std::string& option_text,
                                const std::string& search_text, const std::string& file_mask,
                                bool detached);
 
-// "/C " + GrepPath + option text + " <" + input file + " >nul".
+// "/C " + GrepPath + option text + " <" + input file + " >nul"; the option text is one argument.
 TCommandLine UpdateCommandLine(const TGrepCommandPaths& paths, const std::string& option_text,
                                const std::string& input_file, bool detached);
 

@@ -18,7 +18,10 @@ std::unique_ptr<TRunningPipeline> StartGrep(const TPipeline& command, int& error
   return TRunningPipeline::Start(command, error, failedStage);
 }
 
-int RunGrepToEnd(const TPipeline& command, int limitMs) {
+int RunGrepToEnd(const TPipeline& command, int limitMs, int* firstExit) {
+  if (firstExit != nullptr) {
+    *firstExit = -1;
+  }
   int error = 0;
   std::unique_ptr<TRunningPipeline> running = StartGrep(command, error);
   if (running == nullptr) {
@@ -27,6 +30,9 @@ int RunGrepToEnd(const TPipeline& command, int limitMs) {
   if (!running->WaitFor(limitMs)) {
     running->StopAndReap(kStopGraceMs);
     return ETIMEDOUT;
+  }
+  if (firstExit != nullptr) {
+    *firstExit = running->ExitCode(0);
   }
   return 0;
 }

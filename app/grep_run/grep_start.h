@@ -20,4 +20,6 @@ std::unique_ptr<TRunningPipeline> StartGrep(const TPipeline& command, int& error
 // Starts COMMAND and waits for its end. With LIMITMS >= 0 a run that takes longer is stopped
 // (SIGTERM, SIGKILL a second later) and gives ETIMEDOUT. Returns 0 when every program started
 // and ended, else the error code of StartGrep.
-int RunGrepToEnd(const TPipeline& command, int limitMs = -1);
+// FIRSTEXIT, when given, gets the first stage's exit code (-1 when a signal ended it or it did
+// not end).
+int RunGrepToEnd(const TPipeline& command, int limitMs = -1, int* firstExit = nullptr);

@@ -3,6 +3,7 @@
 #include "app/grep_run/option_text.h"
 
 #include "grep/option_letters.h"
+#include "grep/pattern.h"
 
 std::string HexWord(std::uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -23,6 +24,32 @@ void AddOption(std::string& text, std::uint16_t flags, std::uint16_t bit, char l
   if ((flags & bit) == 0) {
     text += '-';
   }
+}
+
+std::string WordSetProblem(const TSearchOptions& options) {
+  const std::string set = CountedString(options.WordSet);
+  if ((options.OptionFlags & soWordSearch) == 0 || set.empty()) {
+    return "";
+  }
+  if (set.front() != '[') {
+    return "it does not start with [";
+  }
+  std::string error;
+  const std::size_t length = grepcom::BracketSetLength(set, error);
+  if (length == 0) {
+    // The parser's words are about search strings; the rest of them fits a set as well.
+    for (const char* about : {" in search string", " of search string"}) {
+      const std::size_t at = error.find(about);
+      if (at != std::string::npos) {
+        error.erase(at);
+      }
+    }
+    return error;
+  }
+  if (length != set.size()) {
+    return "\"" + set.substr(length) + "\" follows its closing ]";
+  }
+  return "";
 }
 
 std::string OptionText(const TSearchOptions& options) {

@@ -34,6 +34,35 @@ TEST(OptionTextTest, BuiltFromFlagsAndSet) {
   }
 }
 
+TEST(OptionTextTest, WordSetMustBeOneBracketSet) {
+  struct TSetCase {
+    std::uint16_t Flags;
+    const char* WordSet;
+    bool Fine;
+  };
+  constexpr TSetCase kSetCases[] = {
+      {soWordSearch, "[0-9A-Z_a-z]", true},
+      {soWordSearch, "", true},
+      {soWordSearch, "[a-z \"]", true},
+      {soWordSearch, "[]a]", true},
+      // GREP would read what is left over as option letters: "u" updates its defaults.
+      {soWordSearch, "-ui+", false},
+      {soWordSearch, "[a-z]ui+", false},
+      {soWordSearch, "[a-z", false},
+      {soWordSearch, "[z-a]", false},
+      // Without w the set is not passed at all.
+      {0, "-ui+", true},
+  };
+  for (const TSetCase& test : kSetCases) {
+    TSearchOptions options{};
+    options.OptionFlags = test.Flags;
+    SetCountedString(options.WordSet, test.WordSet);
+    const std::string problem = WordSetProblem(options);
+    EXPECT_EQ(problem.empty(), test.Fine) << test.WordSet << ": " << problem;
+    EXPECT_EQ(problem.find("search string"), std::string::npos) << problem;
+  }
+}
+
 TEST(OptionTextTest, EveryBitIsAGrepLetterInGrepsOrder) {
   const std::span<const grepcom::OptionLetter> letters = grepcom::OptionLetters();
   std::size_t next = 0;

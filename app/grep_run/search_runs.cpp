@@ -11,9 +11,8 @@
 
 namespace {
 
-std::string PrivateFile(const TSearchSetup& setup, const char* name) {
-  return setup.Paths.PrivateDirectory.empty() ? std::string(name)
-                                              : setup.Paths.PrivateDirectory + "/" + name;
+std::string PrivateFile(const TSearchSetup& setup, const std::string& name) {
+  return setup.Paths.PrivateDirectory.empty() ? name : setup.Paths.PrivateDirectory + "/" + name;
 }
 
 std::string TemporaryFile(const TSearchSetup& setup) {
@@ -44,6 +43,28 @@ int ReadAddedDefaults(TSearchSetup& setup, bool detached, int limitMs) {
   return error;
 }
 
+// What GREP wrote to its error output, on one line, without the blanks around it.
+std::string ErrorText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  std::string line;
+  while (text.size() < 512 && std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+      line.pop_back();
+    }
+    if (!line.empty()) {
+      text += text.empty() ? line : " " + line;
+    }
+  }
+  // No control byte of GREP's reaches the screen.
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = ' ';
+    }
+  }
+  return text.substr(0, 512);
+}
+
 }  // namespace
 
 int RunDefaultsQuery(TSearchSetup& setup, bool detached) {
@@ -59,8 +80,11 @@ std::string SearchOptionText(const TSearchSetup& setup) {
   return OptionText(*setup.Record) + AddedOptionText(setup.Added);
 }
 
-int RunUpdate(TSearchSetup& setup, bool detached) {
+int RunUpdate(TSearchSetup& setup, bool detached, std::string& grepMessage) {
+  grepMessage.clear();
   const std::string input = TemporaryFile(setup);
+  const std::string errors = PrivateFile(setup, "KELDOR.ERR");
+  EraseFile(errors);
   int error = 0;
   {
     std::ofstream file(input, std::ios::binary | std::ios::trunc);
@@ -71,11 +95,21 @@ int RunUpdate(TSearchSetup& setup, bool detached) {
     }
   }
   if (error == 0) {
-    error = RunGrepToEnd(
-        UpdateCommandLine(setup.Paths, SearchOptionText(setup), input, detached).Pipeline,
-        kUpdateLimitMs);
+    TPipeline update =
+        UpdateCommandLine(setup.Paths, SearchOptionText(setup), input, detached).Pipeline;
+    update.ErrorFile = errors;
+    int grep_exit = 0;
+    error = RunGrepToEnd(update, kUpdateLimitMs, &grep_exit);
+    if (error == 0 && grep_exit != 0) {
+      grepMessage = ErrorText(errors);
+      if (grepMessage.empty()) {
+        grepMessage = "GREP ended with exit code " + std::to_string(grep_exit);
+      }
+      error = EIO;
+    }
   }
   EraseFile(input);
+  EraseFile(errors);
   if (error == ETIMEDOUT) {
     return error;
   }

@@ -41,8 +41,11 @@ inline constexpr int kUpdateLimitMs = 5000;
 // Makes GREP store the record's options as its defaults (with a one-line input file in the
 // private directory, removed afterwards), then reads them back with a defaults query, so the
 // record shows the new defaults and the update bit is clear. Search text and mask are untouched.
-// Each step is stopped after kUpdateLimitMs: ETIMEDOUT then.
-int RunUpdate(TSearchSetup& setup, bool detached);
+// Each step is stopped after kUpdateLimitMs: ETIMEDOUT then. When GREP ran but could not store
+// them (it ended with an error), GREPMESSAGE gets what it wrote to its error output (or a line
+// saying it failed, when it wrote nothing) and the result is EIO; the record then shows the
+// defaults GREP still has.
+int RunUpdate(TSearchSetup& setup, bool detached, std::string& grepMessage);
 
 // The record's option text with the added letters behind it.
 std::string SearchOptionText(const TSearchSetup& setup);

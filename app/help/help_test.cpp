@@ -170,14 +170,33 @@ TEST_F(HelpWindowTest, F1HelpsOnTheFocusedControlAndEscCloses) {
   T.Run();
   EXPECT_EQ(T.App->Help->Running(), nullptr);
   ASSERT_NE(T.App->Help->Topics(), nullptr);
-  // The search dialog has the focus; it and its controls carry no context of their own.
-  const THelpTopic* topic = T.App->Help->Topics()->ForContext(hcNoContext);
+  // The search dialog has the focus, on its search text: the dialog and its controls carry no
+  // context of their own, so the dialog tells the topic of its focused control.
+  const THelpTopic* topic = T.App->Help->Topics()->ForContext(hcSearchText);
   ASSERT_NE(topic, nullptr);
-  EXPECT_TRUE(T.Terminal.Showed(TitleOf(hcNoContext)));
+  EXPECT_TRUE(T.Terminal.Showed(TitleOf(hcSearchText)));
   EXPECT_TRUE(T.Terminal.Showed(topic->Lines.front()));
   EXPECT_EQ(T.Terminal.Text().find("Help:"), std::string::npos);
   // The dialog is where it was, still focused.
   EXPECT_NE(dynamic_cast<TDialog*>(T.Focused()), nullptr);
+}
+
+// Each control of the search dialog, reached with Tab, has its own topic; the stored contexts
+// stay 0, so the hint line shows none.
+TEST_F(HelpWindowTest, F1OnEachSearchDialogControlShowsItsTopic) {
+  const uint16_t kTabOrder[] = {hcSearchText,     hcFileMasks,         hcSearchOptions,
+                                hcWordCharacters, hcStartButton,       hcDirectoryButton,
+                                hcAbout,          hcCloseSearchDialog, hcSearchText};
+  for (const uint16_t context : kTabOrder) {
+    SCOPED_TRACE(context);
+    T.Terminal.Forget();
+    T.Key(kbF1);
+    T.Run();
+    EXPECT_TRUE(T.Terminal.Showed(TitleOf(context)));
+    EXPECT_EQ(T.App->GetHelpCtx(), hcNoContext);
+    T.Key(kbTab);
+    T.Run();
+  }
 }
 
 TEST_F(HelpWindowTest, F1InAnOpenMenuHelpsOnItsHighlightedEntry) {

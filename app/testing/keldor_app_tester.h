@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop/heap_view.h"
 #include "app/grep_run/search_options.h"
 #include "app/grep_run/search_runs.h"
-#include "app/heap_view.h"
 #include "app/keldor_app.h"
 #include "app/testing/recording_terminal.h"
 #include "framework/objects/memory_stream.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/preview_toggle.h"
+#include "app/results/actions/preview_toggle.h"
 #include "app/results/lines/result_search_info.h"
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"

@@ -15,6 +15,7 @@ namespace {
 const TPalette kStatusLinePalette("\x02\x03\x04\x05\x06\x07", 6);
 
 constexpr const char* kHintSeparator = "│ ";
+constexpr const char* kHintCut = "…";
 
 }  // namespace
 
@@ -100,11 +101,28 @@ void TStatusLine::Draw() {
     if (!hint.empty()) {
       b.MoveStr(i, kHintSeparator, static_cast<uint8_t>(cNormal));
       i += 2;
-      // Cut before the covered cells: MoveStr stops at the width it is given.
-      b.MoveStr(i, hint, static_cast<uint8_t>(cNormal), std::max(0, Size.X - CoveredRight - i));
+      // Cut before the covered cells, with a mark that it was cut rather than a word that runs
+      // up to whatever stands there.
+      const int room = std::max(0, Size.X - CoveredRight - i);
+      if (TextWidth(hint) <= room) {
+        b.MoveStr(i, hint, static_cast<uint8_t>(cNormal), room);
+      } else if (room > 0) {
+        const int kept = b.MoveStr(i, hint, static_cast<uint8_t>(cNormal), room - 1);
+        b.MoveStr(i + kept, kHintCut, static_cast<uint8_t>(cNormal), room - kept);
+      }
     }
   }
   WriteLine(0, 0, Size.X, 1, b);
+}
+
+int TStatusLine::HintRoom() const {
+  int i = 0;
+  for (TStatusItem* t = Items; t != nullptr; t = t->Next) {
+    if (!t->Text.empty()) {
+      i += CStrLen(t->Text) + 2;
+    }
+  }
+  return i < Size.X - 2 ? std::max(0, Size.X - CoveredRight - i - 2) : 0;
 }
 
 TStatusItem* TStatusLine::ItemMouseIsIn(TPoint local) const {

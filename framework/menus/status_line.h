@@ -29,8 +29,12 @@ class TStatusLine : public TView {
   void Draw() override;
   const TPalette& GetPalette() const override;
   void HandleEvent(TEvent& event) override;
-  // The text shown after the items for AHELPCTX; empty for none.
+  // The text shown after the items for AHELPCTX; empty for none. One too long for its room is
+  // cut and ends with "…" in the room's last cell.
   virtual std::string Hint(uint16_t aHelpCtx);
+  // The cells a hint has after the shown items, the line and its blank, up to CoveredRight:
+  // what a hint made from the program's state can fit itself to; 0 when there is no room.
+  int HintRoom() const;
   // Follows the help context of the top view: picks the matching definition and redraws when
   // the context changed.
   void Update();
@@ -40,8 +44,9 @@ class TStatusLine : public TView {
 
   // How long the program leaves a notice standing when no key comes.
   int NoticeMs = 4000;
-  // Cells at the line's right end that a view in front of it covers (a clock, a memory figure):
-  // the hint ends before them instead of running on under that view.
+  // Cells at the line's right end that a view in front of it covers (a clock, a memory figure),
+  // with the blank that parts them from the hint: the hint ends before them instead of running
+  // on under that view.
   int CoveredRight = 0;
 
   TStatusDef* Defs = nullptr;

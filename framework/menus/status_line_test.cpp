@@ -83,19 +83,24 @@ TEST_F(StatusLineTest, DefinitionAndHintFollowTheHelpContext) {
   }
 }
 
-TEST_F(StatusLineTest, LongHintIsCutAtTheRightEdge) {
-  MakeRoot(10999);
-  Root->Run();
-  EXPECT_EQ(StatusRow(), " F1 Help │ " + kLongHint.substr(0, 80 - 11));
-}
-
-// A view lying over the line's right end (a memory figure) is not written under: the hint ends
-// before the cells it covers.
-TEST_F(StatusLineTest, LongHintEndsBeforeTheCoveredCells) {
-  MakeRoot(10999);
-  Root->StatusLine->CoveredRight = 11;
-  Root->Run();
-  EXPECT_EQ(StatusRow(), " F1 Help │ " + kLongHint.substr(0, 80 - 11 - 11) + std::string(11, ' '));
+// A hint too long for its room is cut with a mark in the room's last cell; one that fits ends
+// where it ends. A view lying over the line's right end (a memory figure) is not written under:
+// the hint ends before the cells it covers.
+TEST_F(StatusLineTest, LongHintIsCutWithAMarkAtTheEndOfItsRoom) {
+  struct TCutCase {
+    int Covered;
+    std::string Row;
+  } const kCutCases[] = {
+      {0, " F1 Help │ " + kLongHint.substr(0, 80 - 11 - 1) + "…"},
+      {11, " F1 Help │ " + kLongHint.substr(0, 80 - 11 - 11 - 1) + "…" + std::string(11, ' ')},
+  };
+  for (const TCutCase& c : kCutCases) {
+    MakeRoot(10999);
+    Root->StatusLine->CoveredRight = c.Covered;
+    Root->Run();
+    EXPECT_EQ(StatusRow(), c.Row) << c.Covered;
+    EXPECT_EQ(Root->StatusLine->HintRoom(), 80 - 11 - c.Covered);
+  }
 }
 
 TEST_F(StatusLineTest, ChangingFocusChangesTheLineOnTheNextIdlePass) {

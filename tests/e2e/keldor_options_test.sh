@@ -33,7 +33,7 @@ chmod +x "$dir/editor"
 extended=no
 "$grepcom" '?' | grep -q '^  -e' && extended=yes
 
-tm new -d -s k -x 100 -y 30 -c "$dir/w" \
+tm new -d -s k -x 160 -y 30 -c "$dir/w" \
   "HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' XDG_RUNTIME_DIR='$XDG_RUNTIME_DIR' \
    VISUAL='$dir/editor' $keldor $grepcom; echo EXIT=\$? >'$dir/status'; sleep 60"
 wait_for "File(s)" || fail "no search dialog"
@@ -77,6 +77,7 @@ grep -qF $'\e[37m- four' <<<"$colored" || fail "the context line after is not di
 grep -qF $'\e[93mthree ' <<<"$colored" || fail "the line found is not in the text colour"
 letters="-rdx1ga"
 [ "$extended" = yes ] && letters="-rdex1ga"
+# (The terminal is wide enough for the hint to keep its options beside the directory.)
 screen | tail -1 | grep -qF -- "$letters" || fail "the hint line does not show $letters"
 
 # Edit line on the member's line: the notice, then the editor on a read-only copy.

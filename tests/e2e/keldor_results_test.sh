@@ -2,7 +2,8 @@
 # keldor's result window as a programmer works from it, in a real terminal with the real GREP.COM
 # and siphonex: tmux runs it in a temporary directory with a small C tree (tabs in its lines). The
 # test searches "count" in src/*.c, reads the expanded tabs and the marked matches off
-# `capture-pane -e` (match colour on the matches only, not on the header), moves the focus line
+# `capture-pane -e` (match colour on the matches only, not on the header), the search named in
+# the bottom frame, File|Open results refusing a FIFO without waiting on it, moves the focus line
 # with Down to the fourth line and presses Enter: a fixture editor ($VISUAL) records its arguments
 # and working directory, and keldor's screen comes back. Exit code 77 tells ctest that tmux is
 # missing.
@@ -38,8 +39,18 @@ marks=$(grep -o $'\e\\[30m\e\\[46mcount' <<<"$line" | wc -l)
 [ "$marks" -eq 2 ] || fail "expected 2 marked matches in 'int count; /* count */', found $marks"
 grep -F "File src/b.c:" <<<"$colored" | grep -q $'\e\\[30m\e\\[46m' && fail "a header line is marked"
 
-# The hint line names the search.
+# The hint line names the search, and so does the window's bottom frame, beside the count.
 screen | tail -1 | grep -qF "count  in src/*.c" || fail "the hint line does not name the search"
+screen | grep -qF "╚═ 3 lines · count in src/*.c ◄" || fail "the frame does not name the search"
+
+# File|Open results on a FIFO nobody writes to: refused at once, and keldor goes on.
+mkfifo "$dir/pipe.LST"
+keys M-f r
+wait_for "Open results" || fail "no Open results dialog"
+keys C-y "$dir/pipe.LST" Enter
+wait_for "pipe.LST is not a regular file" || fail "a FIFO was not refused"
+keys Enter
+wait_gone "is not a regular file" || fail "the refusal box did not close"
 
 # Enter on the fourth line (src/b.c's "int count;"): the editor at line 2 of src/b.c, started
 # in the directory of the search, then keldor again.

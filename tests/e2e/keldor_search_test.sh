@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # keldor in a real terminal with the real GREP.COM and siphonex: tmux runs it in a temporary
-# directory with two small .pas files (one line holds ESC and BEL bytes); the test types a search,
+# directory with two small .pas files (one line holds ESC and BEL bytes); the test asks F1 on two
+# controls of the search dialog (each shows its own topic), types a search,
 # presses Enter and reads the result window off the screen (title KELDOR.$$$, number 1, the
 # control bytes as glyphs), searches again (number 2), saves RESULT.LST with exactly the window's
 # lines and ends with Alt-X and exit code 0. Exit code 77 tells ctest that tmux is missing.
@@ -14,6 +15,17 @@ printf 'begin \033[31m\007 bell\nnothing\n' >"$dir/two.pas"
 tm new -d -s k -x 100 -y 30 -c "$dir" "$keldor $grepcom; echo EXIT=\$? >$dir/status; sleep 60"
 # "Keldor" alone would match the banner, printed before the screen exists.
 wait_for "File(s)" || fail "no search dialog"
+
+# F1 helps on the focused control: the search text, then (three Tabs on) the word-character set.
+tm send-keys -t k F1
+wait_for "Help: Search text" || fail "F1 on the search text does not show its topic"
+tm send-keys -t k Escape
+wait_gone "Help: " || fail "the help window did not close"
+tm send-keys -t k Tab Tab Tab F1
+wait_for "Help: Word characters" || fail "F1 on the set does not show its topic"
+tm send-keys -t k Escape
+wait_gone "Help: " || fail "the help window did not close"
+tm send-keys -t k BTab BTab BTab
 
 tm send-keys -t k "begin" Enter
 wait_for "KELDOR.\$\$\$" || fail "no result window"

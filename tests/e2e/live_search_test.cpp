@@ -16,6 +16,7 @@
 #include "framework/app/program.h"
 #include "framework/core/keys.h"
 #include "framework/terminal/memory_terminal.h"
+#include "framework/views/desktop.h"
 #include "platform/file_entry.h"
 #include "tests/e2e/programs.h"
 
@@ -108,6 +109,58 @@ TEST_F(LiveSearchTest, GrepIsToldTheCaptureDirectoryAndItsErrorsAreKept) {
   ASSERT_EQ(window->Interior->Lines->Count(), 1);
   EXPECT_EQ(window->Interior->Lines->LineAt(0), "KELDOR_CAPTURE_DIR=" + directory);
   EXPECT_TRUE(std::filesystem::is_empty(base));
+}
+
+// Stopped again and again in the middle of a large output, the window keeps whole lines only:
+// its last line is always one of GREP's whole lines, never the one the stop cut, and the frame
+// says the search was stopped.
+TEST_F(LiveSearchTest, StoppedRealSearchEndsWithAWholeLine) {
+  if (kRealGrep.empty()) {
+    GTEST_SKIP() << "GREP.COM is not built";
+  }
+  const std::string tree = World->Work() + "/tree";
+  std::filesystem::create_directories(tree);
+  std::string lines;
+  for (int i = 0; i < 30000; ++i) {
+    lines += "needle " + std::string(150, 'x') + " " + std::to_string(i) + " end\n";
+  }
+  for (int f = 0; f < 4; ++f) {
+    WriteTextFile(tree + "/part" + std::to_string(f) + ".txt", lines);
+  }
+  const std::string base = World->Work() + "/private";
+  std::filesystem::create_directories(base);
+  Record->OptionFlags = 0;
+  SetCountedString(Record->SearchText, "needle");
+  SetCountedString(Record->FileMask, "*.txt");
+  TScopedCurrentDirectory inside(tree);
+  int cut = 0;
+  for (int round = 0; round < 20; ++round) {
+    TSearchSetup setup{{kRealGrep, kPipeProgram, base}, Record, "0000:0100"};
+    int error = -1;
+    std::string reason;
+    std::unique_ptr<TLiveSearch> search = TLiveSearch::Start(setup, error, reason);
+    ASSERT_NE(search, nullptr) << reason;
+    auto* window = static_cast<TResultWindow*>(
+        App.InsertWindow(new TResultWindow(std::move(search), "KELDOR.$$$", 1)));
+    const int wanted = 1000 + round * 1000;
+    ASSERT_TRUE(App.RunUntil(
+        [&] { return window->Interior->Lines->Count() >= wanted || !window->SearchRunning(); },
+        20000));
+    window->StopSearch();
+    ASSERT_TRUE(App.RunUntil([&] { return !window->SearchRunning(); }, 20000));
+    const int count = window->Interior->Lines->Count();
+    const std::string last(window->Interior->Lines->LineAt(count - 1));
+    if (!last.ends_with(" end") && !last.starts_with("File ")) {
+      ++cut;
+      ADD_FAILURE() << "round " << round << ": " << last;
+    }
+    EXPECT_NE(Terminal.RowText(28).find(" Stopped: "), std::string::npos) << Terminal.RowText(28);
+    App.RunUntilIdle([&] {
+      App.DeskTop->Delete(window);
+      delete window;
+    });
+  }
+  EXPECT_EQ(cut, 0);
 }
 
 TEST_F(LiveSearchTest, KilledCaptureIsNamedWithItsSignal) {

@@ -77,7 +77,9 @@ TEST_F(SearchRunsTest, UpdateMakesNewDefaultsAndClearsTheUpdateBit) {
     {
       TScopedCurrentDirectory inside(World->Work());
       TSearchSetup setup = SetupFor(grep);
-      EXPECT_EQ(RunUpdate(setup, true), 0);
+      std::string message;
+      EXPECT_EQ(RunUpdate(setup, true, message), 0);
+      EXPECT_EQ(message, "");
     }
     EXPECT_EQ(Record->OptionFlags, chosen);
     EXPECT_EQ(CountedString(Record->WordSet), "[a-z]");
@@ -98,7 +100,8 @@ TEST_F(SearchRunsTest, AddedOptionsAreStoredWithTheDefaultsAndSpelledOutInASearc
   setup.Added.Wanted.ContextLines = 3;
   {
     TScopedCurrentDirectory inside(World->Work());
-    ASSERT_EQ(RunUpdate(setup, true), 0);
+    std::string message;
+    ASSERT_EQ(RunUpdate(setup, true, message), 0) << message;
   }
   // A new run of keldor reads them back from GREP.
   TSearchSetup next = SetupFor(kRealGrep);
@@ -115,6 +118,24 @@ TEST_F(SearchRunsTest, AddedOptionsAreStoredWithTheDefaultsAndSpelledOutInASearc
       SearchCommandFor(next, true).Pipeline.Stages[0].Arguments;
   ASSERT_GE(arguments.size(), 2u);
   EXPECT_EQ(arguments[1], "-rc-v-d-u-o-l-n-i-z-w-x3g-");
+}
+
+TEST_F(SearchRunsTest, UpdateThatGrepCannotStoreGivesGrepsMessage) {
+  if (kRealGrep.empty()) {
+    GTEST_SKIP() << "GREP.COM is not built";
+  }
+  // A file where GREP's config directory should be: no user, root included, can write there.
+  WriteTextFile(*World / "blocked", "");
+  TScopedEnvironment blocked("XDG_CONFIG_HOME", *World / "blocked");
+  Fill(soLineNumbers | soUpdateDefaults, "", "text", "*.c");
+  std::string message;
+  TSearchSetup setup = SetupFor(kRealGrep);
+  EXPECT_EQ(RunUpdate(setup, true, message), EIO);
+  EXPECT_NE(message.find("cannot create"), std::string::npos) << message;
+  EXPECT_NE(message.find("blocked"), std::string::npos) << message;
+  // The record shows the defaults GREP still has, and nothing is left behind.
+  EXPECT_EQ(Record->OptionFlags, soRegularExpression);
+  EXPECT_TRUE(std::filesystem::is_empty(Private->Path()));
 }
 
 TEST_F(SearchRunsTest, SearchOutputLandsInThePrivateDirectory) {
@@ -148,6 +169,35 @@ TEST_F(SearchRunsTest, ShellCharactersReachGrepAsPlainText) {
                 "\r\narg a>b\r\narg |\r\narg c\r\narg <in\r\narg >out\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(World->Work()));
   EXPECT_FALSE(PathExists(World->Trace() + ".c-ran"));
+}
+
+TEST_F(SearchRunsTest, MaskAndSetNeverReachGrepAsOptions) {
+  if (kRealGrep.empty()) {
+    GTEST_SKIP() << "GREP.COM is not built";
+  }
+  struct TDataCase {
+    std::uint16_t Flags;
+    const char* WordSet;
+    const char* Text;
+    const char* Mask;
+  };
+  const TDataCase kDataCases[] = {
+      {0, "", "", "-ui+"},
+      {soWordSearch, "[a-z -ui+]", "x", "*.c"},
+  };
+  for (const TDataCase& test : kDataCases) {
+    SCOPED_TRACE(test.Mask);
+    Fill(test.Flags, test.WordSet, test.Text, test.Mask);
+    {
+      TScopedCurrentDirectory inside(World->Work());
+      EXPECT_EQ(Search(kRealGrep), 0);
+    }
+    EraseFile(ResultFile());
+    // GREP's stored defaults are still the factory ones.
+    TSearchSetup setup = SetupFor(kRealGrep);
+    EXPECT_EQ(RunDefaultsQuery(setup, true), 0);
+    EXPECT_EQ(Record->OptionFlags, soRegularExpression);
+  }
 }
 
 TEST_F(SearchRunsTest, FailedStartWritesNoResult) {

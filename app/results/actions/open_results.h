@@ -15,6 +15,10 @@ inline constexpr unsigned char kOpenResultsHistoryId = 111;
 // The dialog, then the window, numbered NEXTNUMBER (counted on).
 void OpenResults(uint16_t& nextNumber);
 
+// The end of the message for a name that is no regular file (a FIFO, a device, a directory).
+extern const char kNotAResultFile[];
+
 // The window for the saved file PATH, numbered NUMBER, inserted on the desktop; null when it
-// could not be read (the user has been told why).
+// could not be read or is no regular file (the user has been told why). It never blocks on a
+// FIFO nor reads a device.
 TResultWindow* OpenResultFile(const std::string& path, uint16_t number);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "app/grep_run/search_runs.h"
+#include "framework/core/text.h"
 #include "grep/option_letters.h"
 #include "platform/file_entry.h"
 
@@ -63,27 +64,35 @@ std::string GroupedNumber(long long value) {
   return value < 0 ? "-" + grouped : grouped;
 }
 
-std::string SearchHint(const TResultSearch& search, long long lines, long long files) {
-  std::string hint;
-  auto add = [&hint](const std::string& part) {
-    if (!part.empty()) {
-      hint += hint.empty() ? part : "  " + part;
-    }
-  };
-  add(search.SavedFile);
-  add(search.Text);
-  if (!search.Mask.empty()) {
-    add("in " + search.Mask);
-  }
-  add(search.OptionLetters());
-  add(search.Directory);
+std::string SearchHint(const TResultSearch& search, long long lines, long long files, int room) {
   std::string counts;
   if (lines >= 0) {
     counts = GroupedNumber(lines) + (lines == 1 ? " line in " : " lines in ");
   }
   counts += GroupedNumber(files) + (files == 1 ? " file" : " files");
-  add(counts);
-  return hint;
+  // In the order shown, each with the rank it keeps its place by when the room is short: the
+  // search itself last of all, then its mask, the counts, the options, the directory.
+  struct TPart {
+    std::string Text;
+    int Rank;
+  };
+  std::vector<TPart> parts = {{search.SavedFile, 0},
+                              {search.Text, 0},
+                              {search.Mask.empty() ? "" : "in " + search.Mask, 1},
+                              {search.OptionLetters(), 3},
+                              {search.Directory, 4},
+                              {counts, 2}};
+  for (int dropped = 5;; --dropped) {
+    std::string hint;
+    for (const TPart& part : parts) {
+      if (!part.Text.empty() && part.Rank < dropped) {
+        hint += hint.empty() ? part.Text : "  " + part.Text;
+      }
+    }
+    if (dropped == 1 || room < 0 || TextWidth(hint) <= room) {
+      return hint;
+    }
+  }
 }
 
 TResultSearch SearchOfSetup(const TSearchSetup& setup) {

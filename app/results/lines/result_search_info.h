@@ -58,7 +58,10 @@ std::string GroupedNumber(long long value);
 
 // "uint64_t  in *.h  -rn  /usr/include  1,234 lines in 56 files": what the hint line says while
 // the window is focused. LINES < 0 leaves the lines out (names-only results count no lines).
-std::string SearchHint(const TResultSearch& search, long long lines, long long files);
+// With ROOM >= 0, parts that do not fit its columns are left out, the least telling first (the
+// directory, the options, the counts, the mask), so the room goes to the search itself.
+std::string SearchHint(const TResultSearch& search, long long lines, long long files,
+                       int room = -1);
 
 struct TSearchSetup;
 

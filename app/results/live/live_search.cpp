@@ -236,7 +236,9 @@ void TLiveSearch::Finish() {
   Ended = std::chrono::steady_clock::now();
   if (Follower != nullptr) {
     Follower->Open(CaptureFile);
-    const TReadEnd end = Follower->Finish(/*compact=*/Sources == nullptr);
+    // A stopped search keeps whole lines only: the last one may have been cut by the stop.
+    const TReadEnd end =
+        Follower->Finish(/*compact=*/Sources == nullptr, /*keepUnended=*/!StopAsked);
     Widest = Follower->Longest();
     if (ReadEnd == TReadEnd::Complete) {
       ReadEnd = end;

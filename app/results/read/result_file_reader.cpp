@@ -7,7 +7,10 @@
 // is filled a slice at a time and each slice split while it is still in the cache (a large file
 // by several threads at once, result_file_slices.h); a line that runs across two slices lies
 // whole in the block all the same. Only a file that turns out larger than its size said (or a
-// pipe) needs a second block, and only its unfinished line moves. A file that is still growing
+// pipe) needs a second block, and only its unfinished line moves; a file larger than 256 MiB is
+// read on one thread into pieces of that size the same way. A line not yet ended that grows past
+// a megabyte keeps the bytes a line holds and the rest of it is read over in place, so an endless
+// line (a file of NULs) costs a bounded piece of memory, not its size. A file that is still growing
 // (TResultFileFollower) goes into blocks that double, or grow to what already waits; a backlog
 // of a megabyte or more goes to the reader threads too, and the last block's unused tail is
 // given back in place at the end.
@@ -43,6 +46,12 @@ constexpr std::size_t kSlice = kResultSlice;
 constexpr std::size_t kLinesToJudgeBy = 8 * 1024;
 // Files from this size on are read on several threads (result_file_slices.h).
 constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
+// Larger files go into blocks of at most this size, read on one thread: a file that large is
+// rare, and its pieces keep the memory it needs to what its lines keep.
+constexpr std::size_t kLargestBlock = 256 * 1024 * 1024;
+// A line not yet ended that has grown past this many bytes keeps only what a line can hold; the
+// rest of it is read over in place, so a file of one endless line needs no more than this.
+constexpr std::size_t kLongLineRead = 1024 * 1024;
 // A growing file's backlog from this size on is read on those threads too.
 constexpr std::size_t kFollowInParallelFrom = 4 * kSlice;
 // The size of a huge page of memory, where the system has them.
@@ -135,6 +144,18 @@ class TInPlaceSplitter {
 
   // The line not yet ended: its bytes from here up to what has been read.
   std::size_t PendingStart() const { return Walk.LineStart; }
+  // The text split so far ends at FILLED. When the line not yet ended has more than KEEP bytes
+  // of it, it keeps the bytes a line can hold, and the text goes on right behind them (the
+  // bytes given up are never looked at again); the new end of the text.
+  std::size_t DropLongPending(std::size_t filled, std::size_t keep) {
+    if (filled - Walk.LineStart <= keep) {
+      return filled;
+    }
+    const std::size_t end = Walk.LineStart + kMaxLineLength;
+    Dropped += filled - end;
+    Scanned = end;
+    return end;
+  }
   bool PendingAfterCr() const { return Walk.AfterCr == Walk.LineStart; }
   int Longest() const { return LongestLine; }
 
@@ -160,7 +181,7 @@ class TInPlaceSplitter {
       return false;
     }
     const std::size_t count = static_cast<std::size_t>(Lines.Count());
-    const std::size_t read = Done + at;
+    const std::size_t read = Done + Dropped + at;
     std::size_t wanted = 0;
     if (count >= kLinesToJudgeBy && Expected > read) {
       const double per_line = static_cast<double>(read) / static_cast<double>(count);
@@ -179,6 +200,8 @@ class TInPlaceSplitter {
   const std::size_t Expected;
   // Bytes of text before this block's text (in the blocks before it).
   std::size_t Done = 0;
+  // Bytes of long lines read over and given up.
+  std::size_t Dropped = 0;
   char* Text = nullptr;
   // Bytes looked at so far.
   std::size_t Scanned = 0;
@@ -243,9 +266,11 @@ std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
 // False when the memory for it could not be had.
 bool MoveToLargerBlock(TLineCollection& lines, const TLowMemoryTest& lowMemory,
                        TInPlaceSplitter& splitter, std::uint8_t*& block, std::size_t& size,
-                       std::size_t& filled, std::size_t waiting = 0) {
+                       std::size_t& filled, std::size_t waiting = 0,
+                       std::size_t largest = static_cast<std::size_t>(-1)) {
   const std::size_t pending = filled - splitter.PendingStart();
-  const std::size_t larger_size = std::max({size * 2, pending + kSlice + 2, pending + waiting + 2});
+  const std::size_t larger_size =
+      std::max({std::min(size * 2, largest), pending + kSlice + 2, pending + waiting + 2});
   std::uint8_t* larger = NewBlock(lowMemory, larger_size);
   if (larger == nullptr) {
     return false;
@@ -301,11 +326,13 @@ TReadEnd ReadAndSplit(const std::string& fileName, std::FILE* file, TLineCollect
     if (stop != TSplitStop::More) {
       return stop == TSplitStop::Ended ? TReadEnd::Complete : TReadEnd::OutOfMemory;
     }
-    if (got < room) {
+    filled = splitter.DropLongPending(filled, kLongLineRead);
+    if (filled < size - 1) {
       continue;
     }
-    // Larger than told (or a pipe): the unfinished line moves to a block twice the size.
-    if (!MoveToLargerBlock(lines, lowMemory, splitter, block, size, filled)) {
+    // Larger than told (or a pipe), or a file read in pieces: the unfinished line moves to a
+    // block twice the size, or the next piece.
+    if (!MoveToLargerBlock(lines, lowMemory, splitter, block, size, filled, 0, kLargestBlock)) {
       return TReadEnd::OutOfMemory;
     }
   }
@@ -326,8 +353,11 @@ TReadResult ReadResultFile(const std::string& fileName, TLineCollection& lines,
   TInPlaceSplitter splitter(lines, lowMemory, file_size.value_or(0));
   // One spare byte in front for the first length byte, one behind so that the read which
   // finds the end is not a read of nothing that still has to be made.
-  result.End = ReadAndSplit(fileName, file.get(), lines, lowMemory, splitter,
-                            file_size.value_or(kUnknownSizeGuess) + 2, file_size.has_value());
+  // A file up to the largest block goes into one block of its size; a larger one into pieces.
+  const bool whole = file_size.has_value() && *file_size <= kLargestBlock;
+  const std::size_t first_block =
+      std::min(file_size.value_or(kUnknownSizeGuess), kLargestBlock) + 2;
+  result.End = ReadAndSplit(fileName, file.get(), lines, lowMemory, splitter, first_block, whole);
   lines.EndBlock();
   lines.Compact();
   result.Longest = splitter.Longest();
@@ -476,7 +506,7 @@ TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
   return {s.End, false};
 }
 
-TReadEnd TResultFileFollower::Finish(bool compact) {
+TReadEnd TResultFileFollower::Finish(bool compact, bool keepUnended) {
   TState& s = *State;
   if (s.Finished) {
     return s.End;
@@ -484,14 +514,14 @@ TReadEnd TResultFileFollower::Finish(bool compact) {
   while (s.Descriptor >= 0 && !ReadMore(kSlice * 64).CaughtUp) {
   }
   if (s.Block != nullptr && s.End == TReadEnd::Complete &&
-      s.Splitter.Feed(s.Filled, true) == TSplitStop::NoMemory) {
+      s.Splitter.Feed(s.Filled, keepUnended) == TSplitStop::NoMemory) {
     s.End = TReadEnd::OutOfMemory;
   }
   s.Finished = true;
   if (s.Block != nullptr) {
     // The block doubled as the file grew and is larger than it: its tail is given back, not
-    // its lines copied into a block of their size.
-    s.Lines.TrimLastBlock(1 + s.Filled);
+    // its lines copied into a block of their size. A dropped last line goes with it.
+    s.Lines.TrimLastBlock(1 + (keepUnended ? s.Filled : s.Splitter.PendingStart()));
   }
   s.Lines.EndBlock();
   if (compact) {

@@ -66,8 +66,9 @@ class TResultFileFollower {
   TStep ReadMore(std::size_t limit);
   // Reads the rest and ends the reading; why it ended. Without COMPACT the item array keeps its
   // spare room, for the caller to give back later (TLineCollection::Compact), once the lines
-  // are on screen.
-  TReadEnd Finish(bool compact = true);
+  // are on screen. Without KEEPUNENDED a last line without its end is dropped: the writer was
+  // stopped in the middle of it.
+  TReadEnd Finish(bool compact = true, bool keepUnended = true);
 
   // Hands the open file's descriptor to the caller (-1 when none), who closes it; reading is
   // over then.

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -138,6 +142,27 @@ TEST_F(ResultFileReaderTest, LineRulesFollowedAsTheFileGrows) {
     EXPECT_EQ(follower.Finish(), TReadEnd::Complete) << c.Name;
     EXPECT_EQ(LinesOf(lines), c.Lines) << c.Name;
     EXPECT_EQ(follower.Longest(), c.Longest) << c.Name;
+  }
+}
+
+TEST_F(ResultFileReaderTest, FinishDropsTheUnendedLineOfAStoppedWriterOnly) {
+  struct TEndCase {
+    const char* Bytes;
+    bool KeepUnended;
+    TLines Lines;
+  } const kEndCases[] = {
+      {"a\r\nb\r\ncut by the st", false, {"a", "b"}},
+      {"a\r\nb\r\ncut by the st", true, {"a", "b", "cut by the st"}},
+      {"a\r\nb\r\n", false, {"a", "b"}},
+      {"a\r\nb\r", false, {"a", "b"}},
+      {"no end at all", false, {}},
+  };
+  for (const TEndCase& c : kEndCases) {
+    TLineCollection lines;
+    TResultFileFollower follower(lines, {});
+    ASSERT_TRUE(follower.Open(FileWith(c.Bytes)));
+    EXPECT_EQ(follower.Finish(true, c.KeepUnended), TReadEnd::Complete) << c.Bytes;
+    EXPECT_EQ(LinesOf(lines), c.Lines) << c.Bytes << " " << c.KeepUnended;
   }
 }
 
@@ -351,6 +376,62 @@ TEST_F(ResultFileReaderTest, PipeOfUnknownSizeOutgrowsItsFirstBlock) {
   writer.join();
   EXPECT_EQ(result.End, TReadEnd::Complete);
   EXPECT_TRUE(LinesOf(lines) == mixed.Lines);
+}
+
+// The peak of the resident memory, in KiB, since the last ResetPeakMemory; -1 where the system
+// does not tell.
+long PeakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+  }
+  return -1;
+}
+
+bool ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return clear.good();
+}
+
+// 320 MiB of NULs (more than the largest block the reader takes) is one line without an end: it
+// keeps its first 255 bytes, and the reading never holds more than a bounded piece of it.
+TEST_F(ResultFileReaderTest, EndlessLineIsReadInBoundedPieces) {
+  const std::string path = Dir / "zeros";
+  { std::ofstream(path, std::ios::binary); }
+  std::filesystem::resize_file(path, std::uintmax_t{320} << 20);
+  if (!ResetPeakMemory() || PeakMemoryKiB() < 0) {
+    GTEST_SKIP() << "the system does not tell the peak of the resident memory";
+  }
+  const long before = PeakMemoryKiB();
+  TLineCollection lines;
+  const TReadResult result = ReadResultFile(path, lines, {});
+  const long grown = PeakMemoryKiB() - before;
+  EXPECT_EQ(result.End, TReadEnd::Complete);
+  ASSERT_EQ(lines.Count(), 1);
+  EXPECT_EQ(lines.LineAt(0), std::string(255, '\0'));
+  EXPECT_LT(grown, 64 * 1024) << "KiB";
+}
+
+// Read the sequential way (a pipe), a line of megabytes keeps its first 255 bytes while the
+// rest of it is read over in place; the lines around it, tabs and CR LF included, are whole.
+TEST_F(ResultFileReaderTest, LongLineReadOverKeepsItsStartAndTheLinesAround) {
+  std::string middle = "\t" + std::string(300, 'y');
+  middle += std::string(3 * 1024 * 1024, 'x');
+  const std::string bytes = "a\r\n" + middle + "\r\nb\tc\r\n" + middle + "\r";
+  const std::string path = Dir / "long-fifo";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(path, std::ios::binary) << bytes; });
+  TLineCollection lines;
+  const TReadResult result = ReadResultFile(path, lines, {});
+  writer.join();
+  EXPECT_EQ(result.End, TReadEnd::Complete);
+  const TLines expected = {"a", middle.substr(0, 255), "b\tc", middle.substr(0, 255)};
+  EXPECT_TRUE(LinesOf(lines) == expected);
+  EXPECT_EQ(result.Longest, 8 + 254);
 }
 
 TEST_F(ResultFileReaderTest, MissingFileIsNotOpened) {

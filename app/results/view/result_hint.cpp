@@ -6,6 +6,7 @@
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "framework/app/program.h"
+#include "framework/menus/status_line.h"
 #include "framework/views/desktop.h"
 #include "support/help_contexts.h"
 
@@ -24,7 +25,8 @@ TResultWindow* FocusedResultWindow() {
 std::string HintOf(TResultWindow& window) {
   TResultViewer& viewer = *window.Interior;
   const TResultTally& tally = viewer.Tally();
-  return SearchHint(viewer.Search(), tally.Lines(), tally.Files());
+  const int room = TProgram::StatusLine != nullptr ? TProgram::StatusLine->HintRoom() : -1;
+  return SearchHint(viewer.Search(), tally.Lines(), tally.Files(), room);
 }
 
 }  // namespace

@@ -9,14 +9,6 @@
 #include "framework/views/scroll_bar.h"
 #include "support/keldor_commands.h"
 
-namespace {
-
-constexpr int kCountWidth = 16;
-// A search's progress ("Searching... 12,345,678 lines, 12:34") takes up to this much.
-constexpr int kStatusWidth = 40;
-
-}  // namespace
-
 TResultLineCount::TResultLineCount(TPoint ownerSize, TResultViewer* aViewer, TScrollBar* aBar)
     : TView(TRect(2, ownerSize.Y - 1, 2, ownerSize.Y)), Viewer(aViewer), Bar(aBar) {
   EventMask |= evBroadcast;
@@ -27,10 +19,18 @@ TResultLineCount::TResultLineCount(TPoint ownerSize, TResultViewer* aViewer, TSc
   Layout(ownerSize);
 }
 
+int TResultLineCount::WidthFor(TPoint ownerSize) {
+  const int row = std::max(ownerSize.X - 4, 0);
+  const std::string count = Status ? std::string() : CountText();
+  // The words always show whole; the search's name takes what they leave of two thirds of the
+  // row, so that a window still has a bar to drag.
+  const int words = FrameWordsWidth(Status, count);
+  const int full = FrameFullWidth(Status, count, Name());
+  return std::min(row, std::max(words, std::min(full, row - row / 3)));
+}
+
 void TResultLineCount::Layout(TPoint ownerSize) {
-  // A third of the row at most, so a narrow window still has a bar to drag.
-  const int width = Status ? std::clamp((ownerSize.X - 4) / 2, 0, kStatusWidth)
-                           : std::clamp((ownerSize.X - 4) / 3, 0, kCountWidth);
+  const int width = WidthFor(ownerSize);
   TRect own(2, ownerSize.Y - 1, 2 + width, ownerSize.Y);
   TView::ChangeBounds(own);
   if (Bar != nullptr) {
@@ -60,8 +60,16 @@ std::string TResultLineCount::CountText() {
   return ::CountText(tally.Lines(), tally.Files());
 }
 
+std::string TResultLineCount::Name() const {
+  if (Viewer == nullptr) {
+    return std::string();
+  }
+  const TResultSearch& search = Viewer->Search();
+  return SearchName(search.Text, search.Mask);
+}
+
 std::string TResultLineCount::Text() {
-  return FrameText(Status, Status ? std::string() : CountText(), Size.X);
+  return FrameText(Status, Status ? std::string() : CountText(), Name(), Size.X);
 }
 
 void TResultLineCount::Draw() {
@@ -78,8 +86,12 @@ void TResultLineCount::Draw() {
 
 void TResultLineCount::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
-  if (event.What == evBroadcast && event.Message.Command == cmIdleUpdate && Viewer != nullptr &&
-      Text() != Shown) {
-    DrawView();
+  if (event.What == evBroadcast && event.Message.Command == cmIdleUpdate && Viewer != nullptr) {
+    // A count that grew a digit gets the room for it.
+    if (Owner != nullptr && WidthFor(Owner->Size) != Size.X) {
+      Relayout();
+    } else if (Text() != Shown) {
+      DrawView();
+    }
   }
 }

@@ -40,7 +40,7 @@ class ResultViewerTest : public ::testing::Test {
     App.RunUntilIdle([&] {
       auto* window = new TResultWindow(path, "KELDOR.$$$", 1);
       if (search != nullptr) {
-        window->Interior->SetSearch(*search);
+        window->SetSearch(*search);
       }
       shown = static_cast<TResultWindow*>(App.InsertWindow(window));
     });
@@ -279,11 +279,35 @@ TEST_F(ResultViewerTest, BottomFrameLineShowsTheCount) {
   const TResultSearch search = Searching("int", "");
   TResultWindow* w = Show("File a.c:\r\nint a\r\nint b\r\nFile b.c:\r\nint c\r\n", &search);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(Terminal.RowText(23).rfind("╚═ 3 lines ═", 0), 0u) << Terminal.RowText(23);
+  EXPECT_EQ(Terminal.RowText(23).rfind("╚═ 3 lines ◄", 0), 0u) << Terminal.RowText(23);
   const TResultSearch names = Searching("int", "l");
   w = Show("a.c\r\nb.c\r\n", &names);
   ASSERT_NE(w, nullptr);
   EXPECT_NE(Terminal.RowText(23).find(" 2 files "), std::string::npos);
+}
+
+// Ten million lines need eighteen columns: the count shows whole and the bar moves aside; the
+// search's name follows it, shortened to what the count leaves.
+TEST_F(ResultViewerTest, BottomFrameLineShowsTheWholeCountAndTheSearch) {
+  TResultSearch search = Searching("x", "");
+  search.Text = "a_rather_long_search_text_for_a_frame";
+  search.Mask = "*.txt";
+  std::string lines;
+  lines.reserve(10'000'000 * 3);
+  for (int i = 0; i < 10'000'000; ++i) {
+    lines += "x\r\n";
+  }
+  TResultWindow* w = Show(lines, &search);
+  ASSERT_NE(w, nullptr);
+  App.RunUntilIdle();
+  const std::string frame = Terminal.RowText(23);
+  EXPECT_EQ(frame.rfind("╚═ 10,000,000 lines · a_rather_long_search_text_for…"
+                        " ◄",
+                        0),
+            0u)
+      << frame;
+  // The name takes no more than two thirds of the row between the corners.
+  EXPECT_EQ(TextWidth(frame.substr(0, frame.find("◄"))), 2 + (76 - 76 / 3)) << frame;
 }
 
 // The viewer turns its keys and a double click into commands and offers each to the attached

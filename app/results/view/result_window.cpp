@@ -110,6 +110,11 @@ TResultWindow::~TResultWindow() {
   }
 }
 
+void TResultWindow::SetSearch(const TResultSearch& search) {
+  Interior->SetSearch(search);
+  Count->Relayout();
+}
+
 bool TResultWindow::SearchRunning() const { return Running != nullptr && Running->Running(); }
 
 void TResultWindow::StopSearch() {

@@ -26,6 +26,7 @@ class TLiveSearch;
 class TResultViewer;
 class TScrollBar;
 class TResultLineCount;
+struct TResultSearch;
 
 // Sent (through the event queue, so never from inside the loop's sources) to the window whose
 // search has ended; InfoPtr is the window.
@@ -45,6 +46,9 @@ class TResultWindow : public TWindow {
   void SetState(uint16_t aState, bool enable) override;
   // The blue window's colours and a ninth, the viewer's match colour.
   const TPalette& GetPalette() const override;
+
+  // The search the window holds: the viewer's, and the name its bottom frame line shows.
+  void SetSearch(const TResultSearch& search);
 
   // True while its search runs.
   bool SearchRunning() const;

@@ -28,7 +28,18 @@ std::string CountText(long long lines, long long files);
 // search that ended well, "No lines found", "Stopped: 12 lines", "Search failed: 12 lines".
 std::string SearchStatusText(const TSearchStatus& status);
 
+// What the frame names a window's search by: its text and mask as typed, "main in *.c"; "" when
+// neither is known, as for a saved file opened again.
+std::string SearchName(const std::string& text, const std::string& mask);
+
 // The frame line's text in WIDTH columns: the status's words (or, without a status, the count)
-// between blanks, cut where the room ends; empty for a viewer with nothing to count.
+// between blanks, and after them, when NAME is not empty, "· " and the name, shortened with "…"
+// to the room the words leave (left out when not even "…" has room). Only when WIDTH is too
+// narrow for the words themselves are they cut. Empty for a viewer with nothing to count.
 std::string FrameText(const std::optional<TSearchStatus>& status, const std::string& count,
-                      int width);
+                      const std::string& name, int width);
+
+// The columns FrameText needs for the words alone, and for the words and the whole name.
+int FrameWordsWidth(const std::optional<TSearchStatus>& status, const std::string& count);
+int FrameFullWidth(const std::optional<TSearchStatus>& status, const std::string& count,
+                   const std::string& name);

@@ -1,6 +1,6 @@
 // Options|Lines, Options|Heap view and Options|Colors on the application, FindMenuItem over a
 // menu of its own, the heap gadget's figure, and the DOS shell's suspension of the terminal.
-#include "app/screen_settings.h"
+#include "app/desktop/screen_settings.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "app/dos_shell.h"
-#include "app/heap_view.h"
+#include "app/desktop/dos_shell.h"
+#include "app/desktop/heap_view.h"
 #include "app/testing/keldor_app_tester.h"
 #include "framework/app/app_palettes.h"
 #include "framework/core/commands.h"

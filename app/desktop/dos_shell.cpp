@@ -1,5 +1,5 @@
 // The shell escape over the application's Suspend and Resume.
-#include "app/dos_shell.h"
+#include "app/desktop/dos_shell.h"
 
 #include <unistd.h>
 

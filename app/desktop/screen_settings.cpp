@@ -1,9 +1,9 @@
 // Options|Lines, Options|Heap view and Options|Colors over the running application.
-#include "app/screen_settings.h"
+#include "app/desktop/screen_settings.h"
 
 #include <typeinfo>
 
-#include "app/heap_view.h"
+#include "app/desktop/heap_view.h"
 #include "framework/app/app_palettes.h"
 #include "framework/app/program.h"
 #include "framework/core/commands.h"

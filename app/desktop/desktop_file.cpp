@@ -1,12 +1,12 @@
 // The desktop file's save and restore.
-#include "app/desktop_file.h"
+#include "app/desktop/desktop_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
-#include "app/screen_settings.h"
+#include "app/desktop/screen_settings.h"
 #include "framework/app/app_palettes.h"
 #include "framework/app/low_memory.h"
 #include "framework/app/program.h"

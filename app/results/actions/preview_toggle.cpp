@@ -1,12 +1,12 @@
 // Opening, closing and following of the preview, and its menu item.
-#include "app/preview_toggle.h"
+#include "app/results/actions/preview_toggle.h"
 
 #include <typeinfo>
 
+#include "app/desktop/screen_settings.h"
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
-#include "app/screen_settings.h"
 #include "framework/app/program.h"
 #include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"

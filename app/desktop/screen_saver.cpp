@@ -1,5 +1,5 @@
 // The screen saver's watcher, its window and its stars.
-#include "app/screen_saver.h"
+#include "app/desktop/screen_saver.h"
 
 #include <algorithm>
 #include <cstdint>

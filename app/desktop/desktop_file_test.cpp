@@ -2,7 +2,7 @@
 // round trip of every field, a table of damaged files (each ends in "Error reading desktop
 // file !" and keeps the history it cannot use; an object in the windows section is not built),
 // and a save that cannot be renamed into place.
-#include "app/desktop_file.h"
+#include "app/desktop/desktop_file.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/screen_settings.h"
+#include "app/desktop/screen_settings.h"
 #include "app/testing/keldor_app_tester.h"
 #include "framework/app/app_palettes.h"
 #include "framework/controls/history_store.h"

@@ -1,7 +1,7 @@
 // The screen saver on the application with a clock turned by hand: the idle count in seconds,
 // the corner cell, waking by any input (the waking key still does its work), and the star field
 // covering every row.
-#include "app/screen_saver.h"
+#include "app/desktop/screen_saver.h"
 
 #include <gtest/gtest.h>
 

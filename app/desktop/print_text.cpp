@@ -1,6 +1,6 @@
 // Both go straight to descriptor 1 with write, so their order holds whatever the C library
 // buffers, and a partial write is carried on; see print_text.h.
-#include "app/print_text.h"
+#include "app/desktop/print_text.h"
 
 #include <unistd.h>
 

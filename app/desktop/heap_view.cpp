@@ -1,6 +1,7 @@
 // The idle view and the heap gadget.
-#include "app/heap_view.h"
+#include "app/desktop/heap_view.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/app/program.h"
@@ -79,6 +80,7 @@ void THeapView::Update() {
     digits.insert(0, static_cast<std::size_t>(Size.X) - digits.size(), ' ');
   }
   if (digits != Shown) {
+    CoverStatusLine(true);
     DrawView();
   }
 }
@@ -95,11 +97,27 @@ void THeapView::SetState(uint16_t aState, bool enable) {
   }
 }
 
-// The status line's hint stops before the figure (and the blank that parts them) while it shows.
+// While it shows, the status line's hint ends before the view (whose cells lie in front of the
+// line) and one blank before the figure's first digit: a short figure's own leading blanks
+// part them, so the hint gets the cell that a full-width figure needs for the blank.
 void THeapView::CoverStatusLine(bool cover) {
-  if (TProgram::StatusLine != nullptr) {
-    TProgram::StatusLine->CoveredRight = cover ? Size.X + 2 : 0;
-    TProgram::StatusLine->DrawView();
+  TStatusLine* line = TProgram::StatusLine;
+  if (line == nullptr) {
+    return;
+  }
+  int covered = 0;
+  if (cover) {
+    if (!HaveRead) {
+      Read();
+    }
+    const int figure =
+        std::min(static_cast<int>(FigureText(LastFree, Size.X).size()), std::max(Size.X, 0));
+    const int last_hint_cell = std::min(Origin.X - 1, Origin.X + Size.X - figure - 2);
+    covered = line->Origin.X + line->Size.X - last_hint_cell - 1;
+  }
+  if (covered != line->CoveredRight) {
+    line->CoveredRight = covered;
+    line->DrawView();
   }
 }
 

@@ -2,7 +2,7 @@
 // half a second here): it reads the figure at most once a period however many idle passes come,
 // sends nothing to the terminal while its text stays, and keeps a timer of the event loop only
 // while it is shown.
-#include "app/heap_view.h"
+#include "app/desktop/heap_view.h"
 
 #include <gtest/gtest.h>
 
