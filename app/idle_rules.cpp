@@ -43,6 +43,7 @@ const TIdleRule kIdleRules[] = {
     {{cmSaveResultsAs, 0}, ResultWindowFocused},
     {{cmEditLine, cmFindInWindow}, ResultWindowFocused},
     {{cmFindNext, cmFindPrevious}, ResultWindowFocused},
+    {{cmNarrow, 0}, ResultWindowFocused},
     {{cmNextFile, cmPreviousFile}, ResultWindowFocused},
 };
 

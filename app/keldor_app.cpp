@@ -25,9 +25,11 @@
 #include "app/results/view/result_hint.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
+#include "app/settings/keldor_settings.h"
 #include "framework/controls/history_store.h"
 #include "framework/core/commands.h"
 #include "framework/dialogs/message_box.h"
+#include "framework/menus/menu.h"
 #include "framework/menus/menu_bar.h"
 #include "framework/menus/status_line.h"
 #include "framework/objects/resource_file.h"
@@ -60,15 +62,19 @@ const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmHelpPreviousTopic, &TKeldorApp::HelpPreviousTopic},
     {cmHelpOnHelp, &TKeldorApp::HelpOnHelp},
     {cmOpenResults, &TKeldorApp::OpenResultsCommand},
+    {cmSearchAsYouType, &TKeldorApp::SearchAsYouTypeCommand},
+    {cmRememberSearches, &TKeldorApp::RememberSearchesCommand},
     {cmPreview, &TKeldorApp::PreviewCommand},
 };
 
 TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSetup& search)
     : TApplication(driver),
+      Settings(std::make_unique<TKeldorSettings>()),
       Help(std::make_unique<THelpService>(resource)),
       Resource(resource),
       MessageTexts(TMessageTable::Load(resource)),
       Search(search) {
+  SettingsProblem = LoadSettings(SettingsDirectory(), *Settings);
   // Result viewers take their features and message texts from here.
   AttachResultActions();
   AttachPreview();
@@ -85,6 +91,18 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   ShowLinesMode();
   // GREP's added options as its defaults said, or as this run has them.
   ShowAddedOptions(Search.Added);
+  ShowSettings();
+  // Remembered lists go in oldest first, so that the newest ends up in front.
+  if (Settings->RememberSearches) {
+    for (auto entry = Settings->TextHistory.rbegin(); entry != Settings->TextHistory.rend();
+         ++entry) {
+      HistoryAdd(static_cast<uint8_t>(kSearchTextHistoryId), *entry);
+    }
+    for (auto entry = Settings->MaskHistory.rbegin(); entry != Settings->MaskHistory.rend();
+         ++entry) {
+      HistoryAdd(static_cast<uint8_t>(kFileMaskHistoryId), *entry);
+    }
+  }
   // The result-window commands wait for a result window (the idle rules) or a running search.
   for (uint16_t command : {cmStopSearch, cmEditLine, cmFindInWindow, cmFindNext, cmFindPrevious,
                            cmNextFile, cmPreviousFile}) {
@@ -97,7 +115,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   Insert(Saver);
   // 5. The desktop file of the current directory, when there is one.
   LoadDesktopFileIfPresent(Messages(), StatusMessage);
-  // 6. The first search dialog.
+  // 6. The first search dialog (why the settings were read as empty, when they were, follows
+  //    on the first idle pass, from the event loop).
   OpenSearch();
   // 7. The threads that read large results, so that the first such window does not wait for
   //    them to start.
@@ -193,6 +212,70 @@ void TKeldorApp::Idle() {
   ShowAddedOptions(Search.Added);
   ShowPreviewState();
   RefreshResultHint(StatusLine);
+  ShowSearchStatus();
+  if (!SettingsProblem.empty()) {
+    const std::string problem = std::move(SettingsProblem);
+    SettingsProblem.clear();
+    MessageBox(problem + " !", mfError | mfOKButton);
+  }
+}
+
+void TKeldorApp::ShowSearchStatus() {
+  const auto* dialog =
+      DeskTop != nullptr ? dynamic_cast<const TSearchDialog*>(DeskTop->Current) : nullptr;
+  const std::string text = dialog != nullptr ? dialog->StatusText() : std::string();
+  if (text == ShownSearchStatus) {
+    return;
+  }
+  ShownSearchStatus = text;
+  if (SearchStatusView != nullptr) {
+    Delete(SearchStatusView);
+    delete SearchStatusView;
+    SearchStatusView = nullptr;
+  }
+  if (!text.empty()) {
+    SearchStatusView = new TStatusMessage(text);
+    Insert(SearchStatusView);
+  }
+}
+
+void TKeldorApp::ShowSettings() {
+  const struct {
+    uint16_t Command;
+    bool On;
+  } toggles[] = {{cmSearchAsYouType, Settings->SearchAsYouType},
+                 {cmRememberSearches, Settings->RememberSearches}};
+  for (const auto& toggle : toggles) {
+    if (MenuBar != nullptr && MenuBar->Menu != nullptr) {
+      if (TMenuItem* item = FindMenuItem(MenuBar->Menu->Items, toggle.Command)) {
+        item->Param = toggle.On ? " On" : "Off";
+      }
+    }
+  }
+}
+
+void TKeldorApp::StoreSettings() {
+  ShowSettings();
+  const std::string problem = SaveSettings(SettingsDirectory(), *Settings);
+  if (!problem.empty()) {
+    MessageBox(problem + " !", mfError | mfOKButton);
+  }
+}
+
+void TKeldorApp::SearchAsYouTypeCommand() {
+  Settings->SearchAsYouType = !Settings->SearchAsYouType;
+  StoreSettings();
+}
+
+// Turned off, the remembered search and lists leave the file too.
+void TKeldorApp::RememberSearchesCommand() {
+  Settings->RememberSearches = !Settings->RememberSearches;
+  if (!Settings->RememberSearches) {
+    Settings->HasLastSearch = false;
+    Settings->TextHistory.clear();
+    Settings->MaskHistory.clear();
+  }
+  StoreSettings();
 }
 
 void TKeldorApp::ClearDesktop() {
@@ -224,7 +307,7 @@ void TKeldorApp::About() { ExecDialog(TAboutDialog::Create(Resource)); }
 void TKeldorApp::MouseOptions() { ExecResourceDialog("MouseOptions"); }
 
 void TKeldorApp::OpenSearch() {
-  TSearchDialog* dialog = TSearchDialog::Create(Resource, Search);
+  TSearchDialog* dialog = TSearchDialog::Create(Resource, Search, Settings.get());
   if (dialog == nullptr) {
     MessageBox(kMessageTableFailure, mfError | mfOKButton);
   } else if (DeskTop != nullptr) {

@@ -15,6 +15,7 @@
 // The question Retrieve options asks while result windows are open (Yes reads the desktop file).
 inline constexpr char kRetrieveClosesWindows[] = "Retrieve options closes all windows. Continue ?";
 
+struct TKeldorSettings;
 class TMessageTable;
 class THelpService;
 class TResourceFile;
@@ -44,6 +45,8 @@ class TKeldorApp : public TApplication {
   // none.
   const TMessageTable* Messages() const { return MessageTexts.get(); }
 
+  // Keldor's own settings (keldor_settings.h), read at start, written at each change.
+  std::unique_ptr<TKeldorSettings> Settings;
   // The message laid over the status line while the desktop file is written or read.
   TView* StatusMessage = nullptr;
   // The screen saver, a subview of the application once it exists.
@@ -70,6 +73,13 @@ class TKeldorApp : public TApplication {
   void HelpPreviousTopic();
   void HelpOnHelp();
   void OpenResultsCommand();
+  void SearchAsYouTypeCommand();
+  void RememberSearchesCommand();
+  // The Options menu's key texts after the settings; their file after a change.
+  void ShowSettings();
+  void StoreSettings();
+  // Lays the focused search dialog's status text over the status line, or takes it away.
+  void ShowSearchStatus();
   void PreviewCommand();
 
   struct TDispatch {
@@ -81,6 +91,10 @@ class TKeldorApp : public TApplication {
   TResourceFile& Resource;
   std::unique_ptr<TMessageTable> MessageTexts;
   TSearchSetup& Search;
+  TView* SearchStatusView = nullptr;
+  std::string ShownSearchStatus;
+  // Why the settings were read as empty, until it has been shown.
+  std::string SettingsProblem;
 };
 
 // The stored message KEY of the running Keldor application (TProgram::Application), or

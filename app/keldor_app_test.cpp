@@ -17,6 +17,7 @@
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
+#include "app/settings/keldor_settings.h"
 #include "app/testing/keldor_app_tester.h"
 #include "framework/controls/history_store.h"
 #include "framework/controls/static_text.h"
@@ -466,6 +467,132 @@ TEST(KeldorAppMessagesTest, AStoredObjectThatDoesNotLoadGivesABox) {
     EXPECT_TRUE(T.Terminal.Showed("Can not open the Resource files")) << key;
     EXPECT_NE(T.Row(0).find("File"), std::string::npos) << key;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeldorSettingsAppTest, TogglesShowTheirStateAndAreStored) {
+  TKeldorAppTester t;
+  for (uint16_t command : {cmSearchAsYouType, cmRememberSearches}) {
+    t.App->RunUntilIdle([&] { Message(t.App.get(), evCommand, command, nullptr); });
+  }
+  EXPECT_TRUE(t.App->Settings->SearchAsYouType);
+  EXPECT_TRUE(t.App->Settings->RememberSearches);
+  TKeldorSettings stored;
+  EXPECT_EQ(LoadSettings(t.State / "keldor", stored), "");
+  EXPECT_TRUE(stored.SearchAsYouType);
+  EXPECT_TRUE(stored.RememberSearches);
+  t.Key(kbAltO);
+  t.Run();
+  EXPECT_TRUE(t.Terminal.Showed("Search as you type   On"));
+  EXPECT_TRUE(t.Terminal.Showed("Remember searches    On"));
+}
+
+TEST(KeldorSettingsAppTest, ABlankInTheSearchTextIsNamedOnTheStatusLine) {
+  TKeldorAppTester t(100, 25);
+  t.Type("struct task_struct");
+  t.Run();
+  EXPECT_NE(t.Row(24).find("Blanks split the text: \"struct\" is searched in \"task_struct\"; put "
+                           "it in quotes to search it whole"),
+            std::string::npos)
+      << t.Row(24);
+  // In quotes it is one word: the warning goes.
+  t.Key(kbHome);
+  t.Type("\"");
+  t.Key(kbEnd);
+  t.Type("\"");
+  t.Run();
+  EXPECT_EQ(t.Row(24).find("Blanks split"), std::string::npos) << t.Row(24);
+}
+
+TEST(KeldorSettingsAppTest, TheRememberedSearchAndItsListsComeBack) {
+  TKeldorSettings settings;
+  settings.RememberSearches = true;
+  settings.HasLastSearch = true;
+  settings.LastText = "spin_lock";
+  settings.LastMask = "*.c *.h";
+  settings.LastOptions = soSubdirectories | soIgnoreCase;
+  settings.TextHistory = {"spin_lock", "kmalloc"};
+  settings.MaskHistory = {"*.c *.h"};
+  TKeldorAppTester t(80, 25, EncodeSettings(settings));
+  EXPECT_EQ(CountedString(t.Record.SearchText), "spin_lock");
+  EXPECT_EQ(CountedString(t.Record.FileMask), "*.c *.h");
+  EXPECT_EQ(t.Record.OptionFlags, soSubdirectories | soIgnoreCase);
+  EXPECT_EQ(HistoryCount(static_cast<uint8_t>(kSearchTextHistoryId)), 2);
+  EXPECT_EQ(HistoryStr(static_cast<uint8_t>(kSearchTextHistoryId), 0), "spin_lock");
+  // Down in the search text opens its list.
+  t.Terminal.Forget();
+  t.Key(kbDown);
+  t.Key(kbEsc);
+  t.Run();
+  EXPECT_TRUE(t.Terminal.Showed("kmalloc"));
+}
+
+TEST(KeldorSettingsAppTest, ADamagedSettingsFileIsReadAsEmptyWithAMessage) {
+  std::string noise(4096, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) {
+    noise[i] = static_cast<char>(i * 131 + 7);
+  }
+  // The box comes at start; the tester's run answers it.
+  TKeldorAppTester t(100, 25, noise);
+  EXPECT_TRUE(t.Terminal.Showed("Settings read as empty"));
+  EXPECT_FALSE(t.App->Settings->RememberSearches);
+  EXPECT_EQ(CountedString(t.Record.FileMask), "*.PAS");
+  // The file is left as it was until a setting changes.
+  EXPECT_EQ(ReadTextFile(t.State / "keldor/settings"), noise);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeldorSettingsAppTest, AHundredThousandCharacterTextKeepsTheLinesForty) {
+  TKeldorAppTester t;
+  t.App->Settings->SearchAsYouType = true;
+  t.Type(std::string(100000, 'x') + " y");
+  t.Run();
+  auto* dialog = dynamic_cast<TSearchDialog*>(t.Focused());
+  ASSERT_NE(dialog, nullptr);
+  TSearchOptions shown{};
+  dialog->GetData(&shown);
+  EXPECT_EQ(CountedString(shown.SearchText), std::string(40, 'x'));
+  // The keys past the limit were refused with the line's notice; the blank never got in.
+  EXPECT_TRUE(t.Terminal.Showed("holds at most 40 characters"));
+  EXPECT_EQ(dialog->StatusText().find("Blanks"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The tester has no GREP, so a search that starts by itself says that GREP cannot be started:
+// proof enough that a pause after the change started one.
+TEST(KeldorSettingsAppTest, APauseAfterAnOptionChangeStartsTheSearch) {
+  TKeldorAppTester t;
+  t.App->Settings->SearchAsYouType = true;
+  t.Type("begin");
+  t.Run();
+  auto* dialog = dynamic_cast<TSearchDialog*>(t.Focused());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(t.App->RunUntil([&] { return !dialog->StatusText().empty(); }, 5000));
+  EXPECT_NE(dialog->StatusText().find("Cannot start"), std::string::npos) << dialog->StatusText();
+  // Fixed text, then an option ticked: the refusal goes with the change and comes back with the
+  // search the pause starts.
+  t.Key(kbTab);
+  t.Key(kbTab);
+  t.Key(' ');
+  t.Run();
+  EXPECT_EQ(dialog->StatusText(), "");
+  EXPECT_TRUE(t.App->RunUntil([&] { return !dialog->StatusText().empty(); }, 5000));
+  // Nothing to search: no search, no message.
+  t.Key(kbShiftTab);
+  t.Key(kbShiftTab);
+  t.Key(0x19);  // Ctrl-Y empties the line
+  t.Run();
+  t.App->RunUntil([] { return false; }, 3 * TSearchDialog::TypingPauseMs);
+  EXPECT_EQ(dialog->StatusText(), "");
 }
 
 }  // namespace

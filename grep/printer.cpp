@@ -381,12 +381,15 @@ void Printer::PrintSlice(std::string_view name, const UnitResult& unit, Stream& 
 bool Printer::FormatSlice(std::string_view name, UnitResult& unit, std::string& out) const {
   if (options_.LineNumbers || terminal_safe_ || context_ || unit.Binary || unit.Lines.empty() ||
       !unit.LongLines.empty() || !unit.Context.empty()) {
+    out.clear();
     return false;
   }
-  out.clear();
   if (!options_.UnixFormat) {
+    out.clear();
     out.swap(unit.Text);  // the lines as they stand
   } else {
+    // `out` may come with the bytes of an earlier slice, which are overwritten: resizing
+    // fills only what it adds with zeros, for a buffer of the last slice's size nearly none.
     size_t prefix = name.size() + 1;
     out.resize(unit.Text.size() + unit.Lines.size() * prefix);
     char* at = out.data();

@@ -70,7 +70,8 @@ class Printer {
   // Formats a slice's lines into `out` on the thread that searched them, when their form needs
   // nothing of the slices before it (no line numbers, nothing escaped, no long lines to read
   // back), and empties its lines (their buffers may be swapped with `out`'s); false otherwise.
-  // PrintSlice then prints the header only, and `out` is written after it.
+  // PrintSlice then prints the header only, and `out` is written after it. What `out` holds
+  // before is overwritten.
   bool FormatSlice(std::string_view name, UnitResult& unit, std::string& out) const;
   void FinishStream(std::string_view name, const Stream& stream, std::string& out) const;
   // Prints the lines kept so far of a file still being searched, numbered from Base; Selected

@@ -71,7 +71,8 @@ class SliceBuffers {
     Set set{std::move(text), std::move(lines), std::move(output)};
     set.Text.clear();
     set.Lines.clear();
-    set.Output.clear();
+    // Output keeps its size: the next slice's lines overwrite it (Printer::FormatSlice), with
+    // no page of it filled with zeros first.
     std::lock_guard<std::mutex> lock(mutex_);
     if (free_.size() < keep_) {
       free_.push_back(std::move(set));

@@ -30,8 +30,12 @@ class WorkQueue {
   static constexpr size_t kLookahead = 256;
   static constexpr size_t kBatch = 8;
   // Files found but not yet printed; past this the walk pauses, a bound on memory should the
-  // head of the output be slow.
+  // head of the output be slow. While little output waits, the walk runs further ahead: then
+  // the head is slow because the thread searching it lost its core (a busy machine), and the
+  // others, which would soon run out of files, search on meanwhile. While output waits, the
+  // reader is what is slow, and files found further ahead would only wait too.
   static constexpr int64_t kMaxUnprinted = 4096;
+  static constexpr int64_t kMaxUnprintedQuiet = 16384;
   // Output of searched files waiting for its turn to print; past this, files are handed out
   // only as the printer needs them (MayTakeWhilePaused), so a slow reader of many matching
   // lines holds the searching back instead of memory filling up.
@@ -109,11 +113,15 @@ class WorkQueue {
   uint32_t SliceWindow() const { return slice_window_; }
   void FilesFound(int64_t count) { unprinted_.fetch_add(count, std::memory_order_relaxed); }
   void FilePrinted(int64_t held_bytes) {
-    bool walk_resumes = unprinted_.fetch_sub(1, std::memory_order_relaxed) == kMaxUnprinted;
+    int64_t unprinted = unprinted_.fetch_sub(1, std::memory_order_relaxed);
+    bool walk_resumes = unprinted == kMaxUnprinted || unprinted == kMaxUnprintedQuiet;
     bool files_resume = false;
     if (held_bytes > 0) {
       int64_t before = held_.fetch_sub(held_bytes, std::memory_order_relaxed);
       files_resume = before >= kMaxHeldBytes && before - held_bytes < kMaxHeldBytes;
+      // The walk may run further ahead again.
+      files_resume =
+          files_resume || (before >= kMaxHeldBytes / 4 && before - held_bytes < kMaxHeldBytes / 4);
     }
     if (walk_resumes || files_resume) {
       { std::lock_guard<std::mutex> lock(mutex_); }
@@ -204,7 +212,11 @@ class WorkQueue {
     }
   }
 
-  bool WalkPaused() const { return unprinted_.load(std::memory_order_relaxed) >= kMaxUnprinted; }
+  bool WalkPaused() const {
+    return unprinted_.load(std::memory_order_relaxed) >=
+           (OutputWaits() ? kMaxUnprinted : kMaxUnprintedQuiet);
+  }
+  bool OutputWaits() const { return held_.load(std::memory_order_relaxed) >= kMaxHeldBytes / 4; }
   bool FilesPaused() const { return held_.load(std::memory_order_relaxed) >= kMaxHeldBytes; }
   // While output is held back, files are still handed out that come before some already
   // handed out (a directory listed late, which the printer needs before the held output), up to

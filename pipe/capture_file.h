@@ -1,8 +1,10 @@
 // Mode 2 of siphonex: copies the lines of standard input into KELDOR.$$$ in the current
 // directory, each followed by CR LF, for keldor's result window to read. Output is gathered in
-// a large buffer and written whenever the input has nothing more for the moment, so the window
+// large buffers and written whenever the input has nothing more for the moment, so the window
 // of a running search sees each line soon after GREP wrote it; the first failed write ends the
-// run, so a full disk never stalls the pipe.
+// run, so a full disk never stalls the pipe. A full buffer is written on a thread of its own
+// while the next one fills: the copy into the file is the system's work, about as long as
+// splitting the lines, and the two go on side by side.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +44,8 @@ inline void CopyLine(char* to, const char* from, std::size_t count) {
 class TCaptureFile {
  public:
   static constexpr std::size_t kBufferSize = 256 * 1024;
+  // Buffers that fill while others are being written.
+  static constexpr std::size_t kBuffers = 4;
 
   // Creates or truncates the file (mode 0600, never through a symbolic link); null with a
   // one-line reason in error when that fails.
@@ -53,18 +57,20 @@ class TCaptureFile {
 
   // Appends the line and CR LF; false, with the reason in Error, once a write has failed.
   bool WriteLine(std::string_view line) {
-    if (!Error.empty() || (kBufferSize - Used < line.size() + 2 && !Flush())) {
+    if (!Error.empty() || (kBufferSize - Used < line.size() + 2 && !Flush(/*wait=*/false))) {
       return false;
     }
-    char* to = Buffer.get() + Used;
+    char* to = Buffer + Used;
     CopyLine(to, line.data(), line.size());
     to[line.size()] = '\r';
     to[line.size() + 1] = '\n';
     Used += line.size() + 2;
     return true;
   }
-  // Writes what is buffered; false, with the reason in Error, on failure.
-  bool Flush();
+  // Writes what is buffered, and with WAIT all that was handed on before too; false, with the
+  // reason in Error, once a write has failed (without WAIT perhaps one that is still going on
+  // is not yet known).
+  bool Flush(bool wait = true);
   // Writes what is buffered and closes the file; false, with the reason in Error, on failure.
   bool Close();
 
@@ -72,11 +78,19 @@ class TCaptureFile {
 
  private:
   TCaptureFile(int descriptor, std::string name);
+  // Writes COUNT bytes at DATA; the errno of a failure, else 0.
+  int WriteOut(const char* data, std::size_t count) const;
+
+  class TWriter;
 
   int Descriptor;
   std::string Name;
-  std::unique_ptr<char[]> Buffer;
+  std::unique_ptr<char[]> Storage;
+  // The buffer being filled, one of Storage's.
+  char* Buffer;
   std::size_t Used = 0;
+  // Null when no thread could be started: the buffer is written here then.
+  std::unique_ptr<TWriter> Writer;
 };
 
 // The whole of mode 2: lines from the descriptor into KELDOR.$$$ of the current directory.

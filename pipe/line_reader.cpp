@@ -6,7 +6,9 @@
 // lines that follow in the same 64 bytes, as result lines are short.
 #include "pipe/line_reader.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,10 +69,14 @@ std::uint64_t SpecialMask(const unsigned char* p, std::size_t count) {
 
 }  // namespace
 
-// Reads the input on a thread of its own into a few blocks, handed out in order. What the thread
-// uses is shared with it, so that a reader let go of while its thread still waits in a read (the
-// writer holds the pipe but writes nothing) need not wait: the thread is left to end on its own
-// when that read returns, and the process may end before.
+// Reads the input on a thread of its own into a few blocks, handed out in order. Input from a
+// pipe is first moved into a pipe of this reader's own (splice moves the pages, it copies
+// nothing) and copied out of that one: the writer of a pipe and its reader take turns with the
+// pipe's lock for their copies, so GREP.COM's copy into its pipe and the copy out of it would
+// otherwise never run at once. What the thread uses is shared with it, so that a reader let go of
+// while its thread still waits in a read (the writer holds the pipe but writes nothing) need not
+// wait: the thread is left to end on its own when that read returns, and the process may end
+// before.
 class TLineReader::TReadAhead {
  public:
   static constexpr std::size_t kBlocks = 4;
@@ -153,9 +159,18 @@ class TLineReader::TReadAhead {
         Free.push_back(slot);
       }
     }
+    ~TShared() {
+      for (int end : Relay) {
+        if (end >= 0) {
+          close(end);
+        }
+      }
+    }
     const int Descriptor;
     const std::size_t BlockSize;
     std::unique_ptr<unsigned char[]> Storage;
+    // The pipe the input is moved through, when it is a pipe; -1 when it is read directly.
+    int Relay[2] = {-1, -1};
     std::mutex Mutex;
     std::condition_variable Changed;
     std::deque<std::size_t> Free;
@@ -166,7 +181,58 @@ class TLineReader::TReadAhead {
   };
 
   TReadAhead(int descriptor, std::size_t block_size)
-      : Shared(std::make_shared<TShared>(descriptor, block_size)) {}
+      : Shared(std::make_shared<TShared>(descriptor, block_size)) {
+#if defined(F_SETPIPE_SZ) && defined(SPLICE_F_MOVE)
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode) &&
+        pipe2(Shared->Relay, O_CLOEXEC) == 0) {
+      static_cast<void>(fcntl(Shared->Relay[1], F_SETPIPE_SZ, static_cast<int>(block_size)));
+    }
+#endif
+  }
+
+  // Reads up to SIZE bytes into DATA as read does, through the relay pipe when there is one.
+  static ssize_t ReadInput(TShared& s, unsigned char* data, std::size_t size) {
+#if defined(SPLICE_F_MOVE)
+    if (s.Relay[0] >= 0) {
+      ssize_t moved = 0;
+      do {
+        moved = splice(s.Descriptor, nullptr, s.Relay[1], nullptr, size, SPLICE_F_MOVE);
+      } while (moved < 0 && errno == EINTR);
+      if (moved <= 0) {
+        if (moved < 0 && errno == EINVAL) {
+          // Not a pipe splice can take from after all: read it directly.
+          close(s.Relay[0]);
+          close(s.Relay[1]);
+          s.Relay[0] = s.Relay[1] = -1;
+          return ReadInput(s, data, size);
+        }
+        return moved;
+      }
+      // The relay holds just the bytes moved into it.
+      std::size_t got = 0;
+      while (got < static_cast<std::size_t>(moved)) {
+        const ssize_t count = read(s.Relay[0], data + got, static_cast<std::size_t>(moved) - got);
+        if (count < 0 && errno == EINTR) {
+          continue;
+        }
+        if (count <= 0) {
+          if (count == 0) {
+            errno = EIO;
+          }
+          return -1;
+        }
+        got += static_cast<std::size_t>(count);
+      }
+      return moved;
+    }
+#endif
+    ssize_t count = 0;
+    do {
+      count = read(s.Descriptor, data, size);
+    } while (count < 0 && errno == EINTR);
+    return count;
+  }
 
   static void Run(TShared& s) {
     for (;;) {
@@ -181,10 +247,7 @@ class TLineReader::TReadAhead {
         s.Free.pop_front();
         s.Reading = true;
       }
-      ssize_t count = 0;
-      do {
-        count = read(s.Descriptor, s.Storage.get() + slot * s.BlockSize, s.BlockSize);
-      } while (count < 0 && errno == EINTR);
+      const ssize_t count = ReadInput(s, s.Storage.get() + slot * s.BlockSize, s.BlockSize);
       const int error = count < 0 ? errno : 0;
       {
         std::lock_guard<std::mutex> lock(s.Mutex);

@@ -3,7 +3,7 @@
 # (pipe/, grep/) includes anything of the rest of the tree. Of grep/, app/ may include the
 # headers of the search-string library (grep_pattern) and of the option letters (grep_options),
 # and nothing else. app/ is ranked inside
-# too: its parts (grep_run, help, the result parts, dialogs) lie under the application shell at
+# too: its parts (grep_run, help, settings, the result parts, dialogs) lie under the application shell at
 # its top, and a part may include only its own headers and those of the parts below it, not
 # those of a part of the same rank. Tests beside the code may also include app/testing/, the
 # fixture that drives the whole application.
@@ -25,7 +25,7 @@ rank_of() {
     framework/app/*) echo 9 ;;
     support/*) echo 10 ;;
     resources/*) echo 11 ;;
-    app/grep_run/* | app/help/* | app/desktop/*) echo 12 ;;
+    app/grep_run/* | app/help/* | app/desktop/* | app/settings/*) echo 12 ;;
     app/results/read/*) echo 13 ;;
     app/results/lines/* | app/results/live/*) echo 14 ;;
     app/results/preview/*) echo 15 ;;   # may read with read/ and mark with lines/; view/ shows it

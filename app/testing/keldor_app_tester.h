@@ -1,6 +1,7 @@
 // TKeldorApp on a recording memory terminal with the program's real resource, built in memory
 // from the resource declarations, and a search options record of its own: what the app tests
-// drive with keys and read back from the screen.
+// drive with keys and read back from the screen. Its settings live in a scratch state directory
+// of its own, so no test reads or writes the user's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,11 +17,18 @@
 #include "framework/objects/memory_stream.h"
 #include "framework/objects/resource_file.h"
 #include "framework/views/desktop.h"
+#include "platform/testing/test_files.h"
 #include "resources/keldor_resources.h"
 
 class TKeldorAppTester {
  public:
-  explicit TKeldorAppTester(int width = 80, int height = 25) : Terminal(width, height) {
+  // SETTINGS, when not empty, is the settings file the application finds at start.
+  explicit TKeldorAppTester(int width = 80, int height = 25, const std::string& settings = "")
+      : StateHome("XDG_STATE_HOME", State.Path()), Terminal(width, height) {
+    if (!settings.empty()) {
+      mkdir((State / "keldor").c_str(), 0700);
+      WriteTextFile(State / "keldor/settings", settings);
+    }
     // The free heap moves with the whole system; a screen read back whole must not.
     THeapView::FreeMemory = [] { return int64_t{123456}; };
     THeapView::ReadEveryMs = 0;
@@ -57,6 +65,8 @@ class TKeldorAppTester {
   std::string Row(int y) const { return Terminal.RowText(y); }
   TView* Focused() const { return TProgram::DeskTop->Current; }
 
+  TScratchDirectory State;
+  TScopedEnvironment StateHome;
   TRecordingTerminal Terminal;
   std::unique_ptr<TResourceFile> Resource;
   TSearchOptions Record{};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keldor's result windows against the tools they stand beside: a real search (GREP.COM piped into
 # siphonex into a result window, "NULL" in *.c of the kernel tree, about 237,000 lines) against
-# GREP.COM alone writing the same output to /dev/null, both started and timed by result_bench in
+# GREP.COM alone writing the same output into a new file (to /dev/null it would stop at each
+# file's first line), both started and timed by result_bench in
 # the same way; loading a 1,000,000-line KELDOR.$$$ against wc -l on the same file; the bytes a
 # window holds per line above the lines' own; and scrolling to the end and back. Warm cache,
 # median of RUNS runs (default 5); the search and GREP.COM alone take turns, so a busy moment of
@@ -43,14 +44,16 @@ for _ in $(seq "$runs"); do
   search_overhead=$(awk '/^search/ {print $7}' <<<"$out")
   pipeline+=("$(awk '/^parts/ {print $3}' <<<"$out")")
   window+=("$(awk '/^parts/ {print $5}' <<<"$out")")
-  out=$(cd "$tree" && "$bench" grep "$grepcom" NULL '*.c')
+  alone_file=$(mktemp -u)
+  out=$(cd "$tree" && "$bench" grepfile "$grepcom" NULL '*.c' "$alone_file")
+  rm -f "$alone_file"
   grep+=("$(awk '/^grep/ {print $3}' <<<"$out")")
 done
 l=$(printf '%s\n' "${load[@]}" | median); w=$(printf '%s\n' "${wc[@]}" | median)
 s=$(printf '%s\n' "${search[@]}" | median); g=$(printf '%s\n' "${grep[@]}" | median)
 p=$(printf '%s\n' "${pipeline[@]}" | median); v=$(printf '%s\n' "${window[@]}" | median)
 printf '| measurement | Keldor | reference | ratio | target |\n|---|---|---|---|---|\n'
-printf '| search "NULL" *.c, %s lines, Start to window | %.3f s | GREP.COM to /dev/null %.3f s | %.2f | <= 1.15 |\n' \
+printf '| search "NULL" *.c, %s lines, Start to window | %.3f s | GREP.COM alone into a file %.3f s | %.2f | <= 1.15 |\n' \
   "$found" "$s" "$g" "$(calc "$s / $g")"
 printf '| load 1,000,000 lines | %.3f s | wc -l %.3f s | %.2f | <= 3 |\n' "$l" "$w" "$(calc "$l / $w")"
 printf '| bytes held per line above its own (1M file / search) | %s / %s | | | <= 32 |\n' "$overhead" "$search_overhead"
@@ -72,3 +75,7 @@ echo
 # Keldor at rest: wake-ups and terminal output over a minute per screen (idle.sh).
 echo
 "$here/idle.sh"
+
+# Search as you type and narrowing (type.sh).
+echo
+"$here/type.sh"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/results/actions/edit_line.h"
+#include "app/results/actions/narrow_results.h"
 #include "app/results/actions/result_find.h"
 #include "app/results/lines/result_file_blocks.h"
 #include "app/results/view/result_viewer.h"
@@ -16,7 +17,7 @@ bool EditLineFeature(TResultViewer& viewer, TEvent& event) {
   if (event.What != evCommand || event.Message.Command != cmEditLine) {
     return false;
   }
-  if (viewer.FocusLine < viewer.Lines->Count()) {
+  if (viewer.RowCount() > 0 && viewer.FocusLine < viewer.Lines->Count()) {
     EditResultLine(viewer, viewer.FocusLine);
   }
   return true;
@@ -41,6 +42,14 @@ bool FindFeature(TResultViewer& viewer, TEvent& event) {
   }
 }
 
+bool NarrowFeature(TResultViewer& viewer, TEvent& event) {
+  if (event.What != evCommand || event.Message.Command != cmNarrow) {
+    return false;
+  }
+  RunNarrowing(viewer);
+  return true;
+}
+
 // Next file and Previous file: the focus goes to the first line of the file's block, which comes
 // to the top of the view when it was out of sight, so the block shows below it.
 bool FileStepFeature(TResultViewer& viewer, TEvent& event) {
@@ -55,9 +64,11 @@ bool FileStepFeature(TResultViewer& viewer, TEvent& event) {
   if (step.Line < 0) {
     return true;
   }
-  if (step.Line < viewer.Delta.Y || step.Line >= viewer.Delta.Y + viewer.Size.Y) {
-    const int lastTop = std::max(0, viewer.Lines->Count() - viewer.Size.Y);
-    viewer.ScrollTo(viewer.Delta.X, std::min(step.Line, lastTop));
+  // The view scrolls by rows: a narrowed window shows fewer rows than lines.
+  const int row = viewer.RowOfLine(step.Line);
+  if (row < viewer.Delta.Y || row >= viewer.Delta.Y + viewer.Size.Y) {
+    const int lastTop = std::max(0, viewer.RowCount() - viewer.Size.Y);
+    viewer.ScrollTo(viewer.Delta.X, std::min(row, lastTop));
   }
   viewer.FocusOn(step.Line);
   if (step.Wrapped) {
@@ -69,5 +80,5 @@ bool FileStepFeature(TResultViewer& viewer, TEvent& event) {
 }  // namespace
 
 void AttachResultActions() {
-  TResultViewer::Wiring.Features = {EditLineFeature, FindFeature, FileStepFeature};
+  TResultViewer::Wiring.Features = {EditLineFeature, FindFeature, FileStepFeature, NarrowFeature};
 }

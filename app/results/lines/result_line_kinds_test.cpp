@@ -37,6 +37,18 @@ TEST(ResultSearchTest, ReadsTheArgumentsAsGrepDoes) {
   EXPECT_FALSE(words.ShowsMatches());
   EXPECT_EQ(SearchHint(words, 1, 1), "uint64_t  -vw[_a-z]  /src  1 line in 1 file");
   EXPECT_EQ(SearchHint(words, -1, 3), "uint64_t  -vw[_a-z]  /src  3 files");
+  // A text split at blanks: the hint shows the search string and masks GREP really got.
+  const std::string typed = "struct task_struct {";
+  std::vector<std::string> split = SplitArguments(typed);
+  split.push_back("*.h");
+  const TResultSearch splitSearch = SearchFromArguments(split, typed, "*.h", "/src");
+  EXPECT_EQ(splitSearch.Pattern, "struct");
+  EXPECT_EQ(SearchHint(splitSearch, 2, 1),
+            "struct  in task_struct { *.h  -r  /src  2 lines in 1 file");
+  const TResultSearch quoted =
+      SearchFromArguments(SplitArguments("\"struct task_struct\" *.h"), typed, "*.h", "/src");
+  EXPECT_EQ(SearchHint(quoted, 2, 1),
+            "\"struct task_struct\"  in *.h  -r  /src  2 lines in 1 file");
   EXPECT_EQ(GroupedNumber(1000000), "1,000,000");
   EXPECT_EQ(GroupedNumber(999), "999");
 }

@@ -36,6 +36,10 @@ TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
   search.Directory = directory;
   bool optionsEnded = false;
   for (const std::string& argument : arguments) {
+    if (search.Known) {
+      search.Masks.push_back(argument);
+      continue;
+    }
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
       continue;
@@ -47,7 +51,6 @@ TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
     }
     search.Pattern = argument;
     search.Known = true;
-    break;
   }
   return search;
 }
@@ -76,9 +79,23 @@ std::string SearchHint(const TResultSearch& search, long long lines, long long f
     std::string Text;
     int Rank;
   };
+  // With GREP's arguments known, the search string and masks as GREP got them: a text split at a
+  // blank shows as its first word and more masks.
+  std::string text = search.Text;
+  std::string masks = search.Mask;
+  if (search.Known) {
+    auto quoted = [](const std::string& word) {
+      return word.find_first_of(" \t") == std::string::npos ? word : "\"" + word + "\"";
+    };
+    text = quoted(search.Pattern);
+    masks.clear();
+    for (const std::string& mask : search.Masks) {
+      masks += (masks.empty() ? "" : " ") + quoted(mask);
+    }
+  }
   std::vector<TPart> parts = {{search.SavedFile, 0},
-                              {search.Text, 0},
-                              {search.Mask.empty() ? "" : "in " + search.Mask, 1},
+                              {text, 0},
+                              {masks.empty() ? "" : "in " + masks, 1},
                               {search.OptionLetters(), 3},
                               {search.Directory, 4},
                               {counts, 2}};

@@ -38,6 +38,8 @@ struct TResultSearch : grepcom::Options {
 
   bool Known = false;
   std::string Pattern;
+  // The arguments after the search string: GREP's file masks, the words of a split text first.
+  std::vector<std::string> Masks;
 
   TResultFormat Format() const;
   // Lines that GREP printed because they match (not -v, -c or -l) can show their matches.
@@ -57,7 +59,9 @@ TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
 std::string GroupedNumber(long long value);
 
 // "uint64_t  in *.h  -rn  /usr/include  1,234 lines in 56 files": what the hint line says while
-// the window is focused. LINES < 0 leaves the lines out (names-only results count no lines).
+// the window is focused. When GREP's arguments are known, the search string and masks are those
+// GREP got (a text split at a blank shows as a search string and more masks), each in quotes
+// when it holds a blank. LINES < 0 leaves the lines out (names-only results count no lines).
 // With ROOM >= 0, parts that do not fit its columns are left out, the least telling first (the
 // directory, the options, the counts, the mask), so the room goes to the search itself.
 std::string SearchHint(const TResultSearch& search, long long lines, long long files,

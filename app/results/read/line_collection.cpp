@@ -108,6 +108,8 @@ void TLineCollection::EndBlock() {
   }
   BlockBytes -= unused;
   LastBlockSize = used;
+  // The pages to give back lay in the block that goes now.
+  TrimFrom = TrimTo = 0;
   if (used == 0) {
     Blocks.pop_back();
   } else {
@@ -123,10 +125,12 @@ void TLineCollection::TrimLastBlock(std::size_t used) {
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t from = (start + used + page - 1) & ~(page - 1);
   const std::uintptr_t to = (start + LastBlockSize) & ~(page - 1);
-  // The pages in between belong to this block alone; given back, they read as zeros again if
-  // touched, which nothing does.
-  if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) {
-    return;
+  // The pages in between belong to this block alone; given back (at the next Compact, as
+  // giving back many pages takes a while), they read as zeros again if touched, which nothing
+  // does.
+  if (to > from) {
+    TrimFrom = from;
+    TrimTo = to;
   }
   BlockBytes -= LastBlockSize - used;
   LastBlockSize = used;
@@ -162,6 +166,10 @@ std::size_t TLineCollection::OverheadBytes() const {
 }
 
 void TLineCollection::Compact() {
+  if (TrimTo > TrimFrom) {
+    static_cast<void>(madvise(reinterpret_cast<void*>(TrimFrom), TrimTo - TrimFrom, MADV_DONTNEED));
+    TrimFrom = TrimTo = 0;
+  }
   // Only when it pays: the copy needs both arrays at once for a moment.
   if (Items.capacity() - Items.size() > Items.size() / 8) {
     try {

@@ -64,7 +64,7 @@ class TLineCollection : public TCollection {
   void EndBlock();
   // The last taken block holds lines in its first USED bytes only and never will hold more
   // (a file that grew into a block larger than it needed): the memory pages wholly behind them
-  // go back to the system where they stand, and no line moves.
+  // go back to the system where they stand at the next Compact, and no line moves.
   void TrimLastBlock(std::size_t used);
 
   // The text of an item (empty for nil).
@@ -83,7 +83,8 @@ class TLineCollection : public TCollection {
   // The lines' own bytes.
   std::size_t TextBytes() const { return Text; }
 
-  // Gives back what the item array holds beyond its items, once loading has ended.
+  // Gives back what the item array holds beyond its items, and the pages a trim left, once
+  // loading has ended.
   void Compact();
 
   // The arena owns every line: freeing one item gives nothing back on its own.
@@ -106,4 +107,7 @@ class TLineCollection : public TCollection {
   std::uint8_t* FreeSpace = nullptr;
   std::size_t FreeLeft = 0;
   std::size_t Text = 0;
+  // The pages of the last block that TrimLastBlock gave up, until Compact gives them back.
+  std::uintptr_t TrimFrom = 0;
+  std::uintptr_t TrimTo = 0;
 };

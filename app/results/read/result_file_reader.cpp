@@ -12,8 +12,9 @@
 // a megabyte keeps the bytes a line holds and the rest of it is read over in place, so an endless
 // line (a file of NULs) costs a bounded piece of memory, not its size. A file that is still growing
 // (TResultFileFollower) goes into blocks that double, or grow to what already waits; a backlog
-// of a megabyte or more goes to the reader threads too, and the last block's unused tail is
-// given back in place at the end.
+// of a megabyte or more goes to the reader threads too, its block's pages are made ready on
+// them a little ahead of the reads, and the last block's unused tail is given back in place at
+// the end.
 #include "app/results/read/result_file_reader.h"
 
 #include <fcntl.h>
@@ -28,7 +29,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 
 #include "app/results/read/result_file_slices.h"
 #include "app/results/read/result_line_cells.h"
@@ -44,6 +47,8 @@ constexpr std::size_t kSlice = kResultSlice;
 // from the lines so far, rather than doubling (each doubling copies the array and touches new
 // memory).
 constexpr std::size_t kLinesToJudgeBy = 8 * 1024;
+// How many times the item array grows at once when the file's size cannot judge it.
+constexpr std::size_t kGrowthWithoutSize = 8;
 // Files from this size on are read on several threads (result_file_slices.h).
 constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
 // Larger files go into blocks of at most this size, read on one thread: a file that large is
@@ -56,6 +61,9 @@ constexpr std::size_t kLongLineRead = 1024 * 1024;
 constexpr std::size_t kFollowInParallelFrom = 4 * kSlice;
 // The size of a huge page of memory, where the system has them.
 constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+// How far ahead of a growing file's reads its block's pages are made ready, and in what steps.
+constexpr std::size_t kPrepareAhead = 32 * 1024 * 1024;
+constexpr std::size_t kPrepareStep = 2 * 1024 * 1024;
 
 struct TFileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -189,8 +197,11 @@ class TInPlaceSplitter {
       wanted = count + left + left / 12 + 1024;
     }
     if (wanted == 0) {
-      // No size to judge by (a file still being written, a pipe): doubled, never step by step.
-      wanted = std::max<std::size_t>(16, count * 2);
+      // No size to judge by (a file still being written, a pipe): eight times as many, never
+      // step by step. Room not yet filled costs only addresses, but each growth copies the
+      // array into fresh memory, which for a long result was much of the time of following
+      // it; the spare room goes back at the end (TLineCollection::Compact).
+      wanted = std::max<std::size_t>(16, count * kGrowthWithoutSize);
     }
     return Lines.GrowItems(std::max(wanted, count + more));
   }
@@ -240,21 +251,22 @@ bool SplitInParallel(const std::string& fileName, std::uint8_t* block, std::size
   return true;
 }
 
-// A block of SIZE bytes; null when memory is low or short. A large one asks for huge pages
-// where the system gives them on request: filling new memory is mostly the system's work of
-// providing it page by page, and a huge page is one fault in place of 512.
+// A block of SIZE bytes; null when memory is low or short. A large one is kept to small pages:
+// on a machine whose free memory goes back to its host (a virtual machine), a fresh huge page
+// costs the host's work of providing 2 MB before the fault returns, which after a pause between
+// searches made the read of a 350 MB result five times slower than with small pages.
 std::uint8_t* NewBlock(const TLowMemoryTest& lowMemory, std::size_t size) {
   if (lowMemory && lowMemory()) {
     return nullptr;
   }
   auto* block = static_cast<std::uint8_t*>(std::malloc(size));
-#if defined(MADV_HUGEPAGE)
+#if defined(MADV_NOHUGEPAGE)
   if (block != nullptr && size >= 2 * kHugePage) {
     const auto start = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
     if (last > first) {
-      static_cast<void>(madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
+      static_cast<void>(madvise(reinterpret_cast<void*>(first), last - first, MADV_NOHUGEPAGE));
     }
   }
 #endif
@@ -364,9 +376,64 @@ TReadResult ReadResultFile(const std::string& fileName, TLineCollection& lines,
   return result;
 }
 
+// Makes the pages of a growing file's block ready ahead of the reads, on a reader thread: each
+// fresh page costs a fault and its clearing by the system, which a read into it would pay on
+// the thread that follows the file, the one that holds up the last line. The pages are only
+// made present; their bytes are not touched, so a step that runs late changes no line. Stop
+// waits for the steps at work and lets no later one run, so the tail that a trim gives back
+// stays given back.
+class TPagesAhead {
+ public:
+  // Asks for the pages of BLOCK up to TO (bytes from its start) that are not yet asked for.
+  void Extend(std::uint8_t* block, std::size_t to) {
+#if defined(MADV_POPULATE_WRITE)
+    if (block != Block) {
+      Block = block;
+      Asked = 0;
+    }
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    while (Asked < to) {
+      const std::size_t end = std::min(to, Asked + kPrepareStep);
+      // Whole pages inside the block only; the pages at its edges fill as they are read into.
+      const std::uintptr_t from = (start + Asked + page - 1) & ~(page - 1);
+      const std::uintptr_t until = (start + end) & ~(page - 1);
+      Asked = end;
+      if (until > from) {
+        RunAside([shared = Shared, from, until] {
+          std::shared_lock<std::shared_mutex> lock(shared->Mutex);
+          if (shared->Live) {
+            static_cast<void>(
+                madvise(reinterpret_cast<void*>(from), until - from, MADV_POPULATE_WRITE));
+          }
+        });
+      }
+    }
+#else
+    static_cast<void>(block);
+    static_cast<void>(to);
+#endif
+  }
+
+  void Stop() {
+    std::unique_lock<std::shared_mutex> lock(Shared->Mutex);
+    Shared->Live = false;
+  }
+
+ private:
+  struct TShared {
+    std::shared_mutex Mutex;
+    bool Live = true;
+  };
+  std::shared_ptr<TShared> Shared = std::make_shared<TShared>();
+  std::uint8_t* Block = nullptr;
+  std::size_t Asked = 0;
+};
+
 struct TResultFileFollower::TState {
   TState(TLineCollection& lines, TLowMemoryTest lowMemory)
       : Lines(lines), LowMemory(std::move(lowMemory)), Splitter(Lines, LowMemory, 0) {}
+  ~TState() { Ahead.Stop(); }
 
   TLineCollection& Lines;
   const TLowMemoryTest LowMemory;
@@ -380,6 +447,7 @@ struct TResultFileFollower::TState {
   bool Finished = false;
   // False once no reader thread could be started: the rest is read on this one.
   bool Parallel = true;
+  TPagesAhead Ahead;
 
   // The bytes the file holds beyond those read so far (0 when it cannot be told).
   std::size_t Waiting() const {
@@ -469,6 +537,7 @@ TResultFileFollower::TStep TResultFileFollower::ReadMore(std::size_t limit) {
       s.End = TReadEnd::OutOfMemory;
       return {s.End, true};
     }
+    s.Ahead.Extend(s.Block, std::min(s.Size, 1 + s.Filled + kPrepareAhead));
     const std::size_t room = s.Size - 1 - s.Filled;
     if (waiting >= kFollowInParallelFrom && room >= kFollowInParallelFrom && s.Parallel) {
       // A backlog (the writer is ahead): read and split it on several threads, as a whole
@@ -518,6 +587,7 @@ TReadEnd TResultFileFollower::Finish(bool compact, bool keepUnended) {
     s.End = TReadEnd::OutOfMemory;
   }
   s.Finished = true;
+  s.Ahead.Stop();
   if (s.Block != nullptr) {
     // The block doubled as the file grew and is larger than it: its tail is given back, not
     // its lines copied into a block of their size. A dropped last line goes with it.
@@ -534,6 +604,7 @@ int TResultFileFollower::ReleaseDescriptor() {
   const int descriptor = State->Descriptor;
   State->Descriptor = -1;
   State->Finished = true;
+  State->Ahead.Stop();
   return descriptor;
 }
 

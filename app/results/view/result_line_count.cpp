@@ -21,11 +21,13 @@ TResultLineCount::TResultLineCount(TPoint ownerSize, TResultViewer* aViewer, TSc
 
 int TResultLineCount::WidthFor(TPoint ownerSize) {
   const int row = std::max(ownerSize.X - 4, 0);
-  const std::string count = Status ? std::string() : CountText();
+  std::optional<TSearchStatus> status;
+  std::string count;
+  Words(status, count);
   // The words always show whole; the search's name takes what they leave of two thirds of the
   // row, so that a window still has a bar to drag.
-  const int words = FrameWordsWidth(Status, count);
-  const int full = FrameFullWidth(Status, count, Name());
+  const int words = FrameWordsWidth(status, count);
+  const int full = FrameFullWidth(status, count, Name());
   return std::min(row, std::max(words, std::min(full, row - row / 3)));
 }
 
@@ -56,6 +58,10 @@ std::string TResultLineCount::CountText() {
   if (Viewer == nullptr || Viewer->Lines == nullptr) {
     return std::string();
   }
+  if (const TLineFilter* filter = Viewer->Filter()) {
+    return GroupedNumber(filter->KeptLines()) + " of " + GroupedNumber(filter->AllLines()) +
+           (filter->AllLines() == 1 ? " line" : " lines");
+  }
   const TResultTally& tally = Viewer->Tally();
   return ::CountText(tally.Lines(), tally.Files());
 }
@@ -68,8 +74,23 @@ std::string TResultLineCount::Name() const {
   return SearchName(search.Text, search.Mask);
 }
 
+void TResultLineCount::Words(std::optional<TSearchStatus>& status, std::string& count) {
+  // A narrowed window says how many lines it shows, also while its search runs.
+  if (Viewer != nullptr && Viewer->Filter() != nullptr) {
+    const bool running = Status && Status->State == TSearchEnd::None;
+    status.reset();
+    count = CountText() + (running ? ", searching" : "");
+    return;
+  }
+  status = Status;
+  count = Status ? std::string() : CountText();
+}
+
 std::string TResultLineCount::Text() {
-  return FrameText(Status, Status ? std::string() : CountText(), Name(), Size.X);
+  std::optional<TSearchStatus> status;
+  std::string count;
+  Words(status, count);
+  return FrameText(status, count, Name(), Size.X);
 }
 
 void TResultLineCount::Draw() {

@@ -41,6 +41,8 @@ class TResultLineCount : public TView {
   void Layout(TPoint ownerSize);
   // The line's width in a window of OWNERSIZE for what it has to say now.
   int WidthFor(TPoint ownerSize);
+  // The status and the count the line shows: a narrowed window's "N of M lines" in place of both.
+  void Words(std::optional<TSearchStatus>& status, std::string& count);
   std::string Name() const;
 
   TResultViewer* Viewer;

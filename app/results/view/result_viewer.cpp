@@ -34,6 +34,7 @@ struct TKeyCommand {
 constexpr TKeyCommand kKeyCommands[] = {
     {kbEnter, cmEditLine},       {kbCtrlF, cmFindInWindow}, {kbF3, cmFindNext},
     {kbShiftF3, cmFindPrevious}, {kbF8, cmNextFile},        {kbShiftF8, cmPreviousFile},
+    {kbCtrlN, cmNarrow},
 };
 
 std::string MessageText(uint16_t key) {
@@ -58,14 +59,41 @@ TResultViewer::TResultViewer(const TRect& bounds, TScrollBar* aHScrollBar, TScro
 TResultViewer::~TResultViewer() = default;
 
 void TResultViewer::LinesGrew(int longest) {
-  const int before = Limit.Y;
+  const int before = RowFilter != nullptr ? RowFilter->ScannedLines() : Limit.Y;
   LongestLine = std::max(LongestLine, longest);
-  SetLimit(LongestLine, Lines->Count());
+  if (RowFilter != nullptr) {
+    RowFilter->Update(*Lines);
+  }
+  SetLimit(LongestLine, RowCount());
   DrawView();
   if (FocusLine >= before && FocusLine < Lines->Count()) {
     // The focus line was not there when the watchers were told of it.
     TellFocus(true);
   }
+}
+
+void TResultViewer::SetFilter(std::unique_ptr<TLineFilter> filter) {
+  RowFilter = std::move(filter);
+  FilterChanged();
+}
+
+void TResultViewer::FilterChanged() {
+  const int focus = FocusLine;
+  SetLimit(LongestLine, RowCount());
+  FocusOn(focus);
+  DrawView();
+}
+
+void TResultViewer::ClearLines() {
+  RowFilter.reset();
+  Lines = std::make_unique<TLineCollection>();
+  Counts.reset();
+  MarkCache.clear();
+  FocusLine = 0;
+  LongestLine = 0;
+  ScrollTo(0, 0);
+  SetLimit(0, 0);
+  DrawView();
 }
 
 void TResultViewer::TellFocus(bool always) {
@@ -80,6 +108,7 @@ void TResultViewer::TellFocus(bool always) {
 
 void TResultViewer::LoadFile(const std::string& fileName, const std::string& shownName) {
   IsValid = true;
+  RowFilter.reset();
   Lines = std::make_unique<TLineCollection>();
   Counts.reset();
   MarkCache.clear();
@@ -150,11 +179,12 @@ void TResultViewer::Draw() {
   const uint8_t mark = static_cast<uint8_t>(GetColor(3));
   const uint8_t dimmed = static_cast<uint8_t>(GetColor(4));
   const TResultFormat format = SearchInfo.Format();
-  const int count = Lines->Count();
+  const int count = RowCount();
   for (int i = 0; i < Size.Y; ++i) {
-    const int index = Delta.Y + i;
+    const int row = Delta.Y + i;
+    const int index = row < count ? LineOfRow(row) : -1;
     uint8_t color = showFocus && index == FocusLine ? focused : normal;
-    if (color == normal && format.Context && index < count &&
+    if (color == normal && format.Context && index >= 0 &&
         IsAroundSelected(ClassifyLine(Lines->LineAt(index), format,
                                       index > 0 ? Lines->LineAt(index - 1) : std::string_view())
                              .Kind)) {
@@ -162,7 +192,7 @@ void TResultViewer::Draw() {
     }
     TDrawBuffer buf(Size.X);
     buf.MoveChar(0, U' ', color, Size.X);
-    if (index < count) {
+    if (index >= 0) {
       const std::span<const TByteSpan> marks = Highlight != nullptr
                                                    ? std::span<const TByteSpan>(MarksOf(index))
                                                    : std::span<const TByteSpan>();
@@ -173,15 +203,15 @@ void TResultViewer::Draw() {
 }
 
 void TResultViewer::FocusOn(int line) {
-  const int count = Lines->Count();
-  line = count == 0 ? 0 : std::clamp(line, 0, count - 1);
+  const int count = RowCount();
+  const int row = count == 0 ? 0 : std::clamp(RowOfLine(std::max(0, line)), 0, count - 1);
   int top = Delta.Y;
-  if (line < top) {
-    top = line;
-  } else if (line >= top + Size.Y) {
-    top = line - Size.Y + 1;
+  if (row < top) {
+    top = row;
+  } else if (row >= top + Size.Y) {
+    top = row - Size.Y + 1;
   }
-  FocusLine = line;
+  FocusLine = count == 0 ? 0 : LineOfRow(row);
   if (top != Delta.Y) {
     ScrollTo(Delta.X, top);
   } else {
@@ -191,23 +221,24 @@ void TResultViewer::FocusOn(int line) {
 }
 
 void TResultViewer::MoveFocus(int delta, bool page) {
-  const int count = Lines->Count();
+  const int count = RowCount();
   if (count == 0) {
     return;
   }
-  const int line = std::clamp(FocusLine + delta, 0, count - 1);
+  const int focusRow = std::clamp(RowOfLine(FocusLine), 0, count - 1);
+  const int row = std::clamp(focusRow + delta, 0, count - 1);
   if (page) {
     // The view goes by the same page, so the focus line keeps its row while it can.
     const int lastTop = std::max(0, count - Size.Y);
-    const int top = std::clamp(Delta.Y + (line - FocusLine), 0, lastTop);
-    FocusLine = line;
+    const int top = std::clamp(Delta.Y + (row - focusRow), 0, lastTop);
+    FocusLine = LineOfRow(row);
     if (top != Delta.Y) {
       ScrollTo(Delta.X, top);
       TellFocus();
       return;
     }
   }
-  FocusOn(line);
+  FocusOn(LineOfRow(row));
 }
 
 void TResultViewer::ScrollDraw() {
@@ -215,8 +246,10 @@ void TResultViewer::ScrollDraw() {
   TScroller::ScrollDraw();
   if (Delta.Y != before.Y && Size.Y > 0) {
     // Scrolled by the bar or the wheel: the focus line stays in sight.
-    const int last = std::max(0, Lines->Count() - 1);
-    const int line = std::clamp(FocusLine, Delta.Y, std::min(Delta.Y + Size.Y - 1, last));
+    const int count = RowCount();
+    const int last = std::max(0, count - 1);
+    const int row = std::clamp(RowOfLine(FocusLine), Delta.Y, std::min(Delta.Y + Size.Y - 1, last));
+    const int line = count == 0 ? 0 : LineOfRow(row);
     if (line != FocusLine) {
       FocusLine = line;
       DrawView();
@@ -242,9 +275,9 @@ void TResultViewer::HandleEvent(TEvent& event) {
   if (event.What == evMouseDown && event.Mouse.Wheel == 0) {
     const TPoint local = MakeLocal(event.Mouse.Where);
     if (local.X >= 0 && local.Y >= 0 && local.X < Size.X && local.Y < Size.Y) {
-      const int line = Delta.Y + local.Y;
-      if (line < Lines->Count()) {
-        FocusOn(line);
+      const int row = Delta.Y + local.Y;
+      if (row < RowCount()) {
+        FocusOn(LineOfRow(row));
         if (event.Mouse.DoubleClick) {
           TEvent edit = TEvent::Command(cmEditLine);
           Offer(edit);
@@ -274,7 +307,7 @@ void TResultViewer::HandleEvent(TEvent& event) {
         FocusOn(0);
         break;
       case kbCtrlPgDn:
-        FocusOn(Lines->Count() - 1);
+        FocusOn(Lines->Count());
         break;
       default:
         handled = false;
@@ -307,7 +340,7 @@ void TResultViewer::HandleEvent(TEvent& event) {
 void TResultViewer::SetState(uint16_t aState, bool enable) {
   TScroller::SetState(aState, enable);
   if (enable && (aState & sfExposed) != 0) {
-    SetLimit(LongestLine, Lines->Count());
+    SetLimit(LongestLine, RowCount());
   }
   if ((aState & (sfActive | sfSelected)) != 0) {
     DrawView();

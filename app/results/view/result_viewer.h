@@ -8,7 +8,9 @@
 // knows no feature and not the application. Watchers attached the same way hear of every move
 // of the focus line in the active window (a preview follows it). When the viewer knows the search
 // that made it (result_search_info.h), it marks the matches in the rows it draws
-// (result_highlight.h) and counts lines and files (result_line_kinds.h). A viewer whose file
+// (result_highlight.h) and counts lines and files (result_line_kinds.h). Its rows are all the
+// lines, or only those a filter keeps (line_filter.h): the focus line is always a line number,
+// the scroll position a row. A viewer whose file
 // could not be read whole reports itself invalid, so the application's view validation drops
 // its window; the user has been told why.
 #pragma once
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/results/lines/line_filter.h"
 #include "app/results/lines/result_line_kinds.h"
 #include "app/results/lines/result_search_info.h"
 #include "app/results/read/line_collection.h"
@@ -65,6 +68,8 @@ class TResultViewer : public TScroller {
   void SetState(uint16_t aState, bool enable) override;
   bool Valid(uint16_t command) override;
 
+  // Drops every line (a search that starts over in the same window): empty, at the top.
+  void ClearLines();
   // Reads FILENAME into Lines; SHOWNNAME is what messages call it.
   void LoadFile(const std::string& fileName, const std::string& shownName);
 
@@ -73,9 +78,19 @@ class TResultViewer : public TScroller {
   void SetSearch(const TResultSearch& search);
   const TResultSearch& Search() const { return SearchInfo; }
 
-  // Moves the focus line to LINE (clamped to the lines) and scrolls as little as shows it.
+  // Moves the focus line to LINE (clamped to the lines; when LINE is not shown, the next line
+  // that is) and scrolls as little as shows it.
   void FocusOn(int line);
   int FocusLine = 0;
+
+  // Shows only the rows FILTER keeps (null: every line again), the focus on the same line where
+  // it is kept. Call FilterChanged after changing the filter's rows in place.
+  void SetFilter(std::unique_ptr<TLineFilter> filter);
+  void FilterChanged();
+  TLineFilter* Filter() const { return RowFilter.get(); }
+  int RowCount() const { return RowFilter ? RowFilter->Count() : Lines->Count(); }
+  int LineOfRow(int row) const { return RowFilter ? RowFilter->LineOfRow(row) : row; }
+  int RowOfLine(int line) const { return RowFilter ? RowFilter->RowOfLine(line) : line; }
 
   // The selected lines and the files, counted up to the lines loaded so far.
   const TResultTally& Tally();
@@ -100,6 +115,7 @@ class TResultViewer : public TScroller {
   int ToldFocus = -1;
 
   int LongestLine = 0;
+  std::unique_ptr<TLineFilter> RowFilter;
   TResultSearch SearchInfo;
   std::unique_ptr<TResultHighlight> Highlight;
   std::unique_ptr<TResultTally> Counts;

@@ -80,12 +80,36 @@ TResultWindow::TResultWindow(std::unique_ptr<TLiveSearch> search, const std::str
   TScrollBar* h = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
   TScrollBar* v = StandardScrollBar(sbVertical | sbHandleKeyboard);
   Build(new TResultViewer(r, h, v), h);
+  Follow();
+}
+
+void TResultWindow::Follow() {
   if (TProgram::Application != nullptr && Running != nullptr) {
     Running->Follow(
         *TProgram::Application, *Interior->Lines, [this] { LinesCame(); },
         [this] { SearchEnded(); });
   }
   ShowProgress();
+}
+
+void TResultWindow::Restart(std::unique_ptr<TLiveSearch> search, const TResultSearch& info) {
+  if (ProgressTimer != 0 && TProgram::Application != nullptr) {
+    TProgram::Application->StopTimer(ProgressTimer);
+    ProgressTimer = 0;
+  }
+  // The old search goes whole (its process, files and watches) before its lines do.
+  if (Running != nullptr) {
+    Running->StopNow();
+    Running.reset();
+  }
+  Interior->ClearLines();
+  SetSearch(info);
+  Following = true;
+  FollowedTop = 0;
+  FollowedFocus = 0;
+  Running = std::move(search);
+  Follow();
+  UpdateStopCommand();
 }
 
 void TResultWindow::Build(TResultViewer* viewer, TScrollBar* bar) {
@@ -114,6 +138,8 @@ void TResultWindow::SetSearch(const TResultSearch& search) {
   Interior->SetSearch(search);
   Count->Relayout();
 }
+
+void TResultWindow::RowsChanged() { Count->Relayout(); }
 
 bool TResultWindow::SearchRunning() const { return Running != nullptr && Running->Running(); }
 
@@ -211,7 +237,8 @@ void TResultWindow::SearchEnded() {
 }
 
 void TResultWindow::AnnounceEnd() {
-  if (Running == nullptr) {
+  // A search that took this one's place since the end was announced has not failed.
+  if (Running == nullptr || Running->Ending() != TSearchEnd::Failed) {
     return;
   }
   std::string text;
@@ -226,7 +253,11 @@ void TResultWindow::AnnounceEnd() {
       text = DescribeSearchFailure(Running->Failure(MessageLines(Running->ErrorText())));
       break;
   }
-  MessageBox(text, mfError | mfOKButton);
+  if (OnFailure) {
+    OnFailure(text);
+  } else {
+    MessageBox(text, mfError | mfOKButton);
+  }
 }
 
 void TResultWindow::UpdateStopCommand() {

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 
 class TLiveSearch;
 class TResultViewer;
+struct TResultSearch;
 class TScrollBar;
 class TResultLineCount;
 struct TResultSearch;
@@ -49,6 +51,8 @@ class TResultWindow : public TWindow {
 
   // The search the window holds: the viewer's, and the name its bottom frame line shows.
   void SetSearch(const TResultSearch& search);
+  // The viewer's rows were narrowed or shown whole again: the frame's count says so at once.
+  void RowsChanged();
 
   // True while its search runs.
   bool SearchRunning() const;
@@ -57,6 +61,12 @@ class TResultWindow : public TWindow {
   // Stops the running search and waits for its end.
   void StopSearchNow();
   TLiveSearch* Search() const { return Running.get(); }
+  // Takes SEARCH, which has just started, in place of the window's own: the running search is
+  // stopped and waited for, and its lines go before the new ones come, so the window never mixes
+  // the lines of two searches. INFO is what the viewer knows of the new search.
+  void Restart(std::unique_ptr<TLiveSearch> search, const TResultSearch& info);
+  // When set, a failed search hands it GREP's message instead of showing a box.
+  std::function<void(const std::string& message)> OnFailure;
   // The state of its search as of now (none for a window made from a file).
   std::optional<TSearchStatus> SearchStatus();
 
@@ -64,6 +74,7 @@ class TResultWindow : public TWindow {
 
  private:
   void Build(TResultViewer* viewer, TScrollBar* bar);
+  void Follow();
   void LinesCame();
   void SearchEnded();
   void ShowProgress();
