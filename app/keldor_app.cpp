@@ -4,6 +4,7 @@
 
 #include <typeinfo>
 
+#include "app/added_option_items.h"
 #include "app/desktop/desktop_file.h"
 #include "app/desktop/dos_shell.h"
 #include "app/desktop/heap_view.h"
@@ -21,6 +22,7 @@
 #include "app/results/actions/preview_toggle.h"
 #include "app/results/actions/result_actions.h"
 #include "app/results/actions/save_results.h"
+#include "app/results/preview/archive_member.h"
 #include "app/results/read/result_file_slices.h"
 #include "app/results/review/replace_commands.h"
 #include "app/results/view/result_hint.h"
@@ -83,6 +85,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
   AttachResultActions();
   AttachPreview();
   TResultViewer::Wiring.Message = KeldorMessage;
+  // Archive members open as copies in the run's private directory.
+  SetMemberCopyDirectory(search.Paths.PrivateDirectory);
   // 1. The desktop, the status line and the menu bar, through the overrides below.
   Initialize();
   // 2. A terminal of 25 rows or fewer has no 43/50-line mode to switch to; Options|Lines names
@@ -91,6 +95,8 @@ TKeldorApp::TKeldorApp(TScreenDriver& driver, TResourceFile& resource, TSearchSe
     DisableCommand(cmToggleLines);
   }
   ShowLinesMode();
+  // GREP's added options as its defaults said, or as this run has them.
+  ShowAddedOptions(Search.Added);
   ShowSettings();
   // Remembered lists go in oldest first, so that the newest ends up in front.
   if (Settings->RememberSearches) {
@@ -200,12 +206,19 @@ void TKeldorApp::HandleEvent(TEvent& event) {
       return;
     }
   }
+  if (IsAddedOptionCommand(event.Message.Command)) {
+    const uint16_t command = event.Message.Command;
+    ClearEvent(event);
+    AddedOptionCommand(Search.Added, command);
+  }
 }
 
 void TKeldorApp::Idle() {
   TApplication::Idle();
   Message(this, evBroadcast, cmIdleUpdate, nullptr);
   ApplyIdleRules(DeskTop);
+  // An update of GREP's defaults in the search dialog may have changed them.
+  ShowAddedOptions(Search.Added);
   ShowPreviewState();
   RefreshResultHint(StatusLine);
   ShowSearchStatus();

@@ -1,6 +1,6 @@
 // The application object on a memory terminal with the real resource: the first search dialog,
 // the idle rules, the keyboard between windows, Clear Desktop, the About dialog's Alt-I, and the
-// search dialog's own keys and data, and F4's preview.
+// search dialog's own keys and data, F4's preview, and the Options items of GREP's added letters.
 #include "app/keldor_app.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/screen_settings.h"
 #include "app/dialogs/about_dialog.h"
 #include "app/dialogs/search_dialog.h"
 #include "app/grep_run/option_text.h"
+#include "app/grep_run/search_runs.h"
 #include "app/results/lines/result_search_info.h"
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"
@@ -21,6 +23,8 @@
 #include "framework/controls/static_text.h"
 #include "framework/core/commands.h"
 #include "framework/core/keys.h"
+#include "framework/menus/menu.h"
+#include "framework/menus/menu_bar.h"
 #include "framework/menus/status_line.h"
 #include "platform/testing/test_files.h"
 #include "support/keldor_commands.h"
@@ -359,6 +363,41 @@ TEST_F(KeldorAppTest, CheckBoxesGiveTheOptionText) {
     dialog->GetData(&record);
     EXPECT_EQ(OptionText(record), c.Text) << c.Text;
   }
+}
+
+// The Options items of GREP's added letters: each command changes what the next search asks for
+// and the item's key text says so.
+TEST_F(KeldorAppTest, AddedOptionItemsShowTheirStateAndReachTheSearch) {
+  auto key_text = [](uint16_t command) {
+    TMenuItem* item = FindMenuItem(TProgram::MenuBar->Menu->Items, command);
+    return item != nullptr ? item->Param : std::string("(no item)");
+  };
+  EXPECT_EQ(key_text(cmContextLines), "    0");
+  EXPECT_EQ(key_text(cmIgnoreFiles), "Off");
+  struct TStep {
+    uint16_t Command;
+    const char* Letters;  // the added text of the search
+  };
+  const TStep steps[] = {
+      {cmContextLines, "x1"}, {cmContextLines, "x2"},  {cmIgnoreFiles, "x2g+"},
+      {cmArchives, "x2g+a+"}, {cmIgnoreFiles, "x2a+"},
+  };
+  for (const TStep& step : steps) {
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, step.Command, nullptr); });
+    EXPECT_EQ(AddedOptionText(T.Search.Added), step.Letters);
+  }
+  EXPECT_EQ(key_text(cmContextLines), "    2");
+  EXPECT_EQ(key_text(cmIgnoreFiles), "Off");
+  EXPECT_EQ(key_text(cmArchives), " On");
+  EXPECT_EQ(SearchOptionText(T.Search), " -r-c-v-d-u-o-l-n-i-z-w-x2a+");
+  // GREP's e is an item like the others where GREP has it.
+  EXPECT_EQ(TView::CommandEnabled(cmExtendedRegex), HasAddedSwitch('e'));
+  // Round the steps of context lines: 3, 5, 10, then none.
+  for (const char* shown : {"    3", "    5", "   10", "    0"}) {
+    T.App->RunUntilIdle([&] { Message(T.App.get(), evCommand, cmContextLines, nullptr); });
+    EXPECT_EQ(key_text(cmContextLines), shown);
+  }
+  EXPECT_EQ(AddedOptionText(T.Search.Added), "a+");
 }
 
 // Retrieve options closes every window: with result windows open it asks first, and No keeps

@@ -127,6 +127,16 @@ std::optional<std::string> ApplyOptionArgument(std::string_view argument, Option
   return std::nullopt;
 }
 
+namespace {
+
+// A number letter in the state texts: "x3" when on, nothing when off.
+std::string NumberText(const OptionLetter& entry, const Options& options) {
+  const int number = options.*(entry.Number);
+  return number >= 0 ? entry.Letter + std::to_string(number) : std::string();
+}
+
+}  // namespace
+
 std::string OptionStateText(const Options& options) {
   std::string text = "-";
   for (const OptionLetter& entry : kLetters) {
@@ -134,9 +144,7 @@ std::string OptionStateText(const Options& options) {
       continue;
     }
     if (entry.Argument == LetterArgument::Number) {
-      if (options.*(entry.Number) >= 0) {
-        text += entry.Letter + std::to_string(options.*(entry.Number));
-      }
+      text += NumberText(entry, options);
       continue;
     }
     if (entry.Added && !(options.*(entry.Field))) {
@@ -156,9 +164,7 @@ std::string OptionsOnText(const Options& options) {
       continue;
     }
     if (entry.Argument == LetterArgument::Number) {
-      if (options.*(entry.Number) >= 0) {
-        text += entry.Letter + std::to_string(options.*(entry.Number));
-      }
+      text += NumberText(entry, options);
       continue;
     }
     if (!(options.*(entry.Field))) {

@@ -30,7 +30,7 @@ std::vector<TColorGroup> KeldorColorGroups() {
                    {"History sides", 54},    {"History bar pages", 55}, {"History bar icons", 56},
                    {"List normal", 57},      {"List focused", 58},      {"List selected", 59},
                    {"List divider", 60},     {"Information pane", 61}}},
-      {"Results", {{"Text", 13}, {"Focus line", 14}, {"Match", 64}}},
+      {"Results", {{"Text", 13}, {"Focus line", 14}, {"Match", 64}, {"Context line", 65}}},
       {"Compiler",
        {{"Frame active", 72},
         {"Frame passive", 73},

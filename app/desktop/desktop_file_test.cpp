@@ -83,39 +83,50 @@ TEST_F(DesktopFileTest, SavedFileHasTheFixedLayout) {
   EXPECT_TRUE(T.Terminal.Showed("Writing desk top file"));
   EXPECT_TRUE(SearchDialogOpen());
   const std::string file = File();
-  ASSERT_EQ(file.size(), 1099u);
+  ASSERT_EQ(file.size(), 1100u);
   EXPECT_EQ(file.substr(0, 2), std::string("\x00\x04", 2));
   const std::string entry = std::string("\x00\x00\x64\x04/tmp", 8);
   EXPECT_EQ(file.substr(2, 2), std::string("\x08\x00", 2));
   EXPECT_EQ(file.substr(4, 8), entry);
-  EXPECT_EQ(static_cast<uint8_t>(file[1028]), 64);
-  EXPECT_EQ(file.substr(1029, 64), AppPaletteFor(TProgram::AppPalette).Bytes());
-  EXPECT_EQ(file.substr(1093), std::string("\x03\x02\x01\x01\x00\x00", 6));
+  EXPECT_EQ(static_cast<uint8_t>(file[1028]), 65);
+  EXPECT_EQ(file.substr(1029, 65), AppPaletteFor(TProgram::AppPalette).Bytes());
+  EXPECT_EQ(file.substr(1094), std::string("\x03\x02\x01\x01\x00\x00", 6));
   // No temporary file is left beside it.
   EXPECT_EQ(EntriesIn(Dir.Path()), 1);
 }
 
 // Files written before the palette had its 64th entry (the result windows' match colour) hold 63
-// entries; they still read whole, and the new entry keeps its colour.
-TEST_F(DesktopFileTest, FileWithTheOld63EntryPaletteStillReads) {
-  TPalette& palette = AppPaletteFor(TProgram::AppPalette);
-  ASSERT_EQ(palette.Size(), 64u);
-  palette.Set(1, 0x1E);
-  MouseSettings().DoubleDelay = 12;
-  Command(cmSaveOptions);
-  std::string file = File();
-  ASSERT_EQ(static_cast<uint8_t>(file[1028]), 64);
-  file[1028] = 63;
-  file.erase(1029 + 63, 1);
-  WriteTextFile(Dir / DesktopFileName(), file);
-  ResetAppPalettes();
-  const uint8_t match = DefaultAppPalette(TProgram::AppPalette)[64];
-  MouseSettings().DoubleDelay = 3;
-  Command(cmRetrieveOptions);
-  EXPECT_FALSE(T.Terminal.Showed("Error reading desktop file !"));
-  EXPECT_EQ(AppPaletteFor(TProgram::AppPalette)[1], 0x1E);
-  EXPECT_EQ(AppPaletteFor(TProgram::AppPalette)[64], match);
-  EXPECT_EQ(MouseSettings().DoubleDelay, 12);
+// entries, and those written before its 65th (their context lines) 64; they still read whole,
+// and the newer entries keep their colours.
+TEST_F(DesktopFileTest, FilesWithTheOlderShorterPalettesStillRead) {
+  for (std::size_t entries : {63u, 64u}) {
+    SCOPED_TRACE(entries);
+    ResetAppPalettes();
+    TPalette& palette = AppPaletteFor(TProgram::AppPalette);
+    ASSERT_EQ(palette.Size(), 65u);
+    palette.Set(1, 0x1E);
+    palette.Set(entries, 0x4E);
+    MouseSettings().DoubleDelay = 12;
+    Command(cmSaveOptions);
+    std::string file = File();
+    ASSERT_EQ(static_cast<uint8_t>(file[1028]), 65);
+    file[1028] = static_cast<char>(entries);
+    file.erase(1029 + entries, 65 - entries);
+    WriteTextFile(Dir / DesktopFileName(), file);
+    ResetAppPalettes();
+    palette.Set(65, 0x11);
+    MouseSettings().DoubleDelay = 3;
+    Command(cmRetrieveOptions);
+    EXPECT_FALSE(T.Terminal.Showed("Error reading desktop file !"));
+    EXPECT_EQ(palette[1], 0x1E);
+    EXPECT_EQ(palette[entries], 0x4E);
+    for (std::size_t i = entries + 1; i < 65; ++i) {
+      EXPECT_EQ(palette[i], DefaultAppPalette(TProgram::AppPalette)[i]) << i;
+    }
+    // An entry the file does not hold is left as it is in force.
+    EXPECT_EQ(palette[65], 0x11);
+    EXPECT_EQ(MouseSettings().DoubleDelay, 12);
+  }
 }
 
 TEST_F(DesktopFileTest, RoundTripRestoresEverySetting) {
@@ -168,10 +179,10 @@ TEST_F(DesktopFileTest, DamagedFilesAreReportedAndKeepTheHistory) {
        true},
       {"ends inside the palette", good.substr(0, 1040), 0, false},
       {"unregistered object in the windows section",
-       good.substr(0, 1096) + std::string("\xFF\x7F\x01\x02", 4), 8, false},
+       good.substr(0, 1097) + std::string("\xFF\x7F\x01\x02", 4), 8, false},
       // Read, it would set the delay to its scroll bar's smallest value, 1.
       {"stored mouse dialog in the windows section",
-       good.substr(0, 1092) + std::string("\x00\x00", 2) + good.substr(1094, 2) +
+       good.substr(0, 1093) + std::string("\x00\x00", 2) + good.substr(1095, 2) +
            StoredForm(MakeMouseOptions()) + std::string("\x00\x00", 2),
        0, false},
   };

@@ -134,6 +134,16 @@ TCommandLine UpdateCommandLine(const TGrepCommandPaths& paths, const std::string
   return builder.Finish(detached);
 }
 
+TCommandLine HelpTextCommandLine(const TGrepCommandPaths& paths, const std::string& output_file,
+                                 bool detached) {
+  TCommandLineBuilder builder;
+  builder.Program(paths.GrepPath);
+  builder.Words(" ", "?");
+  builder.OutputTo(" ", output_file);
+  builder.RunIn(paths.PrivateDirectory);
+  return builder.Finish(detached);
+}
+
 TCommandLine DefaultsQueryCommandLine(const TGrepCommandPaths& paths,
                                       const std::string& address_text, bool detached) {
   TCommandLineBuilder builder;

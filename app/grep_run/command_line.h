@@ -74,6 +74,10 @@ TCommandLine SearchCommandLine(const TGrepCommandPaths& paths, const std::string
 TCommandLine UpdateCommandLine(const TGrepCommandPaths& paths, const std::string& option_text,
                                const std::string& input_file, bool detached);
 
+// "/C " + GrepPath + " ? >" + output file: GREP's help text, run in the private directory.
+TCommandLine HelpTextCommandLine(const TGrepCommandPaths& paths, const std::string& output_file,
+                                 bool detached);
+
 // "/C " + GrepPath + " ? | " + PipePath + " 1 " + address text.
 TCommandLine DefaultsQueryCommandLine(const TGrepCommandPaths& paths,
                                       const std::string& address_text, bool detached);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 
 #include "app/grep_run/grep_start.h"
 #include "app/grep_run/option_text.h"
@@ -16,6 +17,30 @@ std::string PrivateFile(const TSearchSetup& setup, const std::string& name) {
 
 std::string TemporaryFile(const TSearchSetup& setup) {
   return PrivateFile(setup, kTemporaryFileName);
+}
+
+// GREP's help text is a few kilobytes; more than this is not a help text.
+constexpr std::size_t kMostHelpText = 64 * 1024;
+
+// GREP's help text into the added options, wanted and stored; they stay as they were when GREP
+// could not be run, and are all off when its help text names none.
+int ReadAddedDefaults(TSearchSetup& setup, bool detached, int limitMs) {
+  const std::string output = PrivateFile(setup, "KELDOR.OPT");
+  const int error =
+      RunGrepToEnd(HelpTextCommandLine(setup.Paths, output, detached).Pipeline, limitMs);
+  if (error == 0) {
+    std::ifstream file(output, std::ios::binary);
+    std::string text;
+    text.resize(kMostHelpText);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    grepcom::Options states;
+    (void)ReadAddedStates(text, states);
+    setup.Added.Stored = states;
+    setup.Added.Wanted = states;
+  }
+  EraseFile(output);
+  return error;
 }
 
 // What GREP wrote to its error output, on one line, without the blanks around it.
@@ -42,11 +67,20 @@ std::string ErrorText(const std::string& file) {
 
 }  // namespace
 
-int RunDefaultsQuery(const TSearchSetup& setup, bool detached) {
-  return RunGrepToEnd(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);
+int RunDefaultsQuery(TSearchSetup& setup, bool detached) {
+  const int error =
+      RunGrepToEnd(DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline);
+  if (error != 0) {
+    return error;
+  }
+  return ReadAddedDefaults(setup, detached, -1);
 }
 
-int RunUpdate(const TSearchSetup& setup, bool detached, std::string& grepMessage) {
+std::string SearchOptionText(const TSearchSetup& setup) {
+  return OptionText(*setup.Record) + AddedOptionText(setup.Added);
+}
+
+int RunUpdate(TSearchSetup& setup, bool detached, std::string& grepMessage) {
   grepMessage.clear();
   const std::string input = TemporaryFile(setup);
   const std::string errors = PrivateFile(setup, "KELDOR.ERR");
@@ -62,7 +96,7 @@ int RunUpdate(const TSearchSetup& setup, bool detached, std::string& grepMessage
   }
   if (error == 0) {
     TPipeline update =
-        UpdateCommandLine(setup.Paths, OptionText(*setup.Record), input, detached).Pipeline;
+        UpdateCommandLine(setup.Paths, SearchOptionText(setup), input, detached).Pipeline;
     update.ErrorFile = errors;
     int grep_exit = 0;
     error = RunGrepToEnd(update, kUpdateLimitMs, &grep_exit);
@@ -79,13 +113,16 @@ int RunUpdate(const TSearchSetup& setup, bool detached, std::string& grepMessage
   if (error == ETIMEDOUT) {
     return error;
   }
-  const int query_error = RunGrepToEnd(
+  int query_error = RunGrepToEnd(
       DefaultsQueryCommandLine(setup.Paths, setup.AddressText, detached).Pipeline, kUpdateLimitMs);
+  if (query_error == 0) {
+    query_error = ReadAddedDefaults(setup, detached, kUpdateLimitMs);
+  }
   return error != 0 ? error : query_error;
 }
 
 TCommandLine SearchCommandFor(const TSearchSetup& setup, bool detached) {
   const TSearchOptions& record = *setup.Record;
-  return SearchCommandLine(setup.Paths, OptionText(record), CountedString(record.SearchText),
+  return SearchCommandLine(setup.Paths, SearchOptionText(setup), CountedString(record.SearchText),
                            CountedString(record.FileMask), detached);
 }

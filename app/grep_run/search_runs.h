@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/grep_run/added_options.h"
 #include "app/grep_run/command_line.h"
 #include "app/grep_run/search_options.h"
 
@@ -25,10 +26,14 @@ struct TSearchSetup {
   std::string AddressText;
   // The number the next result window gets; numbers are never given out again.
   uint16_t NextResultNumber = 1;
+  // The options beyond the record's eleven, which every search and update spells out.
+  TAddedOptions Added = {};
 };
 
-// Runs "GREP ? | siphonex 1 SSSS:OOOO"; siphonex rewrites the option word and the set.
-int RunDefaultsQuery(const TSearchSetup& setup, bool detached);
+// Runs "GREP ? | siphonex 1 SSSS:OOOO"; siphonex rewrites the option word and the set. Then GREP's
+// help text, written to a file in the private directory, gives the added options' stored states
+// (setup.Added, wanted and stored alike); a GREP without them leaves them off.
+int RunDefaultsQuery(TSearchSetup& setup, bool detached);
 
 // How long the update (and the defaults query after it) may take before it is stopped.
 inline constexpr int kUpdateLimitMs = 5000;
@@ -40,7 +45,10 @@ inline constexpr int kUpdateLimitMs = 5000;
 // them (it ended with an error), GREPMESSAGE gets what it wrote to its error output (or a line
 // saying it failed, when it wrote nothing) and the result is EIO; the record then shows the
 // defaults GREP still has.
-int RunUpdate(const TSearchSetup& setup, bool detached, std::string& grepMessage);
+int RunUpdate(TSearchSetup& setup, bool detached, std::string& grepMessage);
+
+// The record's option text with the added letters behind it.
+std::string SearchOptionText(const TSearchSetup& setup);
 
 // The search command line for the record's present contents.
 TCommandLine SearchCommandFor(const TSearchSetup& setup, bool detached);

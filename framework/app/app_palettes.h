@@ -1,7 +1,8 @@
-// The application's three 64-entry palettes, which every view's colours end in: colour,
+// The application's three 65-entry palettes, which every view's colours end in: colour,
 // black-and-white and monochrome. Entry 1 is the desktop, 2-7 the menus, 8-15 blue windows,
 // 16-23 cyan windows, 24-31 gray windows, 32-63 dialogs (frame, scroll bars, static text,
-// labels, buttons, clusters, input lines, history, lists), 64 the matches in result windows.
+// labels, buttons, clusters, input lines, history, lists), 64 the matches in result windows, 65
+// their context lines.
 #pragma once
 
 #include "framework/core/palette.h"

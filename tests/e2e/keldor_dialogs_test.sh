@@ -93,8 +93,8 @@ wait_for "begin below" || fail "the line of sub/deep.pas is missing"
 keys M-o s
 wait_file "$dir/sub/keldor.dsk" || fail "Options|Save options wrote no sub/keldor.dsk"
 wait_for "F1 Help" || fail "the status line did not come back after the save"
-[ "$(stat -c %s "$dir/sub/keldor.dsk")" -eq 1099 ] ||
-  fail "keldor.dsk holds $(stat -c %s "$dir/sub/keldor.dsk") bytes, not 1099"
+[ "$(stat -c %s "$dir/sub/keldor.dsk")" -eq 1100 ] ||
+  fail "keldor.dsk holds $(stat -c %s "$dir/sub/keldor.dsk") bytes, not 1100 (a palette of 65 entries)"
 keys M-o r
 wait_for "windows. Continue ?" || fail "Retrieve options did not ask before closing the windows"
 keys n

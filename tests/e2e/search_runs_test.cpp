@@ -59,7 +59,8 @@ TEST_F(SearchRunsTest, DefaultsQueryFillsOptionWordAndSet) {
   for (const std::string& grep : GrepsToTry()) {
     SCOPED_TRACE(grep);
     Fill(0xFFFF, "stale", "kept text", "kept mask");
-    EXPECT_EQ(RunDefaultsQuery(SetupFor(grep), true), 0);
+    TSearchSetup setup = SetupFor(grep);
+    EXPECT_EQ(RunDefaultsQuery(setup, true), 0);
     // Factory defaults: r on, the rest off, the full word set.
     EXPECT_EQ(Record->OptionFlags, soRegularExpression);
     EXPECT_EQ(CountedString(Record->WordSet), "[0-9A-Z_a-z]");
@@ -75,8 +76,9 @@ TEST_F(SearchRunsTest, UpdateMakesNewDefaultsAndClearsTheUpdateBit) {
     Fill(chosen | soUpdateDefaults, "[a-z]", "text", "*.c");
     {
       TScopedCurrentDirectory inside(World->Work());
+      TSearchSetup setup = SetupFor(grep);
       std::string message;
-      EXPECT_EQ(RunUpdate(SetupFor(grep), true, message), 0);
+      EXPECT_EQ(RunUpdate(setup, true, message), 0);
       EXPECT_EQ(message, "");
     }
     EXPECT_EQ(Record->OptionFlags, chosen);
@@ -88,6 +90,36 @@ TEST_F(SearchRunsTest, UpdateMakesNewDefaultsAndClearsTheUpdateBit) {
   }
 }
 
+TEST_F(SearchRunsTest, AddedOptionsAreStoredWithTheDefaultsAndSpelledOutInASearch) {
+  if (kRealGrep.empty()) {
+    GTEST_SKIP() << "GREP.COM is not built";
+  }
+  Fill(soRegularExpression | soUpdateDefaults, "", "text", "*.c");
+  TSearchSetup setup = SetupFor(kRealGrep);
+  setup.Added.Wanted.IgnoreFiles = true;
+  setup.Added.Wanted.ContextLines = 3;
+  {
+    TScopedCurrentDirectory inside(World->Work());
+    std::string message;
+    ASSERT_EQ(RunUpdate(setup, true, message), 0) << message;
+  }
+  // A new run of keldor reads them back from GREP.
+  TSearchSetup next = SetupFor(kRealGrep);
+  ASSERT_EQ(RunDefaultsQuery(next, true), 0);
+  EXPECT_TRUE(next.Added.Stored.IgnoreFiles);
+  EXPECT_FALSE(next.Added.Stored.Archives);
+  EXPECT_EQ(next.Added.Stored.ContextLines, 3);
+  EXPECT_EQ(next.Added.Wanted, next.Added.Stored);
+  EXPECT_TRUE(std::filesystem::is_empty(Private->Path()));
+  // Switched off in the menu, they are spelled out against the stored defaults.
+  next.Added.Wanted.IgnoreFiles = false;
+  next.Record->OptionFlags = soRegularExpression;
+  const std::vector<std::string> arguments =
+      SearchCommandFor(next, true).Pipeline.Stages[0].Arguments;
+  ASSERT_GE(arguments.size(), 2u);
+  EXPECT_EQ(arguments[1], "-rc-v-d-u-o-l-n-i-z-w-x3g-");
+}
+
 TEST_F(SearchRunsTest, UpdateThatGrepCannotStoreGivesGrepsMessage) {
   if (kRealGrep.empty()) {
     GTEST_SKIP() << "GREP.COM is not built";
@@ -97,7 +129,8 @@ TEST_F(SearchRunsTest, UpdateThatGrepCannotStoreGivesGrepsMessage) {
   TScopedEnvironment blocked("XDG_CONFIG_HOME", *World / "blocked");
   Fill(soLineNumbers | soUpdateDefaults, "", "text", "*.c");
   std::string message;
-  EXPECT_EQ(RunUpdate(SetupFor(kRealGrep), true, message), EIO);
+  TSearchSetup setup = SetupFor(kRealGrep);
+  EXPECT_EQ(RunUpdate(setup, true, message), EIO);
   EXPECT_NE(message.find("cannot create"), std::string::npos) << message;
   EXPECT_NE(message.find("blocked"), std::string::npos) << message;
   // The record shows the defaults GREP still has, and nothing is left behind.
@@ -161,7 +194,8 @@ TEST_F(SearchRunsTest, MaskAndSetNeverReachGrepAsOptions) {
     }
     EraseFile(ResultFile());
     // GREP's stored defaults are still the factory ones.
-    EXPECT_EQ(RunDefaultsQuery(SetupFor(kRealGrep), true), 0);
+    TSearchSetup setup = SetupFor(kRealGrep);
+    EXPECT_EQ(RunDefaultsQuery(setup, true), 0);
     EXPECT_EQ(Record->OptionFlags, soRegularExpression);
   }
 }

@@ -100,6 +100,9 @@ TEST(StartupEndToEndTest, MissingPipeMeansGrepNeverRuns) {
 // screen's step: exit code 1, with nothing on standard output after the banner.
 constexpr int kStoppedBeforeTheScreen = 1;
 
+// The defaults query and the help text's run each start GREP once.
+std::vector<std::string> Twice(const std::string& text) { return {text, text}; }
+
 class StartupWithPipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,11 +119,15 @@ TEST_F(StartupWithPipeTest, GrepInCurrentDirectoryWinsOverPath) {
   const TRunResult run = RunCaptured({kKeldorProgram}, world.Work());
   EXPECT_EQ(run.ExitCode, kStoppedBeforeTheScreen);
   EXPECT_EQ(run.Output, kBanner);
+  // GREP is asked twice: for siphonex, which reads the eleven states into the record, and for
+  // its help text, which keldor reads the added options from.
   const auto ran = TraceLines(world.Trace(), "run");
-  ASSERT_EQ(ran.size(), 1u);
-  EXPECT_EQ(std::filesystem::path(ran[0]), std::filesystem::canonical(world / "work/GREP.COM"));
-  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{"GREP.COM"});
-  EXPECT_EQ(TraceLines(world.Trace(), "arg"), std::vector<std::string>{"?"});
+  ASSERT_EQ(ran.size(), 2u);
+  for (const std::string& path : ran) {
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::canonical(world / "work/GREP.COM"));
+  }
+  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), Twice("GREP.COM"));
+  EXPECT_EQ(TraceLines(world.Trace(), "arg"), Twice("?"));
 }
 
 TEST_F(StartupWithPipeTest, GrepAlongPathAndAsParameter) {
@@ -129,11 +136,11 @@ TEST_F(StartupWithPipeTest, GrepAlongPathAndAsParameter) {
   TScratchWorld::Install(kFixtureGrep, world / "path/GREP.COM");
   TScratchWorld::Install(kFixtureGrep, world / "other/mygrep");
   EXPECT_EQ(RunCaptured({kKeldorProgram}, world.Work()).ExitCode, kStoppedBeforeTheScreen);
-  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{world / "path/GREP.COM"});
+  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), Twice(world / "path/GREP.COM"));
   std::filesystem::remove(world.Trace());
   EXPECT_EQ(RunCaptured({kKeldorProgram, "../other/mygrep"}, world.Work()).ExitCode,
             kStoppedBeforeTheScreen);
-  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), std::vector<std::string>{"../other/mygrep"});
+  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), Twice("../other/mygrep"));
 }
 
 TEST_F(StartupWithPipeTest, GrepBesideKeldorWhenNoneHereNorAlongPath) {
@@ -144,8 +151,7 @@ TEST_F(StartupWithPipeTest, GrepBesideKeldorWhenNoneHereNorAlongPath) {
   TScratchWorld::Install(kFixtureGrep, world / "install/GREP.COM");
   EXPECT_EQ(RunCaptured({world / "install/keldor"}, world.Work()).ExitCode,
             kStoppedBeforeTheScreen);
-  EXPECT_EQ(TraceLines(world.Trace(), "argv0"),
-            std::vector<std::string>{world / "install/GREP.COM"});
+  EXPECT_EQ(TraceLines(world.Trace(), "argv0"), Twice(world / "install/GREP.COM"));
 }
 
 TEST_F(StartupWithPipeTest, SharedRecordAndPrivateDirectoryLiveOnlyWhileKeldorRuns) {
@@ -165,7 +171,8 @@ TEST_F(StartupWithPipeTest, SharedRecordAndPrivateDirectoryLiveOnlyWhileKeldorRu
     ++seen;
     EXPECT_FALSE(PathExists("/dev/shm" + name)) << name;
   }
-  EXPECT_EQ(seen, 1);
+  // Once for each run of GREP.
+  EXPECT_EQ(seen, 2);
   EXPECT_TRUE(DirectoryEmpty(world / "run"));
 }
 

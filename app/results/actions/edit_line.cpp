@@ -1,6 +1,7 @@
 // Finding the file and line of a result line, and starting the editor on it.
 #include "app/results/actions/edit_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/results/lines/printed_name.h"
 #include "app/results/lines/result_highlight.h"
 #include "app/results/lines/result_line_kinds.h"
+#include "app/results/preview/archive_member.h"
 #include "app/results/read/line_collection.h"
 #include "app/results/view/result_viewer.h"
 #include "framework/app/program.h"
@@ -73,6 +75,10 @@ TBlock BlockOf(const TLineCollection& lines, int index, const TResultFormat& for
   for (int i = index - 1; i >= 0; --i) {
     const std::string_view above = lines.LineAt(i);
     const TResultLine kind = ClassifyLine(above, format, Previous(lines, i));
+    if (kind.Kind == TLineKind::Context || kind.Kind == TLineKind::Separator) {
+      // Lines around the selected ones are no selected line of the file.
+      continue;
+    }
     if (kind.Kind == TLineKind::Selected) {
       if (byPrefix && kind.Name != line.Name) {
         break;
@@ -194,9 +200,25 @@ bool ReadNamePrefix(std::string_view line, const std::string& directory, TResult
   return false;
 }
 
+// How far a context line may be from a selected line of its group and still be placed by it.
+constexpr int kMostContextDistance = 1000;
+
+// True when the lines from FIRST to LAST are one group: no separator, header or count line
+// between them.
+bool GroupBetween(const TLineCollection& lines, int first, int last, const TResultFormat& format) {
+  for (int i = first; i <= last; ++i) {
+    const TLineKind kind = ClassifyLine(lines.LineAt(i), format, Previous(lines, i)).Kind;
+    if (kind != TLineKind::Context && kind != TLineKind::Selected) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResultSearch& search) {
+TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResultSearch& search,
+                          const std::string& readFrom) {
   TEditTarget target;
   target.Directory = search.Directory;
   if (index < 0 || index >= lines.Count()) {
@@ -208,7 +230,29 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
   if (line.Kind == TLineKind::NoFiles) {
     return target;
   }
-  if (line.Kind != TLineKind::Selected) {
+  if (line.Kind == TLineKind::Context && line.Number == 0) {
+    // A group of context lines and selected lines is a run of the file's lines: a context line
+    // without its number is that far from the nearest selected line of its group.
+    for (int distance = 1; distance <= 2 * kMostContextDistance; ++distance) {
+      const int other = distance % 2 == 1 ? index + (distance + 1) / 2 : index - distance / 2;
+      if (other < 0 || other >= lines.Count()) {
+        continue;
+      }
+      const TResultLine near = ClassifyLine(lines.LineAt(other), format, Previous(lines, other));
+      if (near.Kind == TLineKind::Selected) {
+        if (!GroupBetween(lines, std::min(index, other), std::max(index, other), format)) {
+          break;
+        }
+        target = EditTargetFor(lines, other, search, readFrom);
+        if (target.Line > 0) {
+          target.Line = std::max<long>(1, target.Line + (index - other));
+        }
+        return target;
+      }
+    }
+    return target;
+  }
+  if (line.Kind != TLineKind::Selected && line.Kind != TLineKind::Context) {
     // A quoted name that is cut names no file: never another one.
     if (TrueFileName(line.Name, target.Name)) {
       target.File = JoinPath(search.Directory, target.Name);
@@ -231,7 +275,8 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
     target.Line = line.Number;
   } else {
     const bool cut = text.size() >= kMaxLineLength;
-    target.Line = FindLineNumber(target.File, search, block, text.substr(line.TextOffset), cut);
+    target.Line = FindLineNumber(readFrom.empty() ? target.File : readFrom, search, block,
+                                 text.substr(line.TextOffset), cut);
   }
   return target;
 }
@@ -279,7 +324,29 @@ void EditResultLine(TResultViewer& viewer, int index) {
     MessageBox("This line names no file.", mfError | mfOKButton);
     return;
   }
+  // A member of an archive, or a compressed file's content, as GREP searched it (a): the editor
+  // gets a read-only copy, removed when it ends.
+  TMemberCopy copy;
+  if (viewer.Search().Known && viewer.Search().Archives) {
+    const TArchivePlace place = ArchivePlaceOf(target.Directory, target.Name);
+    if (!place.Archive.empty() && (!place.Member.empty() || IsCompressedFile(place.Archive))) {
+      std::string error;
+      if (!CopyMember(place, copy, error)) {
+        MessageBox(FormatStr("Cannot unpack %s: %s", {target.Name, error}), mfError | mfOKButton);
+        return;
+      }
+      const TEditTarget inCopy = EditTargetFor(*viewer.Lines, index, viewer.Search(), copy.Path);
+      MessageBox(FormatStr("%s opens as a read-only copy, removed when the editor ends; nothing "
+                           "is written into the archive.",
+                           {target.Name}),
+                 mfInformation | mfOKButton);
+      target.Line = inCopy.Line;
+      target.File = copy.Path;
+      target.Name = copy.Path;
+    }
+  }
   EditFileAt(target);
+  RemoveMemberCopy(copy);
 }
 
 void EditFileAt(const TEditTarget& target) {

@@ -5,7 +5,8 @@
 // taken relative to the directory the search ran in; the line is the number GREP printed, or else
 // the k-th line of the file that the search's matcher selects, k counting the window's lines
 // under that header. The editor is $VISUAL, else $EDITOR, else sensible-editor, else vi, split at
-// blanks as a shell splits a plain command word, and never run through a shell.
+// blanks as a shell splits a plain command word, and never run through a shell. A member of an
+// archive or a compressed file searched with a opens as a read-only copy (archive_member.h).
 #pragma once
 
 #include <functional>
@@ -27,9 +28,10 @@ struct TEditTarget {
 };
 
 // The file and line for line INDEX of LINES from SEARCH. A line number that has to be found in
-// the file is looked for there; a file that cannot be read leaves it at 1 (the caller reports the
-// file).
-TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResultSearch& search);
+// the file is looked for there (in READFROM instead when given: an archive member's copy); a
+// file that cannot be read leaves it at 1 (the caller reports the file).
+TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResultSearch& search,
+                          const std::string& readFrom = std::string());
 
 // The editor's words from the values of VISUAL and EDITOR (null when unset). ON_PATH tells
 // whether a bare program name is found along PATH (for sensible-editor).

@@ -4,10 +4,14 @@
 // started on the plain terminal: a fixture editor records its arguments and working directory.
 #include "app/results/actions/edit_line.h"
 #include "app/results/actions/result_actions.h"
+#include "app/results/preview/archive_member.h"
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +76,14 @@ TEST_F(EditLineTest, FileAndLineOfEachOutputForm) {
       {"on", {"a.c:2:int a", "a.c:4:int b"}, 1, "a.c", 4},
       {"oz", {"a.c:3", "a.c:int a", "a.c:int b", "b.c:1", "b.c:int only"}, 2, "a.c", 4},
       {"z", {"File a.c: 3 lines match", "int a", "int b"}, 2, "a.c", 4},
+      // A context line opens at its own number, printed or counted from the selected line
+      // nearest to it in its group.
+      {"x1", {"File a.c:", "- x", "int a", "- y", "int b", "int b"}, 1, "a.c", 1},
+      {"x1", {"File a.c:", "- x", "int a", "- y", "int b", "int b"}, 3, "a.c", 3},
+      {"nx1", {"File a.c:", "    1- x", "    2  int a", "    3- y"}, 3, "a.c", 3},
+      {"onx1", {"a.c-1-x", "a.c:2:int a", "a.c-3-y"}, 0, "a.c", 1},
+      {"ox1", {"a.c-x", "a.c:int a", "a.c-y", "a.c:int b"}, 2, "a.c", 3},
+      {"x0", {"File a.c:", "int a", "--", "int b"}, 3, "a.c", 4},
       // Headers, counts and names open the file at its first line.
       {"", {"File a.c:", "int a"}, 0, "a.c", 1},
       {"c", {"File a.c: 3 lines match"}, 0, "a.c", 1},
@@ -255,6 +267,76 @@ TEST_F(EditorStartTest, EnterStartsTheEditorInTheSearchDirectoryAndComesBack) {
   Terminal.PushMouse(evMouseDown, TPoint{3, 2}, mbLeftButton, /*doubleClick=*/true);
   App.RunUntilIdle();
   EXPECT_EQ(ReadTextFile(Dir / "log"), Dir.Path() + "\n[-x]\n[+1]\n[src.c]\n");
+}
+
+// A tar.gz holding NAME with TEXT, made with libarchive.
+std::string TarGz(const std::string& name, const std::string& text) {
+  struct archive* a = archive_write_new();
+  archive_write_set_format_pax_restricted(a);
+  archive_write_add_filter_gzip(a);
+  std::vector<char> buffer(64 * 1024);
+  size_t used = 0;
+  archive_write_open_memory(a, buffer.data(), buffer.size(), &used);
+  struct archive_entry* entry = archive_entry_new();
+  archive_entry_set_pathname(entry, name.c_str());
+  archive_entry_set_filetype(entry, AE_IFREG);
+  archive_entry_set_perm(entry, 0644);
+  archive_entry_set_size(entry, static_cast<la_int64_t>(text.size()));
+  archive_write_header(a, entry);
+  archive_write_data(a, text.data(), text.size());
+  archive_entry_free(entry);
+  archive_write_close(a);
+  archive_write_free(a);
+  return std::string(buffer.data(), used);
+}
+
+TEST_F(EditorStartTest, AnArchiveMemberOpensAsAReadOnlyCopyThatGoesAfterwards) {
+  std::filesystem::create_directory(Dir / "private");
+  SetMemberCopyDirectory(Dir / "private");
+  const std::string archive = TarGz("dir/member.c", "alpha\nint here\nint there\n");
+  WriteTextFile(Dir / "t.tgz", archive);
+  // The editor tells what it got: its arguments, the copy's text and mode.
+  WriteTextFile(Dir / "editor",
+                "#!/bin/sh\n{ for a in \"$@\"; do echo \"[$a]\"; done; cat \"$2\"; "
+                "stat -c mode=%a \"$2\"; } > " +
+                    Dir / "log" + "\n",
+                /*executable=*/true);
+  TScopedEnv visual("VISUAL", Dir / "editor");
+  struct TCase {
+    const char* Letters;
+    const char* Lines;
+  };
+  // The default form and the UNIX one without numbers find the line in the copy; with n GREP
+  // printed it.
+  const TCase cases[] = {{"a", "File t.tgz:dir/member.c:\r\nint here\r\nint there\r\n"},
+                         {"aon",
+                          "t.tgz:dir/member.c:2:int here\r\nt.tgz:dir/member.c:3:int "
+                          "there\r\n"},
+                         {"ao", "t.tgz:dir/member.c:int here\r\nt.tgz:dir/member.c:int there\r\n"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Letters);
+    TResultWindow* w = Show(c.Lines, SearchFor("int", c.Letters, Dir.Path()));
+    ASSERT_NE(w, nullptr);
+    Terminal.Forget();
+    if (std::string(c.Letters) == "a") {
+      Terminal.PushKey(kbDown);
+    }
+    Terminal.PushKey(kbDown);
+    Terminal.PushKey(kbEnter);
+    // The notice before the editor starts.
+    Terminal.PushKey(kbEnter);
+    App.RunUntilIdle();
+    EXPECT_TRUE(Terminal.Showed("read-only copy")) << Terminal.Text();
+    const std::string log = ReadTextFile(Dir / "log");
+    EXPECT_NE(log.find("[+3]\n[" + Dir / "private/member-"), std::string::npos) << log;
+    EXPECT_NE(log.find("/member.c]\nalpha\nint here\nint there\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("mode=400\n"), std::string::npos) << log;
+    // The copy is gone, the archive untouched.
+    EXPECT_TRUE(std::filesystem::is_empty(Dir / "private"));
+    EXPECT_EQ(ReadTextFile(Dir / "t.tgz"), archive);
+    App.RunUntilIdle([&] { w->Close(); });
+  }
+  SetMemberCopyDirectory("");
 }
 
 TEST_F(EditorStartTest, GoneFileAndMissingEditorAreReported) {

@@ -44,7 +44,10 @@ bool StartsFileBlock(const TLineCollection& lines, int index, const TResultForma
     case TLineKind::Binary:
       // With verbose counts a binary file's notice follows its count line.
       return index == 0 || !(format.Known && format.Verbose);
+    case TLineKind::Separator:
+      return false;
     case TLineKind::Selected:
+    case TLineKind::Context:
       break;
   }
   if (index == 0) {
@@ -53,7 +56,13 @@ bool StartsFileBlock(const TLineCollection& lines, int index, const TResultForma
   if (line.Name.empty()) {
     return false;
   }
-  const TResultLine above = ClassifyLine(previous, format, LineBefore(lines, index - 1));
+  // The "--" between two groups of context lines of one file does not part them.
+  int above_index = index - 1;
+  TResultLine above = ClassifyLine(previous, format, LineBefore(lines, above_index));
+  while (above.Kind == TLineKind::Separator && above_index > 0) {
+    --above_index;
+    above = ClassifyLine(lines.LineAt(above_index), format, LineBefore(lines, above_index));
+  }
   return above.Name != line.Name;
 }
 

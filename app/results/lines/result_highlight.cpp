@@ -19,6 +19,24 @@ bool EndsInAnchor(const std::string& pattern) {
   return backslashes % 2 == 0;
 }
 
+// The extended dialect (e) goes to the finder where GREP's option set and the finder have it,
+// so the marks follow the dialect the search really used.
+template <class From, class To>
+void CopyDialect(const From& from, To& to) {
+  if constexpr (requires { to.Extended = from.Extended; }) {
+    to.Extended = from.Extended;
+  }
+}
+
+template <class From>
+bool IsExtended(const From& from) {
+  if constexpr (requires { bool(from.Extended); }) {
+    return from.Extended;
+  } else {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<grepcom::MatchFinder> FinderFor(const TResultSearch& search, std::string& error) {
@@ -27,6 +45,7 @@ std::unique_ptr<grepcom::MatchFinder> FinderFor(const TResultSearch& search, std
   options.IgnoreCase = search.IgnoreCase;
   options.Word = search.WordSearch;
   options.WordSet = search.WordSet;
+  CopyDialect(search, options);
   return grepcom::MatchFinder::Create(search.Pattern, options, error);
 }
 
@@ -42,7 +61,9 @@ std::unique_ptr<TResultHighlight> TResultHighlight::For(const TResultSearch& sea
   std::unique_ptr<TResultHighlight> highlight(new TResultHighlight);
   highlight->Finder = std::move(finder);
   highlight->Format = search.Format();
-  highlight->EndSensitive = search.WordSearch || (search.Regex && EndsInAnchor(search.Pattern));
+  // An extended expression may anchor at the end inside a group or an alternative.
+  highlight->EndSensitive = search.WordSearch || (search.Regex && EndsInAnchor(search.Pattern)) ||
+                            (IsExtended(search) && search.Pattern.find('$') != std::string::npos);
   return highlight;
 }
 

@@ -1,5 +1,5 @@
 // TResultHighlight: the matches of a search in the lines of its result window, for drawing. It
-// runs GREP.COM's own match finder (grep/match_finder.h, the same dialect, r, i and w with the
+// runs GREP.COM's own match finder (grep/match_finder.h, the same dialect, r, e, i and w with the
 // word set) over the file's text of each selected line (result_line_kinds.h), never over a
 // header, a count line, a name or a line number, and only for the rows being drawn. A line that
 // the 255-byte cut shortened cannot show where its line really ended, so a match that ends at the

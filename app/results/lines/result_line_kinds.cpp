@@ -68,8 +68,12 @@ bool ReadUnixCountLine(std::string_view line, TResultLine& out) {
   return true;
 }
 
-// "%5d  " in front of the text: blanks, digits, two blanks.
-void ReadNumberPrefix(std::string_view line, TResultLine& out) {
+constexpr std::string_view kContextMark = "- ";
+constexpr std::string_view kGroupSeparator = "--";
+
+// "%5d  " in front of the text: blanks, digits, two blanks; with context lines a context line
+// has "- " in place of the two blanks.
+void ReadNumberPrefix(std::string_view line, bool context, TResultLine& out) {
   std::size_t i = 0;
   while (i < line.size() && line[i] == ' ') {
     ++i;
@@ -78,16 +82,136 @@ void ReadNumberPrefix(std::string_view line, TResultLine& out) {
   while (i < line.size() && IsDigit(line[i])) {
     ++i;
   }
-  if (i == digits || i < 5 || line.substr(i, 2) != "  ") {
+  if (i == digits || i < 5) {
     return;
+  }
+  const std::string_view mark = line.substr(i, 2);
+  if (mark != "  " && !(context && mark == kContextMark)) {
+    return;
+  }
+  if (mark == kContextMark) {
+    out.Kind = TLineKind::Context;
   }
   out.Number = ToNumber(line.substr(digits, i - digits));
   out.TextOffset = i + 2;
 }
 
+// The "NAME-12-" or "NAME:12:" prefix that starts nearest the line's start, from FROM on.
+bool ReadNumberedUnixPrefix(std::string_view line, std::size_t from, bool context,
+                            TResultLine& out) {
+  for (std::size_t at = from; at < line.size(); ++at) {
+    const char mark = line[at];
+    if (at == 0 || (mark != ':' && !(context && mark == '-'))) {
+      continue;
+    }
+    std::size_t end = at + 1;
+    while (end < line.size() && IsDigit(line[end])) {
+      ++end;
+    }
+    if (end > at + 1 && end < line.size() && line[end] == mark) {
+      out.Kind = mark == '-' ? TLineKind::Context : TLineKind::Selected;
+      out.Name = line.substr(0, at);
+      out.Number = ToNumber(line.substr(at + 1, end - at - 1));
+      out.TextOffset = end + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a file name is an archive's, which GREP (with a) names its members behind: tar, cpio,
+// zip and 7z, also under a compression; a compressed file that is no archive keeps its name.
+bool IsArchiveName(std::string_view name) {
+  std::string lower;
+  for (char c : name.substr(name.size() > 16 ? name.size() - 16 : 0)) {
+    lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  std::string_view tail = lower;
+  for (std::string_view compressed : {".gz", ".bz2", ".xz", ".zst", ".lz4", ".lzma", ".z"}) {
+    if (tail.ends_with(compressed)) {
+      tail.remove_suffix(compressed.size());
+      break;
+    }
+  }
+  for (std::string_view archive : {".tar", ".cpio", ".tgz", ".tbz", ".tbz2", ".txz", ".tzst",
+                                   ".tlz4", ".zip", ".jar", ".7z"}) {
+    if (tail.ends_with(archive)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// With a, the name that ends at the colon END goes on past each archive's name to its member:
+// "t.tgz:dir/x.c:text" is named "t.tgz:dir/x.c". UNFINISHED tells that the name still ends in
+// an archive's with no colon after it (a context line's "t.tgz:dir/x.c-text").
+std::size_t PastArchives(std::string_view line, std::size_t end, bool archives,
+                         bool* unfinished = nullptr) {
+  if (unfinished != nullptr) {
+    *unfinished = false;
+  }
+  while (archives && end != std::string_view::npos) {
+    const std::string_view name = line.substr(0, end);
+    const std::size_t part = name.rfind(':');
+    if (!IsArchiveName(part == std::string_view::npos ? name : name.substr(part + 1))) {
+      break;
+    }
+    const std::size_t next = line.find(':', end + 1);
+    if (next == std::string_view::npos) {
+      if (unfinished != nullptr) {
+        *unfinished = true;
+      }
+      break;
+    }
+    end = next;
+  }
+  return end;
+}
+
+// A UNIX-format line with context lines: "NAME-text" beside "NAME:text" (or their numbered
+// forms, which say for sure). Without numbers a line with a ":" is a selected one, unless the
+// line above names a file this line starts with, followed by "-"; a line without is a context
+// line, its name ending where the name of the line above ends, else at its first "-".
+void ReadContextUnixPrefix(std::string_view line, bool numbers, bool archives,
+                           std::string_view previous, TResultLine& out) {
+  const std::size_t quoted = QuotedNameLength(line);
+  const bool quoted_end =
+      quoted > 0 && quoted < line.size() && (line[quoted] == ':' || line[quoted] == '-');
+  if (numbers) {
+    (void)ReadNumberedUnixPrefix(line, quoted_end ? quoted : 0, true, out);
+    return;
+  }
+  std::size_t end = std::string_view::npos;
+  if (quoted_end) {
+    end = quoted;
+  } else {
+    const std::string_view above = previous == kGroupSeparator ? std::string_view() : previous;
+    const std::size_t above_colon = PastArchives(above, above.find(':'), archives);
+    const std::string_view above_name =
+        above_colon == std::string_view::npos ? std::string_view() : above.substr(0, above_colon);
+    const bool after_above = !above_name.empty() && line.size() > above_name.size() &&
+                             line.starts_with(above_name) && line[above_name.size()] == '-';
+    bool unfinished = false;
+    const std::size_t colon = PastArchives(line, line.find(':'), archives, &unfinished);
+    if (after_above) {
+      end = above_name.size();
+    } else if (colon != std::string_view::npos && colon > 0 && !unfinished) {
+      end = colon;
+    } else {
+      end = line.find('-', colon != std::string_view::npos && unfinished ? colon + 1 : 1);
+    }
+  }
+  if (end == std::string_view::npos) {
+    return;
+  }
+  out.Kind = line[end] == '-' ? TLineKind::Context : TLineKind::Selected;
+  out.Name = line.substr(0, end);
+  out.TextOffset = end + 1;
+}
+
 // The name in front of a UNIX-format line: up to the first ":", or with line numbers up to the
 // first ":DIGITS:".
-void ReadUnixPrefix(std::string_view line, bool numbers, TResultLine& out) {
+void ReadUnixPrefix(std::string_view line, bool numbers, bool archives, TResultLine& out) {
   // A quoted name may hold colons of its own: the prefix ends right after its closing quote.
   const std::size_t quoted = QuotedNameLength(line);
   std::size_t colon =
@@ -105,8 +229,10 @@ void ReadUnixPrefix(std::string_view line, bool numbers, TResultLine& out) {
     }
     colon = line.find(':', colon + 1);
   }
-  if (colon == std::string_view::npos) {
-    colon = quoted > 0 && quoted < line.size() && line[quoted] == ':' ? quoted : line.find(':');
+  if (colon == std::string_view::npos || !numbers) {
+    colon = quoted > 0 && quoted < line.size() && line[quoted] == ':'
+                ? quoted
+                : PastArchives(line, line.find(':'), archives);
   }
   if (colon != std::string_view::npos) {
     out.Name = line.substr(0, colon);
@@ -148,6 +274,10 @@ TResultLine ClassifyLine(std::string_view line, const TResultFormat& format,
     out.Name = line;
     return out;
   }
+  if (format.Known && format.Context && line == kGroupSeparator) {
+    out.Kind = TLineKind::Separator;
+    return out;
+  }
   if (format.Known && format.Unix) {
     if (format.Count || format.Names) {
       if (!ReadUnixCountLine(line, out)) {
@@ -163,7 +293,11 @@ TResultLine ClassifyLine(std::string_view line, const TResultFormat& format,
         return count;
       }
     }
-    ReadUnixPrefix(line, format.Numbers, out);
+    if (format.Context) {
+      ReadContextUnixPrefix(line, format.Numbers, format.Archives, previous, out);
+    } else {
+      ReadUnixPrefix(line, format.Numbers, format.Archives, out);
+    }
     return out;
   }
   if (ReadCountLine(line, out)) {
@@ -176,7 +310,10 @@ TResultLine ClassifyLine(std::string_view line, const TResultFormat& format,
     return out;
   }
   if (!format.Known || format.Numbers) {
-    ReadNumberPrefix(line, out);
+    ReadNumberPrefix(line, format.Context, out);
+  } else if (format.Context && line.starts_with(kContextMark)) {
+    out.Kind = TLineKind::Context;
+    out.TextOffset = kContextMark.size();
   }
   return out;
 }
@@ -197,7 +334,9 @@ struct TTallyPart {
 
 TTallyPart TallyRange(const TLineCollection& lines, int from, int to, const TResultFormat& format) {
   const bool counted = format.Known && (format.Count || format.Names);
-  const bool dos_form = !(format.Known && (format.Unix || (format.Names && !format.Verbose)));
+  // Context lines and separators are told apart only by reading each line.
+  const bool dos_form =
+      !(format.Known && (format.Unix || (format.Names && !format.Verbose) || format.Context));
   const bool by_name = format.Known && format.Unix && !format.Verbose;
   TTallyPart part;
   std::string_view previous = from > 0 ? lines.LineAt(from - 1) : std::string_view();
@@ -229,6 +368,8 @@ TTallyPart TallyRange(const TLineCollection& lines, int from, int to, const TRes
         }
         break;
       case TLineKind::NoFiles:
+      case TLineKind::Context:
+      case TLineKind::Separator:
         break;
       case TLineKind::Selected:
         ++part.Lines;

@@ -1,7 +1,9 @@
 // What each line of a result window is, read from GREP's output forms: a "File NAME:" header, a
 // count line ("File NAME: N lines match", or "NAME:N" in the UNIX format), a file name alone
-// (names only), a binary file's notice, a mask's "No files matching:" notice, or a line GREP
-// selected, with the file's own text behind any "NAME:" and line-number prefix. Highlighting
+// (names only), a binary file's notice, a mask's "No files matching:" notice, a line GREP
+// selected, with the file's own text behind any "NAME:" and line-number prefix, and with context
+// lines (x) a line around a selected one (its own marks: "NAME-", "NAME-12-", "   12- ", "- ")
+// or the "--" between groups. Highlighting
 // (result_highlight.h) looks only at selected lines' text, the editor (edit_line.h) takes the
 // file and the line number from here, and TResultTally counts the lines and files for the hint
 // line and the frame.
@@ -15,7 +17,13 @@
 
 class TLineCollection;
 
-enum class TLineKind { Header, CountLine, NameLine, Binary, NoFiles, Selected };
+enum class TLineKind { Header, CountLine, NameLine, Binary, NoFiles, Selected, Context, Separator };
+
+// Context lines and the "--" between their groups: what GREP printed around the selected lines,
+// which result windows draw dimmed and never count.
+inline bool IsAroundSelected(TLineKind kind) {
+  return kind == TLineKind::Context || kind == TLineKind::Separator;
+}
 
 struct TResultLine {
   TLineKind Kind = TLineKind::Selected;

@@ -53,6 +53,62 @@ TEST(ResultSearchTest, ReadsTheArgumentsAsGrepDoes) {
   EXPECT_EQ(GroupedNumber(999), "999");
 }
 
+TEST(ResultLineKindTest, ContextLinesAndSeparatorsInEveryForm) {
+  // Lines as GREP.COM writes them with x1: what each is, its name and number, where its text is.
+  struct TCase {
+    const char* Letters;
+    const char* Previous;
+    const char* Line;
+    TLineKind Kind;
+    const char* Name;
+    long Number;
+    std::size_t TextOffset;
+  };
+  const TCase cases[] = {
+      {"x1", "File a.txt:", "- two", TLineKind::Context, "", 0, 2},
+      {"x1", "- two", "three foo", TLineKind::Selected, "", 0, 0},
+      {"x1", "- four", "--", TLineKind::Separator, "", 0, 0},
+      {"nx1", "File a.txt:", "    2- two", TLineKind::Context, "", 2, 7},
+      {"nx1", "    2- two", "    3  three foo", TLineKind::Selected, "", 3, 7},
+      {"onx1", "", "my-file.txt-2-two", TLineKind::Context, "my-file.txt", 2, 14},
+      {"onx1", "my-file.txt-2-two", "my-file.txt:3:three foo", TLineKind::Selected, "my-file.txt",
+       3, 14},
+      // A context line's text may look like a selected line's prefix: the first mark wins.
+      {"onx1", "b.txt:1:foo", "b.txt-2-bar:3:x", TLineKind::Context, "b.txt", 2, 8},
+      {"onx1", "b.txt-2-x", "--", TLineKind::Separator, "", 0, 0},
+      {"ox1", "", "my-file.txt:three foo", TLineKind::Selected, "my-file.txt", 0, 12},
+      {"ox1", "my-file.txt:three foo", "my-file.txt-four", TLineKind::Context, "my-file.txt", 0,
+       12},
+      // A context line holding a colon is placed by the name of the selected line above.
+      {"ox1", "b.txt:foo", "b.txt-bar: x", TLineKind::Context, "b.txt", 0, 6},
+      {"ox1", "--", "b.txt-two", TLineKind::Context, "b.txt", 0, 6},
+      // With a, a member's name goes on past its archive's name, nested ones too.
+      {"oa", "", "t.tgz:dir/x.c:text: more", TLineKind::Selected, "t.tgz:dir/x.c", 0, 14},
+      {"oa", "", "o.zip:in.tar.gz:x.c:text", TLineKind::Selected, "o.zip:in.tar.gz:x.c", 0, 20},
+      {"oa", "", "notes.txt.gz:text: more", TLineKind::Selected, "notes.txt.gz", 0, 13},
+      {"ox1a", "t.tgz:dir/x.c:text", "t.tgz:dir/x.c-after", TLineKind::Context, "t.tgz:dir/x.c", 0,
+       14},
+      {"ox1a", "--", "t.tgz:dir/x.c-before", TLineKind::Context, "t.tgz:dir/x.c", 0, 14},
+      {"ox1a", "t.tgz:dir/x.c-before", "t.tgz:dir/x.c:found", TLineKind::Selected, "t.tgz:dir/x.c",
+       0, 14},
+      {"o", "", "t.tgz:dir/x.c:text", TLineKind::Selected, "t.tgz", 0, 6},
+      // Without x the same marks are text.
+      {"", "File a.txt:", "- two", TLineKind::Selected, "", 0, 0},
+      {"", "File a.txt:", "--", TLineKind::Selected, "", 0, 0},
+      {"o", "", "my-file.txt-2-two:x", TLineKind::Selected, "my-file.txt-2-two", 0, 18},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("-") + c.Letters + " " + c.Line);
+    const TResultSearch search =
+        SearchFromArguments({std::string("-r") + c.Letters, "foo"}, "foo", "", "/");
+    const TResultLine line = ClassifyLine(c.Line, search.Format(), c.Previous);
+    EXPECT_EQ(line.Kind, c.Kind);
+    EXPECT_EQ(line.Name, c.Name);
+    EXPECT_EQ(line.Number, c.Number);
+    EXPECT_EQ(line.TextOffset, c.TextOffset);
+  }
+}
+
 TEST(ResultTallyTest, ManyLinesTalliedAtOnceCountAsLineByLine) {
   // Enough lines at once to be tallied in parts on several threads; the files change every 997
   // lines, so a change falls on no part's edge but for chance, and one run of a name spans
@@ -102,6 +158,11 @@ TEST(ResultTallyTest, CountsLinesAndFilesInEachForm) {
       {"l", {"a.c", "b.c", "c.c"}, -1, 3},
       {"z", {"File a.c: 2 lines match", "x", "y", "File b.c: 0 lines match"}, 2, 1},
       {"oz", {"a.c:2", "a.c:x", "a.c:y", "b.c:0", "c.c:1", "c.c:1"}, 3, 2},
+      // Context lines and separators are not counted.
+      {"x1", {"File a.c:", "- w", "x", "- y", "--", "x", "File b.c:", "x", "- z"}, 3, 2},
+      {"nx2", {"File a.c:", "    1- w", "    2  x", "    3- y"}, 1, 1},
+      {"onx1", {"a.c-1-w", "a.c:2:x", "--", "b-1.c:5:x", "b-1.c-6-y"}, 2, 2},
+      {"ox1", {"a.c-w", "a.c:x", "a.c-y: z", "--", "b.c:x"}, 2, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string("-") + c.Letters);

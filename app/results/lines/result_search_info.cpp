@@ -18,6 +18,8 @@ TResultFormat TResultSearch::Format() const {
   format.Names = NamesOnly;
   format.Verbose = Verbose;
   format.Invert = Invert;
+  format.Context = ContextLines >= 0 && !CountOnly && !NamesOnly;
+  format.Archives = Archives;
   return format;
 }
 

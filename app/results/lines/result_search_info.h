@@ -22,6 +22,10 @@ struct TResultFormat {
   bool Names = false;
   bool Verbose = false;
   bool Invert = false;
+  // Context lines (x) around the selected lines, with "--" between groups; never with c or l.
+  bool Context = false;
+  // Members of archives (a) are named "archive:member".
+  bool Archives = false;
 };
 
 // The options are GREP's own option set (grep/options.h), read with its letter table.

@@ -35,7 +35,8 @@ std::string JoinPath(const std::string& directory, std::string_view name) {
 
 bool SameFormat(const TResultFormat& a, const TResultFormat& b) {
   return a.Known == b.Known && a.Unix == b.Unix && a.Numbers == b.Numbers && a.Count == b.Count &&
-         a.Names == b.Names && a.Verbose == b.Verbose && a.Invert == b.Invert;
+         a.Names == b.Names && a.Verbose == b.Verbose && a.Invert == b.Invert &&
+         a.Context == b.Context && a.Archives == b.Archives;
 }
 
 }  // namespace
@@ -65,7 +66,32 @@ struct TPreviewLocator::TFileScan {
 
 TPreviewLocator::TPreviewLocator(TPreviewLocatorLimits limits) : Limits_(limits) {}
 
-TPreviewLocator::~TPreviewLocator() = default;
+TPreviewLocator::~TPreviewLocator() { RemoveMemberCopy(Copy_); }
+
+void TPreviewLocator::UseCopy(const TResultSearch& search, TPreviewTarget& target) {
+  if (!search.Known || !search.Archives || target.State != TPreviewTargetState::Shown) {
+    return;
+  }
+  if (!CopyOf_.empty() && CopyOf_ == target.File) {
+    target.File = Copy_.Path;
+    target.Copy = true;
+    return;
+  }
+  const TArchivePlace place = ArchivePlaceOf(search.Directory, target.Name);
+  if (place.Archive.empty() || (place.Member.empty() && !IsCompressedFile(place.Archive))) {
+    return;
+  }
+  RemoveMemberCopy(Copy_);
+  CopyOf_.clear();
+  std::string error;
+  if (!CopyMember(place, Copy_, error)) {
+    target.State = TPreviewTargetState::NotFound;
+    return;
+  }
+  CopyOf_ = target.File;
+  target.File = Copy_.Path;
+  target.Copy = true;
+}
 
 void TPreviewLocator::ForgetWalk() { Walk_.reset(); }
 
@@ -88,6 +114,9 @@ TBlockOf ScanBlock(const TLineCollection& lines, int index, const TResultFormat&
   for (int i = index - 1; i >= 0; --i) {
     const std::string_view above = lines.LineAt(i);
     const TResultLine kind = ClassifyLine(above, format, Previous(lines, i));
+    if (IsAroundSelected(kind.Kind)) {
+      continue;
+    }
     if (kind.Kind == TLineKind::Selected) {
       if (byPrefix && kind.Name != line.Name) {
         break;
@@ -141,6 +170,63 @@ std::string_view RequiredText(const TResultSearch& search) {
 
 }  // namespace
 
+namespace {
+
+// How far a context line may be from a selected line of its group and still be placed by it.
+constexpr int kMostContextDistance = 1000;
+
+// True when lines FIRST to LAST are one group of context and selected lines.
+bool OneGroup(const TLineCollection& lines, int first, int last, const TResultFormat& format) {
+  for (int i = first; i <= last; ++i) {
+    const TLineKind kind = ClassifyLine(lines.LineAt(i), format, Previous(lines, i)).Kind;
+    if (kind != TLineKind::Context && kind != TLineKind::Selected) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TPreviewTarget TPreviewLocator::LocateContext(const TLineCollection& lines, int index,
+                                              const TResultSearch& search,
+                                              const TResultLine& line) {
+  TPreviewTarget target;
+  const TResultFormat format = search.Format();
+  if (line.Number > 0) {
+    const TBlockOf block = ScanBlock(lines, index, format, line);
+    if (!block.Found || !TrueFileName(block.Name, target.Name)) {
+      return target;
+    }
+    target.File = JoinPath(search.Directory, target.Name);
+    target.State = TPreviewTargetState::Shown;
+    UseCopy(search, target);
+    target.Line = static_cast<std::uint64_t>(line.Number);
+    return target;
+  }
+  // A group is a run of the file's lines: the nearest selected line places this one.
+  for (int distance = 1; distance <= 2 * kMostContextDistance; ++distance) {
+    const int other = distance % 2 == 1 ? index + (distance + 1) / 2 : index - distance / 2;
+    if (other < 0 || other >= lines.Count()) {
+      continue;
+    }
+    if (ClassifyLine(lines.LineAt(other), format, Previous(lines, other)).Kind !=
+        TLineKind::Selected) {
+      continue;
+    }
+    if (!OneGroup(lines, std::min(index, other), std::max(index, other), format)) {
+      break;
+    }
+    target = Locate(lines, other, search);
+    if (target.State == TPreviewTargetState::Shown && target.Line > 0) {
+      const long long line_number = static_cast<long long>(target.Line) + (index - other);
+      target.Line = static_cast<std::uint64_t>(std::max(1LL, line_number));
+    }
+    return target;
+  }
+  return target;
+}
+
 TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
                                        const TResultSearch& search) {
   BytesRead_ = 0;
@@ -151,8 +237,11 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
   const TResultFormat format = search.Format();
   const std::string_view text = lines.LineAt(index);
   const TResultLine line = ClassifyLine(text, format, Previous(lines, index));
-  if (line.Kind == TLineKind::NoFiles) {
+  if (line.Kind == TLineKind::NoFiles || line.Kind == TLineKind::Separator) {
     return target;
+  }
+  if (line.Kind == TLineKind::Context) {
+    return LocateContext(lines, index, search, line);
   }
   if (line.Kind != TLineKind::Selected) {
     // A quoted name that is cut names no file: never another one.
@@ -161,6 +250,7 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
     }
     target.State = TPreviewTargetState::Shown;
     target.File = JoinPath(search.Directory, target.Name);
+    UseCopy(search, target);
     return target;
   }
   // The block: from the walk when the last line asked for lies in the same block, else afresh.
@@ -196,6 +286,10 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
   }
   target.File = JoinPath(search.Directory, target.Name);
   target.State = TPreviewTargetState::Shown;
+  UseCopy(search, target);
+  if (target.State != TPreviewTargetState::Shown) {
+    return target;
+  }
   if (line.Number > 0) {
     target.Line = static_cast<std::uint64_t>(line.Number);
     return target;

@@ -7,7 +7,10 @@
 // and of time per call, so a far line in a huge file never stalls the caller (it says Finding: ask
 // again), and what it learnt of the last file is kept, so the next move in the same file costs
 // little. A walk from line to line of a result keeps where its file's block began, so a move within
-// a large block looks only at the lines between.
+// a large block looks only at the lines between. A context line stands at its own number (counted
+// from the nearest selected line of its group when none is printed). A member of an archive
+// searched with a is read from a read-only copy (archive_member.h), the last one kept until
+// another member is shown or the locator goes.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +19,10 @@
 #include <vector>
 
 #include "app/results/lines/result_search_info.h"
+#include "app/results/preview/archive_member.h"
 
 class TLineCollection;
+struct TResultLine;
 
 enum class TPreviewTargetState {
   None,      // the line names no file (a mask's notice, an empty window)
@@ -33,6 +38,8 @@ struct TPreviewTarget {
   // The line, from 1; 0 for a line that stands for the whole file (a header, a name, a count),
   // which the preview shows from its start with no line marked.
   std::uint64_t Line = 0;
+  // File is a read-only copy of an archive member or of a compressed file's content.
+  bool Copy = false;
 };
 
 struct TPreviewLocatorLimits {
@@ -59,7 +66,16 @@ class TPreviewLocator {
  private:
   struct TBlockWalk;
   struct TFileScan;
+  // Points TARGET's File at a read-only copy when it names an archive member or a compressed
+  // file of a search with a; NotFound when it cannot be unpacked.
+  void UseCopy(const TResultSearch& search, TPreviewTarget& target);
+  // Locate for a context line (LINE is its reading).
+  TPreviewTarget LocateContext(const TLineCollection& lines, int index, const TResultSearch& search,
+                               const TResultLine& line);
   TPreviewLocatorLimits Limits_;
+  // The one copy kept, of the name CopyOf_ (a path as the search printed it).
+  TMemberCopy Copy_;
+  std::string CopyOf_;
   std::unique_ptr<TBlockWalk> Walk_;
   std::unique_ptr<TFileScan> Scan_;
   std::uint64_t BytesRead_ = 0;

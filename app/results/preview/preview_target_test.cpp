@@ -61,6 +61,25 @@ TEST_F(PreviewLocatorTest, FileAndLineInEachForm) {
       {"", {"No files matching: *.q"}, {{"", 0}}},
       // A name GREP quoted is read back to the true name; a cut one names no file.
       {"on", {"\"a\\x2ec\":4:hit two", "\"a.c:1:hit"}, {{"a.c", 4}, {"", 0}}},
+      // Context lines stand at their own numbers, printed or counted from a selected line of
+      // their group; the -- between groups names no file.
+      {"x1",
+       {"File a.c:", "- x", "hit one", "- y", "hit two", "- z", "- z", "hit three"},
+       {{"a.c", 0},
+        {"a.c", 1},
+        {"a.c", 2},
+        {"a.c", 3},
+        {"a.c", 4},
+        {"a.c", 5},
+        {"a.c", 6},
+        {"a.c", 7}}},
+      {"nx1",
+       {"File a.c:", "    1- x", "    2  hit one", "    3- y"},
+       {{"a.c", 0}, {"a.c", 1}, {"a.c", 2}, {"a.c", 3}}},
+      {"onx1", {"a.c-1-x", "a.c:2:hit one", "a.c-3-y"}, {{"a.c", 1}, {"a.c", 2}, {"a.c", 3}}},
+      {"x0",
+       {"File a.c:", "hit one", "--", "hit two"},
+       {{"a.c", 0}, {"a.c", 2}, {"", 0}, {"a.c", 4}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string("-") + c.Letters);

@@ -295,6 +295,9 @@ std::string TPreviewWindow::GetTitle(int maxSize) {
   std::string title = "Preview";
   if (Interior != nullptr && !Interior->Target().Name.empty()) {
     title += " " + Interior->Target().Name;
+    if (Interior->Target().Copy) {
+      title += " (read-only copy)";
+    }
   }
   if (maxSize >= 0 && static_cast<int>(title.size()) > maxSize) {
     title.resize(static_cast<std::size_t>(maxSize));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/results/lines/result_highlight.h"
+#include "app/results/lines/result_line_kinds.h"
 #include "framework/app/low_memory.h"
 #include "framework/core/format.h"
 #include "framework/core/keys.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr uint16_t kCannotOpenKey = 420;
 
 // The scroller's two colours of the window, then the window's match colour.
-const TPalette kViewerPalette("\x06\x07\x09", 3);
+const TPalette kViewerPalette("\x06\x07\x09\x0A", 4);
 
 // The keys that the viewer hands its features as commands.
 struct TKeyCommand {
@@ -176,11 +177,19 @@ void TResultViewer::Draw() {
   const bool showFocus = GetState(sfActive) && GetState(sfSelected);
   const uint8_t focused = static_cast<uint8_t>(GetColor(2));
   const uint8_t mark = static_cast<uint8_t>(GetColor(3));
+  const uint8_t dimmed = static_cast<uint8_t>(GetColor(4));
+  const TResultFormat format = SearchInfo.Format();
   const int count = RowCount();
   for (int i = 0; i < Size.Y; ++i) {
     const int row = Delta.Y + i;
     const int index = row < count ? LineOfRow(row) : -1;
-    const uint8_t color = showFocus && index == FocusLine ? focused : normal;
+    uint8_t color = showFocus && index == FocusLine ? focused : normal;
+    if (color == normal && format.Context && index >= 0 &&
+        IsAroundSelected(ClassifyLine(Lines->LineAt(index), format,
+                                      index > 0 ? Lines->LineAt(index - 1) : std::string_view())
+                             .Kind)) {
+      color = dimmed;
+    }
     TDrawBuffer buf(Size.X);
     buf.MoveChar(0, U' ', color, Size.X);
     if (index >= 0) {

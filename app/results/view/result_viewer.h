@@ -61,7 +61,7 @@ class TResultViewer : public TScroller {
   void LinesGrew(int longest);
 
   void Draw() override;
-  // Colours: 1 text, 2 the focus line, 3 a match.
+  // Colours: 1 text, 2 the focus line, 3 a match, 4 a context line (and the -- between groups).
   const TPalette& GetPalette() const override;
   void HandleEvent(TEvent& event) override;
   void ScrollDraw() override;

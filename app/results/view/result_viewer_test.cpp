@@ -14,10 +14,12 @@
 
 #include "app/results/view/result_window.h"
 #include "app/testing/recording_terminal.h"
+#include "framework/app/app_palettes.h"
 #include "framework/app/program.h"
 #include "framework/core/keys.h"
 #include "framework/core/text.h"
 #include "framework/views/desktop.h"
+#include "grep/option_letters.h"
 #include "platform/testing/test_files.h"
 #include "support/stored_commands.h"
 
@@ -145,6 +147,54 @@ TEST_F(ResultViewerTest, TabsAndMatchesAsDrawn) {
     const int width = static_cast<int>(std::string(c.Marked).size());
     EXPECT_EQ(Cells(kRow, width), c.Shown);
     EXPECT_EQ(Marks(*w->Interior, kRow, width), c.Marked);
+    App.RunUntilIdle([&] { w->Close(); });
+  }
+}
+
+TEST_F(ResultViewerTest, ContextLinesAndSeparatorsAreDrawnDimmedAndTheirTextUnmarked) {
+  TResultSearch search = Searching("foo", "n");
+  search.ContextLines = 1;
+  TResultWindow* w = Show("File a.txt:\r\n    2- a foo\r\n    3  foo\r\n--\r\n", &search);
+  ASSERT_NE(w, nullptr);
+  const uint8_t normal = static_cast<uint8_t>(w->Interior->GetColor(1));
+  const uint8_t dimmed = static_cast<uint8_t>(w->Interior->GetColor(4));
+  ASSERT_NE(normal, dimmed);
+  // The Results colour group's "Context line" entry, after the match colour.
+  EXPECT_EQ(dimmed, AppPaletteFor(TProgram::AppPalette)[65]);
+  EXPECT_EQ(Cells(kRow, 12), "    2- a foo");
+  EXPECT_EQ(Terminal.AttrAt(1, kRow), dimmed);
+  EXPECT_EQ(Marks(*w->Interior, kRow, 12), "            ");
+  EXPECT_EQ(Terminal.AttrAt(1, kRow + 1), normal);
+  EXPECT_EQ(Marks(*w->Interior, kRow + 1, 10), "       ^^^");
+  EXPECT_EQ(Terminal.AttrAt(1, kRow + 2), dimmed);
+  // Without x the same lines are lines GREP selected.
+  search.ContextLines = -1;
+  App.RunUntilIdle([&] { w->Close(); });
+  w = Show("File a.txt:\r\n- a foo\r\n", &search);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Terminal.AttrAt(1, kRow), normal);
+}
+
+TEST_F(ResultViewerTest, MarksFollowTheDialectTheSearchUsed) {
+  const std::string line = "foo baar foo|bar";
+  struct TCase {
+    const char* Letters;
+    const char* Marked;
+  };
+  // In the specified dialect "|" is a character; in the extended one it separates alternatives.
+  const TCase cases[] = {{"-r", "         ^^^^^^^"}, {"-r-e", "^^^ ^^^^ ^^^ ^^^"}};
+  // The extended case runs once GREP.COM has e.
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Letters);
+    const TResultSearch search =
+        SearchFromArguments({c.Letters, "foo|ba+r"}, "foo|ba+r", "", Dir.Path());
+    if (std::string(c.Letters).find('e') != std::string::npos &&
+        grepcom::FindOptionLetter('e') == nullptr) {
+      GTEST_SKIP() << "this GREP.COM has no e";
+    }
+    TResultWindow* w = Show("focus\r\n" + line + "\r\n", &search);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Marks(*w->Interior, kRow, 16), c.Marked);
     App.RunUntilIdle([&] { w->Close(); });
   }
 }

@@ -22,7 +22,7 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 constexpr int kMessageLines = 5;
 constexpr int kMessageColumns = 70;
 // Entry 64 of the application palette is the result windows' match colour.
-const TPalette kResultWindowPalette("\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x40", 9);
+const TPalette kResultWindowPalette("\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x40\x41", 10);
 
 TRect DesktopExtent() {
   return TProgram::DeskTop != nullptr ? TProgram::DeskTop->GetExtent() : TRect(0, 0, 80, 23);
