@@ -9,6 +9,7 @@
 #include "app/results/lines/line_filter.h"
 #include "app/results/lines/printed_name.h"
 #include "app/results/lines/result_line_kinds.h"
+#include "app/results/preview/archive_member.h"
 #include "app/results/read/line_collection.h"
 #include "grep/match_finder.h"
 
@@ -175,6 +176,15 @@ bool CollectReplaceLines(const TLineCollection& lines, const TResultSearch& sear
     if (!TrueFileName(printed, name)) {
       error = "The file name " + printed + " is cut in the window, so its file is not known.";
       return false;
+    }
+    if (search.Archives) {
+      const TArchivePlace place = ArchivePlaceOf(search.Directory, name);
+      if (!place.Archive.empty() && (!place.Member.empty() || IsCompressedFile(place.Archive))) {
+        error = name +
+                " lies in an archive or is compressed, and a replace writes plain files only; "
+                "narrow the window to leave it out.";
+        return false;
+      }
     }
     return true;
   };

@@ -2,11 +2,12 @@
 // matcher takes it, and the selected lines of the window as the engine's plan takes them (file,
 // line number, the line's text). A window that cannot be replaced in says why first: one still
 // filling, one of non-matching lines (v), counts (c) or names (l), or one opened from a saved
-// file, whose search is not known. A narrowed window gives only the lines it shows. Lines are read
-// from the window (result_line_kinds.h); where the window holds no line numbers, or a line was cut
-// at the window's line length, the file is read once to find the line's number (the k-th line the
-// search selects there) and its whole text. replace_commands.h runs the dialog and the review over
-// these.
+// file, whose search is not known. A narrowed window gives only the lines it shows. A line of an
+// archive's member or of a compressed file (a) is refused: only plain files are written. Lines are
+// read from the window (result_line_kinds.h); where the window holds no line numbers, or a line was
+// cut at the window's line length, the file is read once to find the line's number (the k-th line
+// the search selects there) and its whole text. replace_commands.h runs the dialog and the review
+// over these.
 #pragma once
 
 #include <string>

@@ -165,6 +165,7 @@ TEST(CollectReplaceLinesTest, ACutLineGetsItsWholeTextAndAChangedOneKeepsTheWind
 
 TEST(CollectReplaceLinesTest, SaysWhyWhenTheLinesCannotBeHad) {
   TScratchDirectory dir;
+  WriteTextFile(dir / "x.tar", "not looked into");
   struct TCase {
     const char* Letters;
     std::vector<std::string> Shown;
@@ -174,6 +175,7 @@ TEST(CollectReplaceLinesTest, SaysWhyWhenTheLinesCannotBeHad) {
       {"", {"File gone.c:", "count"}, "Cannot read gone.c"},
       {"n", {"No files matching: *.q"}, "no line"},
       {"n", {"File \"a\\q.c:", "    1  count"}, "cut"},
+      {"na", {"File x.tar:inner.c:", "    1  count"}, "x.tar:inner.c lies in an archive"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Says);
