@@ -123,8 +123,14 @@ class Worker {
   }
 
   void RunTasks(const std::vector<Task>& tasks) {
-    for (const Task& task : tasks) {
+    for (size_t k = 0; k < tasks.size(); ++k) {
+      const Task& task = tasks[k];
       WalkNode& node = *task.Node;
+      if (k > 0 && task.Slice == 0 && task.Position != nullptr && queue_.FilesPaused()) {
+        // The files searched so far hold enough output; the rest wait their turn.
+        queue_.GiveBack(tasks, k);
+        return;
+      }
       if (node.Type == WalkNode::Kind::kDirectory) {
         List(node);
       } else if (task.Slice == 0) {
@@ -147,7 +153,8 @@ class Worker {
     std::vector<Task> files;
     std::vector<Task> directories;
     for (auto& child : node.Dir->Children) {
-      (child->Type == WalkNode::Kind::kFile ? files : directories).push_back({child.get(), 0});
+      (child->Type == WalkNode::Kind::kFile ? files : directories)
+          .push_back({child.get(), 0, &node.Dir->Position});
     }
     // Both pushed before the node is ready: once it is, the printer may free it.
     queue_.FilesFound(static_cast<int64_t>(files.size()));
@@ -665,6 +672,8 @@ class OrderedPrinter {
         if (node.Ready.load(std::memory_order_seq_cst) == 0) {
           if (node.Type == WalkNode::Kind::kDirectory) {
             queue_.Want(&node);
+          } else {
+            queue_.WantFile();
           }
           out_.Flush();  // show what is done while the rest is searched
           return out_.Failed();

@@ -4,10 +4,12 @@
 #ifndef GREP_WORK_QUEUE_H_
 #define GREP_WORK_QUEUE_H_
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,6 +22,8 @@ namespace grepcom {
 struct Task {
   WalkNode* Node;
   uint32_t Slice;  // for files: 0 opens the file, others search one slice
+  // A listed file's directory position (WorkQueue::GiveBack); null for a file named as a root.
+  const std::vector<uint32_t>* Position = nullptr;
 };
 
 // Directories and files wait in output order (by their directories' positions), so the threads
@@ -108,11 +112,45 @@ class WorkQueue {
     }
     ready_.notify_all();
   }
+  // Called by the printer when it stops at a file that is not done; it waits until it prints
+  // one. While much output is held, a file goes out with none in flight only while it waits:
+  // the printer may also be busy writing to a slow reader, and a file handed out then would
+  // only hold its output too, and so on without bound.
+  void WantFile() {
+    file_wanted_.store(true, std::memory_order_seq_cst);
+    if (FilesPaused()) {
+      { std::lock_guard<std::mutex> lock(mutex_); }
+      ready_.notify_all();
+    }
+  }
+  // The files of a batch from `from` on, not begun, go back to the front of the queue: held
+  // output passed its bound while the batch was searched.
+  void GiveBack(const std::vector<Task>& tasks, size_t from) {
+    int64_t count = static_cast<int64_t>(tasks.size() - from);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // Other batches of the same directory may have come back first: each file goes to its
+      // place, and a directory's nodes lie in one block in output order.
+      for (size_t k = from; k < tasks.size(); ++k) {
+        auto& queued = files_[*tasks[k].Position];
+        auto place = std::lower_bound(
+            queued.begin(), queued.end(), tasks[k],
+            [](const Task& a, const Task& b) { return std::less<>()(a.Node, b.Node); });
+        queued.insert(place, tasks[k]);
+      }
+      file_count_ += static_cast<size_t>(count);
+    }
+    if (in_flight_.fetch_sub(count, std::memory_order_seq_cst) == count) {
+      ready_.notify_all();
+    }
+  }
+  bool FilesPaused() const { return held_.load(std::memory_order_relaxed) >= kMaxHeldBytes; }
   // Slices of one big file searched ahead of its printing.
   void SetSliceWindow(uint32_t slices) { slice_window_ = slices; }
   uint32_t SliceWindow() const { return slice_window_; }
   void FilesFound(int64_t count) { unprinted_.fetch_add(count, std::memory_order_relaxed); }
   void FilePrinted(int64_t held_bytes) {
+    file_wanted_.store(false, std::memory_order_seq_cst);
     int64_t unprinted = unprinted_.fetch_sub(1, std::memory_order_relaxed);
     bool walk_resumes = unprinted == kMaxUnprinted || unprinted == kMaxUnprintedQuiet;
     bool files_resume = false;
@@ -185,15 +223,19 @@ class WorkQueue {
       return;
     }
     if (FilesPaused() && file_count_ > 0 && !EarlierFilesMayGo()) {
-      if (NothingInFlight()) {
+      if (PrinterMayWait()) {
+        file_wanted_.store(false, std::memory_order_seq_cst);
         PopFirstFile(tasks);
       }
       return;
     }
     while (file_count_ > 0 && tasks.size() < kBatch) {
       PopFirstFile(tasks);
-      if (file_count_ < kBatch * 8) {
-        break;  // the last few files are shared out one by one
+      // The last few files are shared out one by one, and so are all while output waits: a
+      // batch taken is searched whole, and with as many files of large output in flight as
+      // the workers take, the bound on held output would be far exceeded.
+      if (file_count_ < kBatch * 8 || OutputWaits()) {
+        break;
       }
     }
   }
@@ -217,12 +259,16 @@ class WorkQueue {
            (OutputWaits() ? kMaxUnprinted : kMaxUnprintedQuiet);
   }
   bool OutputWaits() const { return held_.load(std::memory_order_relaxed) >= kMaxHeldBytes / 4; }
-  bool FilesPaused() const { return held_.load(std::memory_order_relaxed) >= kMaxHeldBytes; }
   // While output is held back, files are still handed out that come before some already
   // handed out (a directory listed late, which the printer needs before the held output), up to
-  // twice the bound; and one when none is being searched: the printer then waits for one not
-  // handed out yet, and files are queued in output order, so it is the first.
-  bool MayTakeWhilePaused() const { return EarlierFilesMayGo() || NothingInFlight(); }
+  // twice the bound; and one when none is being searched: the printer may then wait for one
+  // not handed out yet, and files are queued in output order, so it is the first. Past three
+  // times the bound, only when the printer is known to wait (WantFile).
+  bool MayTakeWhilePaused() const { return EarlierFilesMayGo() || PrinterMayWait(); }
+  bool PrinterMayWait() const {
+    return NothingInFlight() && (held_.load(std::memory_order_relaxed) < 3 * kMaxHeldBytes ||
+                                 file_wanted_.load(std::memory_order_seq_cst));
+  }
   bool EarlierFilesMayGo() const {
     return files_.begin()->first < furthest_ &&
            held_.load(std::memory_order_relaxed) < 2 * kMaxHeldBytes;
@@ -233,6 +279,7 @@ class WorkQueue {
   std::atomic<int64_t> unprinted_{0};
   std::atomic<int64_t> held_{0};
   std::atomic<int64_t> in_flight_{0};
+  std::atomic<bool> file_wanted_{false};
   std::vector<uint32_t> furthest_;  // the directory of the furthest file handed out
   std::optional<std::vector<uint32_t>> wanted_;
   std::deque<Task> slices_;
