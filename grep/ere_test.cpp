@@ -63,6 +63,28 @@ std::set<int> EngineLines(const std::string& search, const Options& options,
   return selected;
 }
 
+// The count of lines the engine selects when `lines` are searched as one block.
+size_t BlockCount(const std::string& search, const Options& options,
+                  const std::vector<std::string>& lines) {
+  std::string error;
+  auto matcher = CompileMatcher(search, options, error);
+  if (!matcher) {
+    ADD_FAILURE() << error;
+    return 0;
+  }
+  auto scanner = matcher->NewScanner();
+  Options counting = options;
+  counting.CountOnly = true;
+  Searcher searcher(*scanner, ModeFor(counting));
+  UnitResult result;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  searcher.SearchBlock(text.data(), text.size(), result);
+  return result.Selected;
+}
+
 std::set<int> FinderLines(const std::string& search, const Options& options,
                           const std::vector<std::string>& lines, std::string& error) {
   std::set<int> selected;
@@ -178,6 +200,17 @@ TEST(EreTest, SelectsLinesAsTheStandardSays) {
       {"\\W", "", "ab\na-b\n", {2}},
       {"a\\sb", "", "a b\na\tb\nab\n", {1, 2}},
       {"^\\S+$", "", "ab\na b\n", {1}},
+      // no class holds the line end, so no match runs into the next line
+      {"a\\sc", "", "a\nc\n", {}},
+      {"\\s", "", "x\n\ny\n", {}},
+      {"\\s", "v", "x \n\ny\n", {2, 3}},
+      {"[[:space:]]+$", "", "a\n\nb\n", {}},
+      {"a[[:cntrl:]]", "", "a\nb\na\tb\n", {3}},
+      {"a[^b]", "", "a\nc\n", {}},
+      {"a\\W", "", "a\n-\n", {}},
+      {"a[\t-\r]", "", "a\nb\n", {}},
+      {"a[[:space:]]", "i", "A\nb\n", {}},
+      {"a\\s", "w", "a\nb\n", {}},
       {"^\\d+$", "", "123\n12a\n", {1}},
       {"\\.", "", "a.b\nab\n", {1}},
       // with ignore case, word search and inverted selection
@@ -472,6 +505,8 @@ TEST(EreTest, SelectsTheLinesGnuGrepSelects) {
         gnu = RunGnuGrep(forced, variant.GnuFlags, path);
       }
       ASSERT_EQ(engine, gnu.Lines) << context << " (engine)";
+      // The same lines read as one block, where a match must not run across a line end.
+      ASSERT_EQ(BlockCount(expression, options, lines), gnu.Lines.size()) << context << " (block)";
       ASSERT_EQ(FinderLines(expression, options, lines, error), gnu.Lines)
           << context << " (finder)";
       ++compared;

@@ -233,10 +233,29 @@ Ranges Complement(const Ranges& ranges, uint32_t last) {
   return out;
 }
 
+// The members of a set less the line end: a class such as [[:space:]] holds "\n", but a match
+// never runs from one line into the next.
+Ranges WithoutLineEnd(const Ranges& ranges) {
+  Ranges out;
+  for (auto [low, high] : ranges) {
+    if (low <= '\n' && high >= '\n') {
+      if (low < '\n') {
+        out.emplace_back(low, '\n' - 1);
+      }
+      if (high > '\n') {
+        out.emplace_back('\n' + 1, high);
+      }
+    } else {
+      out.emplace_back(low, high);
+    }
+  }
+  return out;
+}
+
 std::string EmitSet(const CharSet& set, bool ignore_case, bool utf8) {
   Ranges ranges = ignore_case ? FoldRanges(set.Ranges) : set.Ranges;
   if (!set.Negated) {
-    return EmitCodeRanges(ranges);
+    return EmitCodeRanges(WithoutLineEnd(ranges));
   }
   CharSet excluded;
   excluded.Ranges = ranges;
