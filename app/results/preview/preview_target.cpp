@@ -26,13 +26,6 @@ std::string_view Previous(const TLineCollection& lines, int index) {
   return index > 0 ? lines.LineAt(index - 1) : std::string_view();
 }
 
-std::string JoinPath(const std::string& directory, std::string_view name) {
-  if (name.starts_with('/') || directory.empty()) {
-    return std::string(name);
-  }
-  return directory + (directory.ends_with('/') ? "" : "/") + std::string(name);
-}
-
 bool SameFormat(const TResultFormat& a, const TResultFormat& b) {
   return a.Known == b.Known && a.Unix == b.Unix && a.Numbers == b.Numbers && a.Count == b.Count &&
          a.Names == b.Names && a.Verbose == b.Verbose && a.Invert == b.Invert;
@@ -160,7 +153,7 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
       return target;
     }
     target.State = TPreviewTargetState::Shown;
-    target.File = JoinPath(search.Directory, target.Name);
+    target.File = JoinResultPath(NameDirectory(search, target.Name), target.Name);
     return target;
   }
   // The block: from the walk when the last line asked for lies in the same block, else afresh.
@@ -194,7 +187,7 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
   if (!TrueFileName(name, target.Name)) {
     return target;
   }
-  target.File = JoinPath(search.Directory, target.Name);
+  target.File = JoinResultPath(NameDirectory(search, target.Name), target.Name);
   target.State = TPreviewTargetState::Shown;
   if (line.Number > 0) {
     target.Line = static_cast<std::uint64_t>(line.Number);
