@@ -20,6 +20,7 @@
 #include "app/results/actions/result_actions.h"
 #include "app/results/actions/save_results.h"
 #include "app/results/read/result_file_slices.h"
+#include "app/results/view/preview_window.h"
 #include "app/results/view/result_hint.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
@@ -190,6 +191,14 @@ void TKeldorApp::HandleEvent(TEvent& event) {
       (this->*entry.Action)();
       return;
     }
+  }
+}
+
+void TKeldorApp::ChangeBounds(const TRect& bounds) {
+  TApplication::ChangeBounds(bounds);
+  // Every window has its new bounds now: the preview's split follows the new width.
+  if (TPreviewWindow::Open != nullptr) {
+    TPreviewWindow::Open->FitRoom();
   }
 }
 
