@@ -25,6 +25,7 @@
 #include "app/results/preview/archive_member.h"
 #include "app/results/read/result_file_slices.h"
 #include "app/results/review/replace_commands.h"
+#include "app/results/view/preview_window.h"
 #include "app/results/view/result_hint.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
@@ -210,6 +211,14 @@ void TKeldorApp::HandleEvent(TEvent& event) {
     const uint16_t command = event.Message.Command;
     ClearEvent(event);
     AddedOptionCommand(Search.Added, command);
+  }
+}
+
+void TKeldorApp::ChangeBounds(const TRect& bounds) {
+  TApplication::ChangeBounds(bounds);
+  // Every window has its new bounds now: the preview's split follows the new width.
+  if (TPreviewWindow::Open != nullptr) {
+    TPreviewWindow::Open->FitRoom();
   }
 }
 

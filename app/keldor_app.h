@@ -37,6 +37,7 @@ class TKeldorApp : public TApplication {
   void GetEvent(TEvent& event) override;
   void HandleEvent(TEvent& event) override;
   void Idle() override;
+  void ChangeBounds(const TRect& bounds) override;
 
   // Closes every window on the desktop and empties every history list.
   virtual void ClearDesktop();

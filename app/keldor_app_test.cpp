@@ -145,6 +145,41 @@ TEST_F(KeldorAppTest, TileAndCascadeArrangeResultWindows) {
   EXPECT_EQ(b->Origin.X, a->Origin.X + 1);
 }
 
+TEST_F(KeldorAppTest, ThePreviewMovesBesideOrBelowAsTheScreenChangesItsWidth) {
+  WriteTextFile(Dir / "a.c", "found line\n");
+  TResultWindow* w = AddResultWindow("File a.c:\r\nfound line\r\n");
+  ASSERT_NE(w, nullptr);
+  w->Interior->SetSearch(SearchFromArguments({"-r", "found"}, "found", "*.c", Dir.Path()));
+  T.Key(kbF4);
+  T.Run();
+  ASSERT_NE(TPreviewWindow::Open, nullptr);
+  const TPreviewWindow& preview = *TPreviewWindow::Open;
+  struct TCase {
+    int Width, Height;
+    bool Beside;
+  };
+  for (const TCase c : {TCase{130, 35, true}, TCase{80, 25, false}, TCase{120, 30, true}}) {
+    T.Terminal.SetSize(c.Width, c.Height);
+    T.Run();
+    const TRect k = w->GetBounds();
+    const TRect p = preview.GetBounds();
+    if (c.Beside) {
+      EXPECT_EQ(k.B.X, p.A.X) << c.Width;
+      EXPECT_EQ(k.A.Y, p.A.Y) << c.Width;
+    } else {
+      EXPECT_EQ(k.B.Y, p.A.Y) << c.Width;
+      EXPECT_EQ(k.A.X, p.A.X) << c.Width;
+    }
+  }
+  // Closed, it gives the window the whole room they shared.
+  TRect room = w->GetBounds();
+  room.Union(preview.GetBounds());
+  T.Key(kbF4);
+  T.Run();
+  ASSERT_EQ(TPreviewWindow::Open, nullptr);
+  EXPECT_EQ(w->GetBounds(), room);
+}
+
 TEST_F(KeldorAppTest, F4TogglesThePreviewOfTheFocusedResultWindow) {
   WriteTextFile(Dir / "a.c", "one\nfound line\nthree\n");
   TResultWindow* w = AddResultWindow("File a.c:\r\nfound line\r\n");

@@ -183,6 +183,7 @@ constexpr TStringEntry kHints[] = {
     {hcFindNext, "Find the next line holding the text"},
     {hcFindPrevious, "Find the previous line holding the text"},
     {hcResultWindow, "Enter opens the line in the editor, Ctrl-F finds a text"},
+    {hcResultSearching, "Esc or Ctrl-C stops the search; End follows its end"},
     {hcHelpWindow, "Use cursor keys to read the help, Esc to close it"},
     {hcSearchAsYouType, "Search while you type in the search dialog, in one reused window"},
     {hcRememberSearches, "Keep the search texts, masks and the last search across restarts"},

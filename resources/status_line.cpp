@@ -50,9 +50,19 @@ constexpr TStatusItemRow kProgramItems[] = {
     {.Text = "", .KeyCode = kbCtrlF5, .Command = cmResize},
 };
 
-// While a result window is focused, the window keys stay as on the desktop and Ctrl-C stops
-// its search (shown disabled when none runs); the hint after them names the window's search.
+// While a result window is focused, the window keys stay as on the desktop; while its search
+// runs, Ctrl-C stops it, and only then is it shown. The hint after them names the window's search.
 constexpr TStatusItemRow kResultWindowItems[] = {
+    {.Text = "~F1~ Help", .KeyCode = kbF1, .Command = cmHelp},
+    {.Text = "~Alt-X~ Exit", .KeyCode = kbAltX, .Command = cmQuit},
+    {.Text = "~Alt-F3~ Close", .KeyCode = kbAltF3, .Command = cmClose},
+    {.Text = "", .KeyCode = kbF10, .Command = cmMenu},
+    {.Text = "", .KeyCode = kbCtrlF5, .Command = cmResize},
+    {.Text = "", .KeyCode = kbF6, .Command = cmNext},
+    {.Text = "", .KeyCode = kbShiftF6, .Command = cmPrev},
+};
+
+constexpr TStatusItemRow kResultSearchingItems[] = {
     {.Text = "~F1~ Help", .KeyCode = kbF1, .Command = cmHelp},
     {.Text = "~Alt-X~ Exit", .KeyCode = kbAltX, .Command = cmQuit},
     {.Text = "~Alt-F3~ Close", .KeyCode = kbAltF3, .Command = cmClose},
@@ -67,6 +77,7 @@ constexpr TStatusDefRow kStatusLine[] = {
     {.Min = hcNoContext, .Max = hcNoContext, .Items = kNoContextItems},
     {.Min = hcDragging, .Max = hcDragging, .Items = kDraggingItems},
     {.Min = hcResultWindow, .Max = hcResultWindow, .Items = kResultWindowItems},
+    {.Min = hcResultSearching, .Max = hcResultSearching, .Items = kResultSearchingItems},
     {.Min = hcProgram, .Max = 65535, .Items = kProgramItems},
 };
 

@@ -104,4 +104,6 @@ enum : uint16_t {
   hcPreviousFile = 10357,
   hcReplace = 10358,
   hcUndoReplace = 10359,
+  // A result window while its search runs: its status line offers Ctrl-C Stop.
+  hcResultSearching = 10360,
 };

@@ -3,7 +3,7 @@
 # (tests/fixtures/fixture_grep.cpp) that write lines on cue, so the test sees a window fill while
 # the search runs and then hold every line, showing its first lines unless End during the search
 # made it follow the end, which the first move up stops; Esc and Ctrl-C
-# stop a search, keep its lines and leave no process of its group (SIGKILL after a second for a
+# stop a search (the status line offers Ctrl-C Stop only while the focused window's search runs), keep its lines and leave no process of its group (SIGKILL after a second for a
 # GREP that ignores SIGTERM); two searches fill their own windows at once; GREP's exit code 2
 # shows its message, exit code 1 without lines says "No lines found"; a GREP that cannot be
 # started is named; closing the window stops its search; Alt-X during a search ends keldor and
@@ -117,8 +117,12 @@ wait_for "kept line" || fail "no line of the endless search"
 wait_file "$dir/pid-endless" || fail "the endless search did not start"
 group=$(cut -d' ' -f2 "$dir/pid-endless")
 group_alive "$group" || fail "the search's process group is not running"
+# The status line offers Ctrl-C Stop while the focused window's search runs, and only then.
+screen | tail -1 | grep -qF "Ctrl-C Stop" || fail "no Ctrl-C Stop while the search runs"
 keys Escape
 wait_for "Stopped: 1 line" || fail "the stopped search is not marked stopped"
+sleep 0.2
+screen | tail -1 | grep -qF "Ctrl-C" && fail "Ctrl-C Stop is still offered after the search ended"
 group_gone "$group" || fail "a process of the stopped search still runs"
 screen | grep -qF "kept line" || fail "the lines of the stopped search are gone"
 
@@ -175,6 +179,7 @@ printf 'exit 1\n' >"$scripts/none"
 to_dialog
 search none
 wait_for "No lines found" || fail "a search without lines does not say so"
+screen | tail -1 | grep -qF "Ctrl-C" && fail "Ctrl-C Stop is offered on a window whose search ended"
 
 # --- A GREP that cannot be started is named with the reason.
 mv "$dir/GREP.COM" "$dir/GREP.SAVED"

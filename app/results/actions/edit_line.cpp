@@ -28,13 +28,6 @@ std::string_view Previous(const TLineCollection& lines, int index) {
   return index > 0 ? lines.LineAt(index - 1) : std::string_view();
 }
 
-std::string JoinPath(const std::string& directory, std::string_view name) {
-  if (name.starts_with('/') || directory.empty()) {
-    return std::string(name);
-  }
-  return directory + (directory.ends_with('/') ? "" : "/") + std::string(name);
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 std::vector<std::string> SplitWords(std::string_view text) {
@@ -169,11 +162,14 @@ long FindLineNumber(const std::string& file, const TResultSearch& search, const 
 }
 
 // A saved file opened again whose lines carry no header: "NAME:..." where NAME is a file.
-bool ReadNamePrefix(std::string_view line, const std::string& directory, TResultLine& out) {
+bool ReadNamePrefix(std::string_view line, const TResultSearch& search, TResultLine& out) {
+  auto exists = [&](std::string_view name) {
+    return FileExists(JoinResultPath(NameDirectory(search, name), name));
+  };
   const std::size_t quoted = QuotedNameLength(line);
   std::string name;
   if (quoted > 0 && quoted < line.size() && line[quoted] == ':' &&
-      TrueFileName(line.substr(0, quoted), name) && FileExists(JoinPath(directory, name))) {
+      TrueFileName(line.substr(0, quoted), name) && exists(name)) {
     TResultFormat unix;
     unix.Known = true;
     unix.Unix = true;
@@ -183,7 +179,7 @@ bool ReadNamePrefix(std::string_view line, const std::string& directory, TResult
   }
   for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
        colon = line.find(':', colon + 1)) {
-    if (colon > 0 && FileExists(JoinPath(directory, line.substr(0, colon)))) {
+    if (colon > 0 && exists(line.substr(0, colon))) {
       TResultFormat unix;
       unix.Known = true;
       unix.Unix = true;
@@ -255,12 +251,13 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
   if (line.Kind != TLineKind::Selected && line.Kind != TLineKind::Context) {
     // A quoted name that is cut names no file: never another one.
     if (TrueFileName(line.Name, target.Name)) {
-      target.File = JoinPath(search.Directory, target.Name);
+      target.Directory = NameDirectory(search, target.Name);
+      target.File = JoinResultPath(target.Directory, target.Name);
     }
     return target;
   }
   TBlock block = BlockOf(lines, index, format, line);
-  if (!block.Found && !format.Known && ReadNamePrefix(text, search.Directory, line)) {
+  if (!block.Found && !format.Known && ReadNamePrefix(text, search, line)) {
     block.Name = line.Name;
     block.Found = true;
   }
@@ -270,7 +267,8 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
   if (!TrueFileName(block.Name, target.Name)) {
     return target;
   }
-  target.File = JoinPath(search.Directory, target.Name);
+  target.Directory = NameDirectory(search, target.Name);
+  target.File = JoinResultPath(target.Directory, target.Name);
   if (line.Number > 0) {
     target.Line = line.Number;
   } else {
@@ -309,17 +307,7 @@ std::vector<std::string> EditorArguments(const std::vector<std::string>& editor,
 }
 
 void EditResultLine(TResultViewer& viewer, int index) {
-  TEditTarget target = EditTargetFor(*viewer.Lines, index, viewer.Search());
-  if (!viewer.Search().Known && !target.File.empty() && !FileExists(target.File)) {
-    // A saved file's names may be relative to where the search ran rather than to where the
-    // file was saved.
-    TResultSearch here = viewer.Search();
-    here.Directory = CurrentDirectory();
-    const TEditTarget other = EditTargetFor(*viewer.Lines, index, here);
-    if (FileExists(other.File)) {
-      target = other;
-    }
-  }
+  const TEditTarget target = EditTargetFor(*viewer.Lines, index, viewer.Search());
   if (target.File.empty()) {
     MessageBox("This line names no file.", mfError | mfOKButton);
     return;

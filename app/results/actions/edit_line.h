@@ -2,11 +2,12 @@
 // line stands for, and the user's editor started on it as `EDITOR +LINE FILE` on the plain
 // terminal, the way the DOS shell (dos_shell.h) gives the terminal away and takes it back. The
 // file is the one the line names, or the one of the nearest header above it (result_line_kinds.h),
-// taken relative to the directory the search ran in; the line is the number GREP printed, or else
-// the k-th line of the file that the search's matcher selects, k counting the window's lines
-// under that header. The editor is $VISUAL, else $EDITOR, else sensible-editor, else vi, split at
-// blanks as a shell splits a plain command word, and never run through a shell. A member of an
-// archive or a compressed file searched with a opens as a read-only copy (archive_member.h).
+// taken relative to the directory NameDirectory (result_search_info.h) gives; the line is the
+// number GREP printed, or else the k-th line of the file that the search's matcher selects, k
+// counting the window's lines under that header. The editor is $VISUAL, else $EDITOR, else
+// sensible-editor, else vi, split at blanks as a shell splits a plain command word, and never run
+// through a shell. A member of an archive or a compressed file searched with a opens as a
+// read-only copy (archive_member.h).
 #pragma once
 
 #include <functional>

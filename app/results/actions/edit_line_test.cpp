@@ -1,6 +1,7 @@
 // Edit line: the file and line each output form of GREP leads to (numbers printed or found in the
 // file with the search's own matcher, -v, a file changed since, counts and names at line 1, a
-// saved file read by what its lines look like), the editor's words, and the editor really
+// saved file read by what its lines look like, its names taken from where the search ran as the
+// preview takes them), the editor's words, and the editor really
 // started on the plain terminal: a fixture editor records its arguments and working directory.
 #include "app/results/actions/edit_line.h"
 #include "app/results/actions/result_actions.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/results/preview/preview_target.h"
 #include "app/results/read/line_collection.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
@@ -173,6 +175,35 @@ TEST_F(EditLineTest, SavedFileIsReadByWhatItsLinesLookLike) {
   EXPECT_EQ(EditTargetFor(*lines, 0, saved).Line, 4);
   EXPECT_EQ(EditTargetFor(*lines, 1, saved).File, Dir / "b.c");
   EXPECT_EQ(EditTargetFor(*lines, 1, saved).Line, 1);
+}
+
+TEST_F(EditLineTest, SavedNamesRelativeToWhereTheSearchRanLeadEditorAndPreviewAlike) {
+  // Saved in one directory, opened again in the one the search ran in.
+  TScratchDirectory savedIn;
+  TScopedCurrentDirectory searchedIn(Dir.Path());
+  TResultSearch saved;
+  saved.Directory = savedIn.Path();
+  saved.SavedFile = savedIn / "R.LST";
+  auto lines = LinesOf({"File a.c:", "int a", "int b", "int b"});
+  TPreviewLocator locator;
+  for (int index : {0, 3}) {
+    const TEditTarget edit = EditTargetFor(*lines, index, saved);
+    const TPreviewTarget preview = locator.Locate(*lines, index, saved);
+    EXPECT_EQ(edit.File, Dir / "a.c") << index;
+    EXPECT_EQ(edit.Directory, Dir.Path()) << index;
+    EXPECT_EQ(preview.File, edit.File) << index;
+    EXPECT_EQ(preview.State, TPreviewTargetState::Shown) << index;
+  }
+  EXPECT_EQ(locator.Locate(*lines, 3, saved).Line, 5u);
+  // A file of the name beside the saved one is taken first, by both.
+  WriteTextFile(savedIn / "a.c", "int b\n");
+  EXPECT_EQ(EditTargetFor(*lines, 0, saved).File, savedIn / "a.c");
+  EXPECT_EQ(locator.Locate(*lines, 0, saved).File, savedIn / "a.c");
+  // A search that is known keeps its own directory.
+  const TResultSearch known = SearchFor("int", "", savedIn.Path());
+  lines = LinesOf({"File b.c:", "int only"});
+  EXPECT_EQ(EditTargetFor(*lines, 1, known).File, savedIn / "b.c");
+  EXPECT_EQ(locator.Locate(*lines, 1, known).File, savedIn / "b.c");
 }
 
 TEST(EditorCommandTest, VisualThenEditorThenSensibleEditorThenVi) {

@@ -51,7 +51,8 @@ bool NarrowFeature(TResultViewer& viewer, TEvent& event) {
 }
 
 // Next file and Previous file: the focus goes to the first line of the file's block, which comes
-// to the top of the view when it was out of sight, so the block shows below it.
+// to the top of the view (as far as the last lines let it), in sight before or not, so the block
+// shows below it.
 bool FileStepFeature(TResultViewer& viewer, TEvent& event) {
   if (event.What != evCommand ||
       (event.Message.Command != cmNextFile && event.Message.Command != cmPreviousFile)) {
@@ -66,10 +67,8 @@ bool FileStepFeature(TResultViewer& viewer, TEvent& event) {
   }
   // The view scrolls by rows: a narrowed window shows fewer rows than lines.
   const int row = viewer.RowOfLine(step.Line);
-  if (row < viewer.Delta.Y || row >= viewer.Delta.Y + viewer.Size.Y) {
-    const int lastTop = std::max(0, viewer.RowCount() - viewer.Size.Y);
-    viewer.ScrollTo(viewer.Delta.X, std::min(row, lastTop));
-  }
+  const int lastTop = std::max(0, viewer.RowCount() - viewer.Size.Y);
+  viewer.ScrollTo(viewer.Delta.X, std::min(row, lastTop));
   viewer.FocusOn(step.Line);
   if (step.Wrapped) {
     ShowStatusNote(next ? "Wrapped to the first file" : "Wrapped to the last file");

@@ -55,6 +55,22 @@ TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
   return search;
 }
 
+std::string JoinResultPath(const std::string& directory, std::string_view name) {
+  if (name.starts_with('/') || directory.empty()) {
+    return std::string(name);
+  }
+  return directory + (directory.ends_with('/') ? "" : "/") + std::string(name);
+}
+
+std::string NameDirectory(const TResultSearch& search, std::string_view name) {
+  if (search.Known || name.empty() || name.starts_with('/') ||
+      FileExists(JoinResultPath(search.Directory, name))) {
+    return search.Directory;
+  }
+  const std::string here = CurrentDirectory();
+  return FileExists(JoinResultPath(here, name)) ? here : search.Directory;
+}
+
 std::string GroupedNumber(long long value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   std::string grouped;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grep/options.h"
@@ -54,6 +55,15 @@ struct TResultSearch : grepcom::Options {
 TResultSearch SearchFromArguments(const std::vector<std::string>& arguments,
                                   const std::string& text, const std::string& mask,
                                   const std::string& directory);
+
+// The directory that NAME, a file a result line of SEARCH names, is relative to: the one the
+// search ran in; for a saved file opened again, whose names may be relative to where the search
+// ran rather than to where the file was saved, the current directory when NAME is found there
+// and not beside the saved file. The editor and the preview both take a line's file from here.
+std::string NameDirectory(const TResultSearch& search, std::string_view name);
+
+// DIRECTORY/NAME, or NAME itself when it is absolute or DIRECTORY is empty.
+std::string JoinResultPath(const std::string& directory, std::string_view name);
 
 // 1234567 as "1,234,567".
 std::string GroupedNumber(long long value);

@@ -26,13 +26,6 @@ std::string_view Previous(const TLineCollection& lines, int index) {
   return index > 0 ? lines.LineAt(index - 1) : std::string_view();
 }
 
-std::string JoinPath(const std::string& directory, std::string_view name) {
-  if (name.starts_with('/') || directory.empty()) {
-    return std::string(name);
-  }
-  return directory + (directory.ends_with('/') ? "" : "/") + std::string(name);
-}
-
 bool SameFormat(const TResultFormat& a, const TResultFormat& b) {
   return a.Known == b.Known && a.Unix == b.Unix && a.Numbers == b.Numbers && a.Count == b.Count &&
          a.Names == b.Names && a.Verbose == b.Verbose && a.Invert == b.Invert &&
@@ -77,7 +70,7 @@ void TPreviewLocator::UseCopy(const TResultSearch& search, TPreviewTarget& targe
     target.Copy = true;
     return;
   }
-  const TArchivePlace place = ArchivePlaceOf(search.Directory, target.Name);
+  const TArchivePlace place = ArchivePlaceOf(NameDirectory(search, target.Name), target.Name);
   if (place.Archive.empty() || (place.Member.empty() && !IsCompressedFile(place.Archive))) {
     return;
   }
@@ -198,7 +191,7 @@ TPreviewTarget TPreviewLocator::LocateContext(const TLineCollection& lines, int 
     if (!block.Found || !TrueFileName(block.Name, target.Name)) {
       return target;
     }
-    target.File = JoinPath(search.Directory, target.Name);
+    target.File = JoinResultPath(NameDirectory(search, target.Name), target.Name);
     target.State = TPreviewTargetState::Shown;
     UseCopy(search, target);
     target.Line = static_cast<std::uint64_t>(line.Number);
@@ -249,7 +242,7 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
       return target;
     }
     target.State = TPreviewTargetState::Shown;
-    target.File = JoinPath(search.Directory, target.Name);
+    target.File = JoinResultPath(NameDirectory(search, target.Name), target.Name);
     UseCopy(search, target);
     return target;
   }
@@ -284,7 +277,7 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
   if (!TrueFileName(name, target.Name)) {
     return target;
   }
-  target.File = JoinPath(search.Directory, target.Name);
+  target.File = JoinResultPath(NameDirectory(search, target.Name), target.Name);
   target.State = TPreviewTargetState::Shown;
   UseCopy(search, target);
   if (target.State != TPreviewTargetState::Shown) {

@@ -1,16 +1,16 @@
 // TPreviewLocator: the file and the line in it that a result line stands for, for the preview
 // window. The file is the one the line names, or the one of the header above it
-// (result_line_kinds.h), relative to the directory the search ran in; the line is the number
-// GREP printed, or else found in the file: the k-th line there that the search selects, k
-// counting the result's lines of that file up to it (with the search not known, the k-th line
-// with the same text). Finding it reads the file through platform/peek_file.h a budget of bytes
-// and of time per call, so a far line in a huge file never stalls the caller (it says Finding: ask
-// again), and what it learnt of the last file is kept, so the next move in the same file costs
-// little. A walk from line to line of a result keeps where its file's block began, so a move within
-// a large block looks only at the lines between. A context line stands at its own number (counted
-// from the nearest selected line of its group when none is printed). A member of an archive
-// searched with a is read from a read-only copy (archive_member.h), the last one kept until
-// another member is shown or the locator goes.
+// (result_line_kinds.h), relative to the directory NameDirectory (result_search_info.h) gives, as
+// for the editor; the line is the number GREP printed, or else found in the file: the k-th line
+// there that the search selects, k counting the result's lines of that file up to it (with the
+// search not known, the k-th line with the same text). Finding it reads the file through
+// platform/peek_file.h a budget of bytes and of time per call, so a far line in a huge file never
+// stalls the caller (it says Finding: ask again), and what it learnt of the last file is kept, so
+// the next move in the same file costs little. A walk from line to line of a result keeps where its
+// file's block began, so a move within a large block looks only at the lines between. A context
+// line stands at its own number (counted from the nearest selected line of its group when none is
+// printed). A member of an archive searched with a is read from a read-only copy
+// (archive_member.h), the last one kept until another member is shown or the locator goes.
 #pragma once
 
 #include <cstdint>

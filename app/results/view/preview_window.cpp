@@ -333,6 +333,35 @@ void TPreviewWindow::TakeRoomOf(TView* window) {
   Locate(preview);
 }
 
+void TPreviewWindow::FitRoom() {
+  if (Beside == nullptr || Owner == nullptr) {
+    return;
+  }
+  TView* beside = Beside;
+  if (Owner->FirstThat([beside](TView* v) { return v == beside; }) == nullptr) {
+    return;
+  }
+  // The room both grew or shrank with the desktop, edge for edge: the one they still tile, or
+  // the window's own when the preview lies over its lower part.
+  const TRect k = Beside->GetBounds();
+  const TRect p = GetBounds();
+  const bool side = k.A.Y == p.A.Y && k.B.Y == p.B.Y && k.B.X == p.A.X;
+  const bool below = k.A.X == p.A.X && k.B.X == p.B.X && k.B.Y == p.A.Y;
+  const bool over = k.A.X == p.A.X && k.B.X == p.B.X && k.B == p.B && p.A.Y >= k.A.Y;
+  if (!side && !below && !over) {
+    return;
+  }
+  TRect room = k;
+  room.Union(p);
+  TRect kept;
+  TRect preview;
+  SplitRoom(room, kept, preview);
+  BesideBefore = room;
+  BesideAfter = kept;
+  Beside->Locate(kept);
+  Locate(preview);
+}
+
 void TPreviewWindow::Close() {
   if (Beside != nullptr && Owner != nullptr) {
     TView* beside = Beside;

@@ -9,7 +9,8 @@
 // unreadable, a FIFO, a device or a directory is named with what it is. Up/Down, PgUp/PgDn and
 // Ctrl-PgUp/Ctrl-PgDn scroll the preview while it is focused, without moving the result's focus.
 // It is opened beside or below a result window, whose room it takes half of; closing it gives
-// that room back to the window when it is still where the preview put it.
+// that room back to the window when it is still where the preview put it. When the screen changes
+// its size, the shared room is split again by the new width.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +94,10 @@ class TPreviewWindow : public TWindow {
   static void SplitRoom(const TRect& r, TRect& kept, TRect& preview);
   // Takes half of WINDOW's room (the window is moved into the other half).
   void TakeRoomOf(TView* window);
+  // After the desktop changed its size: when the window whose room the preview took still shares
+  // that room with it, the room is split again, so a screen made wide enough puts the preview
+  // beside the window, and a narrow one below.
+  void FitRoom();
 
   void Close() override;
   std::string GetTitle(int maxSize) override;

@@ -32,7 +32,8 @@ std::string HintOf(TResultWindow& window) {
 }  // namespace
 
 std::string FocusedResultHint(uint16_t aHelpCtx) {
-  TResultWindow* window = aHelpCtx == hcResultWindow ? FocusedResultWindow() : nullptr;
+  TResultWindow* window =
+      aHelpCtx == hcResultWindow || aHelpCtx == hcResultSearching ? FocusedResultWindow() : nullptr;
   LastHint = window != nullptr ? HintOf(*window) : std::string();
   return LastHint;
 }
@@ -40,7 +41,9 @@ std::string FocusedResultHint(uint16_t aHelpCtx) {
 void RefreshResultHint(TView* statusLine) {
   TResultWindow* window = FocusedResultWindow();
   if (statusLine != nullptr && window != nullptr && TProgram::Application != nullptr &&
-      TProgram::Application->GetHelpCtx() == hcResultWindow && HintOf(*window) != LastHint) {
+      (TProgram::Application->GetHelpCtx() == hcResultWindow ||
+       TProgram::Application->GetHelpCtx() == hcResultSearching) &&
+      HintOf(*window) != LastHint) {
     statusLine->DrawView();
   }
 }

@@ -141,6 +141,11 @@ void TResultWindow::SetSearch(const TResultSearch& search) {
 
 void TResultWindow::RowsChanged() { Count->Relayout(); }
 
+uint16_t TResultWindow::GetHelpCtx() {
+  const uint16_t context = TWindow::GetHelpCtx();
+  return context == hcResultWindow && SearchRunning() ? uint16_t{hcResultSearching} : context;
+}
+
 bool TResultWindow::SearchRunning() const { return Running != nullptr && Running->Running(); }
 
 void TResultWindow::StopSearch() {

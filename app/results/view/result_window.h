@@ -53,6 +53,8 @@ class TResultWindow : public TWindow {
   void SetSearch(const TResultSearch& search);
   // The viewer's rows were narrowed or shown whole again: the frame's count says so at once.
   void RowsChanged();
+  // The window's context, told apart while its search runs (the status line then offers Stop).
+  uint16_t GetHelpCtx() override;
 
   // True while its search runs.
   bool SearchRunning() const;
