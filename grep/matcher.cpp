@@ -774,7 +774,7 @@ std::unique_ptr<Matcher> CompileExtended(const std::string& search, const Option
   emit.IgnoreCase = options.IgnoreCase;
   emit.Word = options.WordSearch;
   if (emit.Word && ParseBracketSet(options.WordSet, emit.WordSet, error) == 0) {
-    error = "bad word-character set " + options.WordSet + ": " + error;
+    error = WordSetError(options.WordSet, error);
     return nullptr;
   }
   if (EreMatchesEveryLine(tree, emit)) {
@@ -883,7 +883,7 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
   emit.IgnoreCase = options.IgnoreCase;
   emit.Word = options.WordSearch;
   if (emit.Word && ParseBracketSet(options.WordSet, emit.WordSet, error) == 0) {
-    error = "bad word-character set " + options.WordSet + ": " + error;
+    error = WordSetError(options.WordSet, error);
     return nullptr;
   }
   if (MatchesEveryLine(pattern, emit)) {
