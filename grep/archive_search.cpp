@@ -53,7 +53,8 @@ struct ArchiveDeleter {
 };
 using ArchivePtr = std::unique_ptr<struct archive, ArchiveDeleter>;
 
-ArchivePtr NewReader() {
+// `archives` off: only compressed data is unpacked, and what it holds is taken as plain bytes.
+ArchivePtr NewReader(bool archives = true) {
   ArchivePtr a(archive_read_new());
   if (!a) {
     return a;
@@ -65,10 +66,12 @@ ArchivePtr NewReader() {
   archive_read_support_filter_lzma(r);
   archive_read_support_filter_zstd(r);
   archive_read_support_filter_lz4(r);
-  archive_read_support_format_tar(r);
-  archive_read_support_format_zip(r);
-  archive_read_support_format_7zip(r);
-  archive_read_support_format_cpio(r);
+  if (archives) {
+    archive_read_support_format_tar(r);
+    archive_read_support_format_zip(r);
+    archive_read_support_format_7zip(r);
+    archive_read_support_format_cpio(r);
+  }
   archive_read_support_format_raw(r);
   return a;
 }
@@ -225,9 +228,10 @@ class ArchiveSearch {
         outcome_(outcome) {}
 
   // Reads the archive from `source`, shown as `name`, `depth` levels deep. False when it is no
-  // archive at all (its format is not recognised) and nothing was taken from it.
-  bool Level(Source& source, const std::string& name, int depth) {
-    ArchivePtr reader = NewReader();
+  // archive at all (its format is not recognised) and nothing was taken from it. `plain`: the
+  // data is only unpacked, never read as an archive.
+  bool Level(Source& source, const std::string& name, int depth, bool plain = false) {
+    ArchivePtr reader = NewReader(!plain);
     if (!reader) {
       outcome_.Errors.push_back(name + ": cannot set up the archive reader");
       return true;
@@ -249,6 +253,18 @@ class ArchiveSearch {
       struct archive_entry* entry = nullptr;
       int status = archive_read_next_header(a, &entry);
       if (status == ARCHIVE_EOF) {
+        if (first && !plain && archive_filter_count(a) > 1 &&
+            (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR) {
+          // Unpacked data that begins with 512 zero bytes reads as an empty tar archive; it
+          // is searched as the bytes it holds.
+          if (source.Seek(0, SEEK_SET) != 0) {
+            outcome_.Errors.push_back(name + ": begins with 512 zero bytes and cannot be read " +
+                                      "again as plain data; not searched");
+            return true;
+          }
+          reader.reset();
+          return Level(source, name, depth, true);
+        }
         break;
       }
       if (status < ARCHIVE_WARN) {

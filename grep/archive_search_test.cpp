@@ -165,6 +165,10 @@ TEST_F(ArchiveProgramTest, BadArchivesAreToldAndTheSearchGoesOn) {
        "m55", "nested more than 50 deep", ""},
       {"gzip", "printf '\\037\\213\\010\\000\\000\\000\\000\\000\\000\\003garbage' > bad.gz",
        "bad.gz", "bad.gz: damaged", ""},
+      // unpacked data that begins like an empty tar archive, inside an archive, cannot be
+      // read again from its start
+      {"tar", "(head -c 512 /dev/zero; echo needle) | gzip > z.gz && tar cf z.tar z.gz", "z.tar",
+       "z.tar:z.gz: begins with 512 zero bytes", ""},
   };
   for (const Row& row : rows) {
     if (!Make(row.Tool, row.Make)) {
@@ -239,6 +243,26 @@ TEST_F(ArchiveProgramTest, FilesThatOnlyBeginLikeArchivesAreSearchedAsTheyStand)
   EXPECT_EQ(run.Out, "fake.txt:2:needle\n") << run.Err;
   testing::Run cpio = RunGrep(tree_.Path(), {"-aon", "needle", "cpio.txt"});
   EXPECT_EQ(cpio.Out, "cpio.txt:2:needle\n") << cpio.Err;
+}
+
+TEST_F(ArchiveProgramTest, CompressedDataThatBeginsWithZeroBytesIsSearchedAsItsBytes) {
+  // 512 zero bytes are also how an empty tar archive begins.
+  if (!Have("gzip")) {
+    GTEST_SKIP() << "gzip is missing";
+  }
+  for (int zeros : {511, 512, 2048}) {
+    SCOPED_TRACE(zeros);
+    ASSERT_TRUE(tree_.Shell("(head -c " + std::to_string(zeros) +
+                            " /dev/zero; echo needle) > z && gzip -kf z"));
+    for (const char* letters : {"-a", "-ac"}) {
+      testing::Run packed = RunGrep(tree_.Path(), {letters, "needle", "z.gz"});
+      testing::Run plain = RunGrep(tree_.Path(), {letters, "needle", "z"});
+      std::string expected = plain.Out;
+      expected.replace(expected.find(" z"), 2, " z.gz");
+      EXPECT_EQ(packed.Out, expected) << letters << " " << packed.Err;
+      EXPECT_EQ(packed.Status, 0) << letters;
+    }
+  }
 }
 
 }  // namespace

@@ -200,6 +200,12 @@ TEST(EreTest, SelectsLinesAsTheStandardSays) {
       {"\\W", "", "ab\na-b\n", {2}},
       {"a\\sb", "", "a b\na\tb\nab\n", {1, 2}},
       {"^\\S+$", "", "ab\na b\n", {1}},
+      // a match in a block's last 32 bytes, beyond its first 64
+      {"\xc7\x84",
+       "i",
+       "................................................................\n\xc7\x86\n",
+       {2}},
+      {"x[yz]", "", "................................................................\nxz\n", {2}},
       // no class holds the line end, so no match runs into the next line
       {"a\\sc", "", "a\nc\n", {}},
       {"\\s", "", "x\n\ny\n", {}},

@@ -326,7 +326,7 @@ std::unique_ptr<MatchFinder> MatchFinder::Create(std::string_view search,
       if (error.empty()) {
         error = "not one bracket set";
       }
-      error = "bad word-character set " + options.WordSet + ": " + error;
+      error = WordSetError(options.WordSet, error);
       return nullptr;
     }
   }

@@ -405,12 +405,53 @@ class VectorscanScanner : public Scanner {
       checked_line.emplace(data, length, *check_, finder_.get(), sink);
       target = &*checked_line;
     }
+    if (length <= kTail) {
+      hs_error_t result = hs_scan(database, data, static_cast<unsigned>(length), 0, scratch_.get(),
+                                  &VectorscanScanner::OnMatch, target);
+      return result == HS_SUCCESS || result == HS_SCAN_TERMINATED;
+    }
+    // The block's last lines, from `cut` on, are scanned again in a copy followed by line ends,
+    // and each match end is taken from one scan only.
+    const void* before_tail = memrchr(data, '\n', length - kTail);
+    size_t cut = before_tail ? static_cast<const char*>(before_tail) - data + 1 : 0;
+    PartSink head(*target, 0, cut);
     hs_error_t result = hs_scan(database, data, static_cast<unsigned>(length), 0, scratch_.get(),
-                                &VectorscanScanner::OnMatch, target);
+                                &VectorscanScanner::OnMatch, &head);
+    if (result != HS_SUCCESS) {
+      return result == HS_SCAN_TERMINATED;
+    }
+    tail_.assign(data + cut, length - cut);
+    tail_.append(kTail, '\n');
+    PartSink tail(*target, cut, length + 1);
+    result = hs_scan(database, tail_.data(), static_cast<unsigned>(tail_.size()), 0, scratch_.get(),
+                     &VectorscanScanner::OnMatch, &tail);
     return result == HS_SUCCESS || result == HS_SCAN_TERMINATED;
   }
 
  private:
+  // The engine's scan for a pair of bytes from small sets (a[bc], \xc7[\x84-\x86]) misses a
+  // match that ends within the last 32 bytes of a block longer than 64, so a block's last lines
+  // are scanned with line ends behind them.
+  static constexpr size_t kTail = 64;
+
+  // The match ends of one scan that lie in [from, to) once `shift` is added.
+  class PartSink : public MatchSink {
+   public:
+    PartSink(MatchSink& inner, size_t shift, size_t to) : inner_(inner), shift_(shift), to_(to) {}
+    bool OnMatch(size_t end) override {
+      end += shift_;
+      if (end >= to_) {
+        return true;
+      }
+      return inner_.OnMatch(end);
+    }
+
+   private:
+    MatchSink& inner_;
+    size_t shift_;
+    size_t to_;
+  };
+
   static int OnMatch(unsigned, unsigned long long, unsigned long long to, unsigned, void* context) {
     return static_cast<MatchSink*>(context)->OnMatch(static_cast<size_t>(to)) ? 0 : 1;
   }
@@ -433,6 +474,7 @@ class VectorscanScanner : public Scanner {
   const hs_database_t* wide_utf8_ = nullptr;
   const hs_database_t* wide_bytes_ = nullptr;
   std::unique_ptr<MatchFinder> finder_;
+  std::string tail_;  // the copy of a block's last lines
 };
 
 class VectorscanMatcher : public Matcher {
@@ -732,7 +774,7 @@ std::unique_ptr<Matcher> CompileExtended(const std::string& search, const Option
   emit.IgnoreCase = options.IgnoreCase;
   emit.Word = options.WordSearch;
   if (emit.Word && ParseBracketSet(options.WordSet, emit.WordSet, error) == 0) {
-    error = "bad word-character set " + options.WordSet + ": " + error;
+    error = WordSetError(options.WordSet, error);
     return nullptr;
   }
   if (EreMatchesEveryLine(tree, emit)) {
@@ -841,7 +883,7 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
   emit.IgnoreCase = options.IgnoreCase;
   emit.Word = options.WordSearch;
   if (emit.Word && ParseBracketSet(options.WordSet, emit.WordSet, error) == 0) {
-    error = "bad word-character set " + options.WordSet + ": " + error;
+    error = WordSetError(options.WordSet, error);
     return nullptr;
   }
   if (MatchesEveryLine(pattern, emit)) {

@@ -118,7 +118,8 @@ std::optional<std::string> ApplyOptionArgument(std::string_view argument, Option
       std::string error;
       size_t length = BracketSetLength(argument.substr(pos), error);
       if (length == 0) {
-        return "bad word-character set in " + std::string(argument) + ": " + error;
+        return WordSetError(std::string(argument.substr(pos)) + " in " + std::string(argument),
+                            error);
       }
       options.*(entry->Text) = std::string(argument.substr(pos, length));
       pos += length;

@@ -55,12 +55,17 @@ TEST(OptionLettersTest, LettersOnTextFollowsTheTable) {
 TEST(OptionLettersTest, BadArgumentStopsWhereItGoesWrong) {
   struct Case {
     const char* Argument;
-    const char* On;  // what was applied before the error
+    const char* On;    // what was applied before the error
+    const char* Told;  // a part of the message besides the argument, or ""
   };
   const Case cases[] = {
-      {"-nqi", "-rn"},    {"-r-w[a-z", "-w"},
-      {"-r-l-w[]", "-w"}, {"-r-nx", "-n"},      // x needs its number
-      {"-r-nx+", "-n"},   {"-r-x9999999", ""},  // beyond the bound
+      {"-nqi", "-rn", ""},
+      {"-r-w[a-z", "-w", "bad word-character set [a-z in -r-w[a-z: unclosed ["},
+      {"-w[", "-rw", "bad word-character set [ in -w[: unclosed ["},
+      {"-r-l-w[]", "-w", "set []"},
+      {"-r-nx", "-n", ""},  // x needs its number
+      {"-r-nx+", "-n", ""},
+      {"-r-x9999999", "", ""},  // beyond the bound
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Argument);
@@ -68,6 +73,8 @@ TEST(OptionLettersTest, BadArgumentStopsWhereItGoesWrong) {
     const auto error = ApplyOptionArgument(c.Argument, options);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(c.Argument), std::string::npos) << *error;
+    EXPECT_NE(error->find(c.Told), std::string::npos) << *error;
+    EXPECT_EQ(error->find("search string"), std::string::npos) << *error;
     EXPECT_EQ(OptionsOnText(options), c.On);
     EXPECT_EQ(options.WordSet, Options().WordSet);
   }

@@ -105,6 +105,15 @@ size_t BracketSetLength(std::string_view text, std::string& error) {
   return ParseBracketSet(text, set, error);
 }
 
+std::string WordSetError(std::string_view set, std::string error) {
+  // The set is no search string, whatever the bracket parser says.
+  const std::string_view where = " in search string";
+  if (error.ends_with(where)) {
+    error.resize(error.size() - where.size());
+  }
+  return "bad word-character set " + std::string(set) + ": " + error;
+}
+
 bool ParsePattern(std::string_view text, bool regex, Pattern& out, std::string& error) {
   out = Pattern{};
   size_t pos = 0;

@@ -50,6 +50,8 @@ uint32_t ReadCharacter(std::string_view text, size_t& pos);
 // closing bracket, or 0 with `error` set.
 size_t ParseBracketSet(std::string_view text, CharSet& set, std::string& error);
 size_t BracketSetLength(std::string_view text, std::string& error);
+// The message for a word-character set that ParseBracketSet refused with `error`.
+std::string WordSetError(std::string_view set, std::string error);
 
 // Parses a search string: the dialect when `regex`, else a plain literal. Returns false with a
 // message in `error` for a malformed expression.

@@ -73,6 +73,15 @@ TEST(PatternTest, MatchesLines) {
       {"^", "", "one\n\nthree\n", 3},
       {"^$", "", "one\n\nthree\n", 1},
       {"x*", "", "aaa\nbbb\n", 2},
+      // a match near the end of a block longer than 64 bytes
+      {"a[bc]", "", std::string(100, 'x') + "\nab\n", 1},
+      {"[ab]c", "", std::string(100, 'x') + "\nac", 1},
+      {"a[bc]", "", std::string(63, 'x') + "\nab\n" + std::string(40, 'x') + "ac\n", 2},
+      {"\xc7\x84", "i", std::string(100, 'x') + "\n\xc7\x85\n", 1},
+      {"\xc7\x84", "i", std::string(62, 'x') + "\n\xc7\x86\n", 1},
+      {"\xc7\xb2", "i", std::string(500, 'x') + "\n\xc7\xb1\n", 1},
+      {"a[bc]", "w", std::string(100, 'x') + "\nab\n", 1},
+      {"^a[bc]*$", "", std::string(100, 'x') + "\nab\nabc\n", 2},
       // characters beyond ASCII, in UTF-8 and in other text
       {"caf.", "", "caf\xc3\xa9", 1},
       {"caf.", "", "caf\xe9", 1},

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "grep/utf8.h"
+
 namespace grepcom {
 
 Printer::Printer(const Options& options, bool terminal_safe)
@@ -17,27 +19,43 @@ Printer::Printer(const Options& options, bool terminal_safe)
       terminal_safe_(terminal_safe) {}
 
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (size_t k = 0; k < text.size(); ++k) {
+  for (size_t k = 0; k < text.size();) {
     unsigned char byte = static_cast<unsigned char>(text[k]);
-    bool control = (byte < 0x20 && byte != '\t') || byte == 0x7F;
-    // C1 controls arrive in UTF-8 as C2 80..C2 9F.
-    bool c1 = byte == 0xC2 && k + 1 < text.size() &&
-              static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
-              static_cast<unsigned char>(text[k + 1]) <= 0x9F;
-    if (control || c1) {
-      char escaped[16];
-      if (c1) {
-        std::snprintf(escaped, sizeof escaped, "\\xc2\\x%02x",
-                      static_cast<unsigned char>(text[++k]));
-      } else {
-        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      }
+    uint32_t code = 0;
+    size_t length = byte < 0x80 ? 1 : DecodeUtf8(text.substr(k), code);
+    // C0 but tab, DEL, C1 (in UTF-8 C2 80..C2 9F), and a byte that is no part of a UTF-8
+    // character: a lone 0x9B is the 8-bit CSI on some terminals.
+    bool control = (byte < 0x20 && byte != '\t') || byte == 0x7F || length == 0 ||
+                   (length == 2 && code >= 0x80 && code <= 0x9F);
+    if (!control) {
+      out.append(text.substr(k, length));
+      k += length;
+      continue;
+    }
+    for (size_t end = k + std::max<size_t>(length, 1); k < end; ++k) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[k]));
       out += escaped;
-    } else {
-      out += static_cast<char>(byte);
     }
   }
 }
+
+namespace {
+
+// The bytes at the end of `text` that begin a UTF-8 character still to be completed.
+size_t OpenSequence(std::string_view text) {
+  for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    unsigned char byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) {
+      continue;  // a continuation byte: its lead is further back
+    }
+    size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return need > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
 
 void Complain(std::string_view message) {
   std::string line = "GREP.COM: ";
@@ -59,10 +77,18 @@ bool NeedsQuoting(std::string_view name) {
   return false;
 }
 
-void AppendQuotedName(std::string& out, std::string_view name) {
+// `terminal_safe`: a byte that is no part of a UTF-8 character is shown as \xHH too.
+void AppendQuotedName(std::string& out, std::string_view name, bool terminal_safe = false) {
   out += '"';
   for (size_t k = 0; k < name.size(); ++k) {
     const auto byte = static_cast<unsigned char>(name[k]);
+    uint32_t code = 0;
+    const size_t length = byte < 0x80 ? 1 : DecodeUtf8(name.substr(k), code);
+    if (terminal_safe && length > 1 && !(length == 2 && code <= 0x9F)) {
+      out.append(name.substr(k, length));
+      k += length - 1;
+      continue;
+    }
     const bool c1 = byte == 0xC2 && k + 1 < name.size() &&
                     static_cast<unsigned char>(name[k + 1]) >= 0x80 &&
                     static_cast<unsigned char>(name[k + 1]) <= 0x9F;
@@ -75,7 +101,7 @@ void AppendQuotedName(std::string& out, std::string_view name) {
       out += "\\r";
     } else if (byte == '\t') {
       out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7F || c1) {
+    } else if (byte < 0x20 || byte == 0x7F || c1 || (terminal_safe && length == 0)) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
       out += escaped;
@@ -101,7 +127,7 @@ void Printer::AppendName(std::string& out, std::string_view name) const {
   // A name that would split its line, or start what reads as a quoted one, is quoted; every
   // other name stays as it is.
   if (NeedsQuoting(name)) {
-    AppendQuotedName(out, name);
+    AppendQuotedName(out, name, terminal_safe_);
   } else {
     AppendText(out, name);
   }
@@ -302,9 +328,9 @@ void Printer::AppendLines(std::string& out, std::string_view name, const UnitRes
 // whole. What can no longer be read (the file shrank) is left out.
 void Printer::AppendLongLine(std::string& out, int source, const LongLineRecord& line) const {
   constexpr size_t kChunk = 64 * 1024;
-  std::string chunk(kChunk + 1, '\0');
+  std::string chunk(kChunk + 3, '\0');
   uint64_t done = 0;
-  size_t carried = 0;  // a byte that may start a C1 control, kept for the next piece
+  size_t carried = 0;  // the start of a character the next piece completes
   while (done < line.Length) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, line.Length - done));
     ssize_t got =
@@ -319,13 +345,11 @@ void Printer::AppendLongLine(std::string& out, int source, const LongLineRecord&
     size_t have = carried + static_cast<size_t>(got);
     carried = 0;
     if (terminal_safe_) {
-      if (done < line.Length && static_cast<unsigned char>(chunk[have - 1]) == 0xC2) {
-        carried = 1;
+      if (done < line.Length) {
+        carried = OpenSequence(std::string_view(chunk.data(), have));
       }
       AppendEscaped(out, std::string_view(chunk.data(), have - carried));
-      if (carried) {
-        chunk[0] = static_cast<char>(0xC2);
-      }
+      std::memmove(chunk.data(), chunk.data() + have - carried, carried);
     } else {
       out.append(chunk.data(), have);
     }

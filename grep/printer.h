@@ -14,8 +14,8 @@
 
 namespace grepcom {
 
-// Appends `text` with control bytes (C0 but tab, DEL, C1) shown as \xHH, so that they cannot act
-// on a terminal.
+// Appends `text` with control bytes (C0 but tab, DEL, C1) and bytes that are no part of a UTF-8
+// character shown as \xHH, so that they cannot act on a terminal.
 void AppendEscaped(std::string& out, std::string_view text);
 
 // Writes "GREP.COM: " and the message, escaped, as one line on standard error.

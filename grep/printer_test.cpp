@@ -83,18 +83,47 @@ TEST(PrinterTest, Formats) {
   }
 }
 
+TEST(PrinterTest, EscapingShowsEveryByteThatCouldActOnATerminal) {
+  const struct {
+    std::string Text;
+    std::string Shown;
+  } cases[] = {
+      {"plain\ttab", "plain\ttab"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
+      {"a\xc2\x9b"
+       "b",
+       "a\\xc2\\x9b"
+       "b"},  // C1 in UTF-8
+      {"a\x9b"
+       "2J",
+       "a\\x9b"
+       "2J"},  // a lone C1 byte
+      {"\xff\xfe", "\\xff\\xfe"},
+      {"\xc0\xaf", "\\xc0\\xaf"},           // overlong
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+      {"x\xe2\x82", "x\\xe2\\x82"},         // cut short
+      {"\xc2\xa0", "\xc2\xa0"},             // beyond C1
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendEscaped(out, c.Text);
+    EXPECT_EQ(out, c.Shown) << c.Text;
+  }
+}
+
 TEST(PrinterTest, TerminalSafeOutputShowsControlBytes) {
   FileResult file;
-  file.Name = "a\x1b[2J.c";
-  file.Units.push_back(Unit({{0, "x\x1b]0;title\x07\ty\xc2\x9b"}}, 1));
+  file.Name = "a\x1b[2J\x9b\xc3\xa9.c";
+  file.Units.push_back(Unit({{0, "x\x1b]0;title\x07\ty\xc2\x9b\x9b"}}, 1));
   Options options;
   options.UnixFormat = true;
   std::string out;
   Printer(options, true).Print(file, out);
-  EXPECT_EQ(out, "\"a\\x1b[2J.c\":x\\x1b]0;title\\x07\ty\\xc2\\x9b\n");
+  EXPECT_EQ(out, "\"a\\x1b[2J\\x9b\xc3\xa9.c\":x\\x1b]0;title\\x07\ty\\xc2\\x9b\\x9b\n");
   out.clear();
   Printer(options, false).Print(file, out);
-  EXPECT_EQ(out, "\"a\\x1b[2J.c\":x\x1b]0;title\x07\ty\xc2\x9b\n");
+  EXPECT_EQ(out, "\"a\\x1b[2J\x9b\xc3\xa9.c\":x\x1b]0;title\x07\ty\xc2\x9b\x9b\n");
   out.clear();
   Printer(options, true).PrintNoFiles("*.PAS", out);
   EXPECT_EQ(out, "No files matching: *.PAS\n");
