@@ -43,7 +43,7 @@ inline void CopyLine(char* to, const char* from, std::size_t count) {
 
 class TCaptureFile {
  public:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = 1024 * 1024;
   // Buffers that fill while others are being written.
   static constexpr std::size_t kBuffers = 4;
 
@@ -56,15 +56,18 @@ class TCaptureFile {
   TCaptureFile& operator=(const TCaptureFile&) = delete;
 
   // Appends the line and CR LF; false, with the reason in Error, once a write has failed.
+  // Used and Buffer are read once: the bytes written could be any member as far as the compiler
+  // knows, so each would otherwise be read again after the copy.
   bool WriteLine(std::string_view line) {
     if (!Error.empty() || (kBufferSize - Used < line.size() + 2 && !Flush(/*wait=*/false))) {
       return false;
     }
-    char* to = Buffer + Used;
+    const std::size_t used = Used;
+    char* const to = Buffer + used;
     CopyLine(to, line.data(), line.size());
     to[line.size()] = '\r';
     to[line.size() + 1] = '\n';
-    Used += line.size() + 2;
+    Used = used + line.size() + 2;
     return true;
   }
   // Writes what is buffered, and with WAIT all that was handed on before too; false, with the

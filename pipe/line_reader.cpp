@@ -48,8 +48,9 @@ constexpr bool SpecialBytesAreTheNonText() {
 }
 static_assert(SpecialBytesAreTheNonText(), "the search must stop at every byte that is not text");
 
-// Bit I is set when byte I of the COUNT (at most 64) at P is special.
-std::uint64_t SpecialMask(const unsigned char* p, std::size_t count) {
+}  // namespace
+
+std::uint64_t TLineReader::SpecialMask(const unsigned char* p, std::size_t count) {
   std::uint64_t mask = 0;
   std::size_t i = 0;
 #if defined(__SSE2__)
@@ -66,8 +67,6 @@ std::uint64_t SpecialMask(const unsigned char* p, std::size_t count) {
   }
   return mask;
 }
-
-}  // namespace
 
 // Reads the input on a thread of its own into a few blocks, handed out in order. Input from a
 // pipe is first moved into a pipe of this reader's own (splice moves the pages, it copies

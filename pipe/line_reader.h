@@ -39,7 +39,7 @@ constexpr TByteRole RoleOf(unsigned char byte, bool after_carriage_return) {
 
 class TLineReader {
  public:
-  static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+  static constexpr std::size_t kDefaultBlockSize = 1024 * 1024;
 
   // With READ_AHEAD the input is read on a thread of its own, a few blocks ahead, so that the
   // next block is being read while this one is split and its lines handed on (where no thread
@@ -63,14 +63,8 @@ class TLineReader {
   template <typename TTake>
   bool ForEachLine(TTake&& take) {
     while (ReadLine()) {
-      if (!take(CurrentLine())) {
+      if (!take(CurrentLine()) || !TakeLinesInBlock(take)) {
         return false;
-      }
-      std::string_view line;
-      while (NextLineInBlock(line)) {
-        if (!take(line)) {
-          return false;
-        }
       }
     }
     return true;
@@ -102,28 +96,63 @@ class TLineReader {
   }
   // Marks the special bytes of the 64 (or up to BlockEnd) from FROM's multiple of 64.
   void MarkSpecial(std::size_t from);
-  // The next line of the block behind the last one taken, when it ends in the block; false
-  // when what is left of the block runs on into the next one (ReadLine takes it then).
-  bool NextLineInBlock(std::string_view& line) {
+  // Hands TAKE the lines of the block behind the last one taken that end in the block; false as
+  // soon as TAKE says false. What is left of the block then (a line that runs on into the next
+  // block) is ReadLine's. The state it works on is held in locals while it runs: the bytes TAKE
+  // writes could be any of this reader's members as far as the compiler knows, so each would
+  // otherwise be read again after every line.
+  template <typename TTake>
+  bool TakeLinesInBlock(TTake& take) {
+    const unsigned char* const block = Block;
+    const std::size_t end = BlockEnd;
+    std::size_t start = BlockStart;
+    bool after_carriage_return = AfterCarriageReturn;
+    std::uint64_t mask = Mask;
+    std::size_t base = MaskBase;
+    bool valid = MaskValid;
+    bool going = true;
     for (;;) {
-      const std::size_t stop = FindSpecial(BlockStart);
-      if (stop == BlockEnd) {
-        return false;
+      std::size_t stop = end;
+      for (std::size_t from = start; from < end; from = base + 64) {
+        if (!valid || from < base || from - base >= 64) {
+          base = from - from % 64;
+          mask = SpecialMask(block + base, end - base < 64 ? end - base : 64);
+          valid = true;
+        }
+        const std::uint64_t ahead = mask >> (from - base);
+        if (ahead != 0) {
+          stop = from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+          break;
+        }
       }
-      const unsigned char byte = Block[stop];
-      if (RoleOf(byte, AfterCarriageReturn && stop == BlockStart) == TByteRole::PartOfLineEnd) {
-        AfterCarriageReturn = false;
-        BlockStart = stop + 1;
+      if (stop == end) {
+        break;
+      }
+      const unsigned char byte = block[stop];
+      if (RoleOf(byte, after_carriage_return && stop == start) == TByteRole::PartOfLineEnd) {
+        after_carriage_return = false;
+        start = stop + 1;
         continue;
       }
-      const std::size_t length = stop - BlockStart;
-      line = {reinterpret_cast<const char*>(Block + BlockStart),
-              length < kMaxLineLength ? length : kMaxLineLength};
-      AfterCarriageReturn = byte == '\r';
-      BlockStart = stop + 1;
-      return true;
+      const std::size_t length = stop - start;
+      const std::string_view line(reinterpret_cast<const char*>(block + start),
+                                  length < kMaxLineLength ? length : kMaxLineLength);
+      after_carriage_return = byte == '\r';
+      start = stop + 1;
+      if (!take(line)) {
+        going = false;
+        break;
+      }
     }
+    BlockStart = start;
+    AfterCarriageReturn = after_carriage_return;
+    Mask = mask;
+    MaskBase = base;
+    MaskValid = valid;
+    return going;
   }
+  // Bit I is set when byte I of the COUNT (at most 64) at P is not text.
+  static std::uint64_t SpecialMask(const unsigned char* p, std::size_t count);
   // Adds the text COUNT bytes at FROM to the line being read, up to the cut.
   void AddText(const unsigned char* from, std::size_t count);
 
