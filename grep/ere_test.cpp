@@ -166,6 +166,9 @@ TEST(EreTest, SelectsLinesAsTheStandardSays) {
       {"(a|^)b", "", "b\nab\ncb\n", {1, 2}},
       {"^$", "", "\nx\n", {1}},
       {"end$", "", "the end\r\nends\n", {1}},
+      {"b(.|\\W|\\s|[^x]|[[:cntrl:]])", "", "ab\r\nb\r\r\nb\rc\n", {2, 3}},
+      {"b\\r?$", "", "ab\r\n", {1}},
+      {"b\\b", "w", "ab\r\nb\r\n", {2}},
       // word assertions, at the ends and in the middle
       {"\\bfoo\\b", "", "foo\na foo.\nfoobar\nbarfoo\n", {1, 2}},
       {"\\Bfoo", "", "foo\nbarfoo\n", {2}},
@@ -332,6 +335,7 @@ TEST(EreTest, MarksLeftmostLongestMatches) {
       {"o{2,3}", "", "ooooo", {{0, 3}, {3, 2}}},
       {"CAT|dog", "i", "Cat DOG", {{0, 3}, {4, 3}}},
       {"a*", "", "baa", {{1, 2}}},
+      {"b.*", "", "ab\r", {{1, 1}}},  // the line end's "\r" is not marked
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Search);

@@ -440,7 +440,7 @@ bool Holds(EreNode::Kind assertion, std::string_view line, size_t pos, bool utf8
     case Kind::kLineStart:
       return pos == 0;
     case Kind::kLineEnd:
-      return pos == line.size() || (pos + 1 == line.size() && line[pos] == '\r');
+      return pos == line.size();
     default:
       break;
   }
@@ -586,8 +586,7 @@ bool MatchFinder::Next(std::string_view line, size_t from, bool utf8, bool any,
     if (row[items] != kNone) {
       bool ends = true;
       if (anchor_end_) {
-        // "$" also matches before a carriage return that ends the line.
-        ends = pos == line.size() || (pos + 1 == line.size() && line[pos] == '\r');
+        ends = pos == line.size();  // the line's text, its line end's "\r" left out
       } else if (boundary_) {
         ends = BoundaryAfter(line, pos, utf8);
       }
@@ -624,10 +623,23 @@ bool MatchFinder::Next(std::string_view line, size_t from, bool utf8, bool any,
   return have;
 }
 
+namespace {
+
+// A line's text, less the "\r" of a "\r\n" line end.
+std::string_view TextOf(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+}  // namespace
+
 bool MatchFinder::LineMatches(std::string_view line) const {
   if (every_line_) {
     return true;
   }
+  line = TextOf(line);
   Found found;
   return Next(line, 0, IsValidUtf8(line.data(), line.size()), true, found);
 }
@@ -643,6 +655,7 @@ void MatchFinder::FindAll(std::string_view line, std::vector<MatchSpan>& out) co
   if (every_line_ && !program_) {
     return;
   }
+  line = TextOf(line);
   bool utf8 = IsValidUtf8(line.data(), line.size());
   size_t from = 0;
   Found found;

@@ -306,6 +306,35 @@ class CheckedLineSink : public MatchSink {
   bool selected_ = false;
 };
 
+// A match that ends just behind the "\r" of a "\r\n" line end took that "\r" as text (b., b\s)
+// or met "$" there; the finder, which reads the line without it, tells which.
+class LineEndReturnSink : public MatchSink {
+ public:
+  LineEndReturnSink(const char* data, size_t length, const MatchFinder* finder, MatchSink& inner)
+      : data_(data), length_(length), finder_(finder), inner_(inner) {}
+
+  bool OnMatch(size_t end) override {
+    if (end == 0 || end >= length_ || data_[end] != '\n' || data_[end - 1] != '\r') {
+      return inner_.OnMatch(end);
+    }
+    if (end != checked_end_) {
+      checked_end_ = end;
+      const void* previous = memrchr(data_, '\n', end - 1);
+      size_t start = previous ? static_cast<const char*>(previous) - data_ + 1 : 0;
+      selected_ = finder_->LineMatches(std::string_view(data_ + start, end - start));
+    }
+    return selected_ ? inner_.OnMatch(end) : true;
+  }
+
+ private:
+  const char* data_;
+  size_t length_;
+  const MatchFinder* finder_;
+  MatchSink& inner_;
+  size_t checked_end_ = 0;
+  bool selected_ = false;
+};
+
 // A long line under a line check: kept whole while the engine reads it, then checked.
 class CheckedLineStream : public LineStream {
  public:
@@ -371,9 +400,10 @@ class VectorscanScanner : public Scanner {
     return std::make_unique<CheckedLineStream>(std::move(line), *check_, finder_.get());
   }
 
-  void SetLineCheck(const LineCheck* check, const hs_database_t* wide_utf8,
-                    const hs_database_t* wide_bytes) {
+  void SetLineCheck(const LineCheck* check, const LineCheck* line_end_check,
+                    const hs_database_t* wide_utf8, const hs_database_t* wide_bytes) {
     check_ = check;
+    line_end_check_ = line_end_check;
     wide_utf8_ = wide_utf8;
     wide_bytes_ = wide_bytes;
   }
@@ -404,6 +434,14 @@ class VectorscanScanner : public Scanner {
       }
       checked_line.emplace(data, length, *check_, finder_.get(), sink);
       target = &*checked_line;
+    }
+    std::optional<LineEndReturnSink> line_end;
+    if (line_end_check_ != nullptr && !check_all) {
+      if (!LineEndFinder()) {
+        return false;
+      }
+      line_end.emplace(data, length, line_end_finder_.get(), *target);
+      target = &*line_end;
     }
     if (length <= kTail) {
       hs_error_t result = hs_scan(database, data, static_cast<unsigned>(length), 0, scratch_.get(),
@@ -456,6 +494,15 @@ class VectorscanScanner : public Scanner {
     return static_cast<MatchSink*>(context)->OnMatch(static_cast<size_t>(to)) ? 0 : 1;
   }
 
+  const MatchFinder* LineEndFinder() {
+    if (!line_end_finder_) {
+      std::string error;
+      line_end_finder_ =
+          MatchFinder::Create(line_end_check_->Search, line_end_check_->Finder, error);
+    }
+    return line_end_finder_.get();
+  }
+
   // The scanner's own finder (a finder keeps state while it runs), made when first needed.
   const MatchFinder* Finder() {
     if (!finder_) {
@@ -474,6 +521,8 @@ class VectorscanScanner : public Scanner {
   const hs_database_t* wide_utf8_ = nullptr;
   const hs_database_t* wide_bytes_ = nullptr;
   std::unique_ptr<MatchFinder> finder_;
+  const LineCheck* line_end_check_ = nullptr;
+  std::unique_ptr<MatchFinder> line_end_finder_;
   std::string tail_;  // the copy of a block's last lines
 };
 
@@ -500,13 +549,14 @@ class VectorscanMatcher : public Matcher {
     }
     auto scanner = std::make_unique<VectorscanScanner>(utf8_.get(), bytes_.get(), Scratch(scratch),
                                                        word_, *streams_);
-    scanner->SetLineCheck(check_.get(), wide_utf8_.get(), wide_bytes_.get());
+    scanner->SetLineCheck(check_.get(), line_end_check_.get(), wide_utf8_.get(), wide_bytes_.get());
     return scanner;
   }
 
   std::unique_ptr<StreamDatabases> streams_ = std::make_unique<StreamDatabases>();
   std::unique_ptr<LineCheck> check_;
-  Database wide_utf8_;  // for text beyond ASCII when \b or \B is used
+  std::unique_ptr<LineCheck> line_end_check_;  // for matches that end behind a "\r\n"'s "\r"
+  Database wide_utf8_;                         // for text beyond ASCII when \b or \B is used
   Database wide_bytes_;
 
  private:
@@ -868,10 +918,48 @@ std::unique_ptr<Matcher> CompileExtended(const std::string& search, const Option
   return matcher;
 }
 
+std::unique_ptr<Matcher> CompileLines(const std::string& search, const Options& options,
+                                      std::string& error);
+
+// The "\r" of a "\r\n" line end is no text: a match that may have taken it is checked by the
+// finder. A literal without a "\r" never ends behind one.
+std::unique_ptr<Matcher> WithLineEndCheck(std::unique_ptr<Matcher> matcher,
+                                          const std::string& search, const Options& options,
+                                          std::string& error) {
+  auto* engine = dynamic_cast<VectorscanMatcher*>(matcher.get());
+  if (engine == nullptr ||
+      (!options.Regex && !options.Extended && search.find('\r') == std::string::npos)) {
+    return matcher;
+  }
+  auto check = std::make_unique<LineCheck>();
+  check->Search = search;
+  check->Finder.Regex = options.Regex;
+  check->Finder.Extended = options.Extended;
+  check->Finder.IgnoreCase = options.IgnoreCase;
+  check->Finder.Word = options.WordSearch;
+  check->Finder.WordSet = options.WordSet;
+  if (!MatchFinder::Create(search, check->Finder, error)) {
+    return nullptr;
+  }
+  engine->line_end_check_ = std::move(check);
+  return matcher;
+}
+
 }  // namespace
 
 std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options& options,
                                         std::string& error) {
+  std::unique_ptr<Matcher> matcher = CompileLines(search, options, error);
+  if (!matcher) {
+    return nullptr;
+  }
+  return WithLineEndCheck(std::move(matcher), search, options, error);
+}
+
+namespace {
+
+std::unique_ptr<Matcher> CompileLines(const std::string& search, const Options& options,
+                                      std::string& error) {
   if (options.Extended) {
     return CompileExtended(search, options, error);
   }
@@ -924,5 +1012,7 @@ std::unique_ptr<Matcher> CompileMatcher(const std::string& search, const Options
   matcher->streams_ = std::move(streams);
   return matcher;
 }
+
+}  // namespace
 
 }  // namespace grepcom

@@ -446,7 +446,9 @@ std::string WrapWord(const std::string& core, bool anchored_start, bool anchored
   if (!core.empty()) {
     out += "(?:" + core + ")";
   }
-  return anchored_end ? out : out + "(?:$|" + boundary + ")";
+  // A line end's "\r" may stand for the line's edge; the scanner checks matches that end behind
+  // it.
+  return anchored_end ? out : out + "(?:\\x0d?$|" + boundary + ")";
 }
 
 }  // namespace grepcom
