@@ -24,7 +24,7 @@
 #include "app/results/actions/save_results.h"
 #include "app/results/preview/archive_member.h"
 #include "app/results/read/result_file_slices.h"
-#include "app/results/review/replace_commands.h"
+#include "app/results/actions/replace_commands.h"
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_hint.h"
 #include "app/results/view/result_viewer.h"

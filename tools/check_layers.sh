@@ -26,12 +26,11 @@ rank_of() {
     support/*) echo 10 ;;
     resources/*) echo 11 ;;
     app/grep_run/* | app/help/* | app/desktop/* | app/settings/*) echo 12 ;;
-    app/results/read/*) echo 13 ;;
+    app/results/read/* | app/results/replace/*) echo 13 ;;
     app/results/lines/* | app/results/live/*) echo 14 ;;
     app/results/preview/*) echo 15 ;;   # may read with read/ and mark with lines/; view/ shows it
     app/results/view/*) echo 16 ;;
-    app/results/actions/* | app/results/replace/*) echo 17 ;;
-    app/results/review/*) echo 18 ;;   # the replace's views and commands, over replace/ and actions/
+    app/results/actions/*) echo 17 ;;
     app/results/*) echo 18 ;;   # a file of results/ itself, over all its parts
     app/dialogs/*) echo 19 ;;
     app/*) echo 20 ;;

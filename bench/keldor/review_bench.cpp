@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/results/lines/result_search_info.h"
-#include "app/results/review/replace_lines.h"
-#include "app/results/review/review_window.h"
+#include "app/results/actions/replace_lines.h"
+#include "app/results/actions/review_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "framework/app/program.h"

@@ -1,5 +1,5 @@
 // The review window's rows, drawing, keys and count line; see review_window.h.
-#include "app/results/review/review_window.h"
+#include "app/results/actions/review_window.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // test's own: the refusals in a box, and Window|Replace... through the dialog and the review (with
 // the preview at a change) to the apply and its report, the file's bytes, then File|Undo replace
 // and the old bytes again.
-#include "app/results/review/replace_commands.h"
+#include "app/results/actions/replace_commands.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/results/review/review_window.h"
+#include "app/results/actions/review_window.h"
 #include "app/results/view/preview_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"

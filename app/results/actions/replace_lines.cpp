@@ -1,5 +1,5 @@
 // Reading a result window's lines for a replace; see replace_lines.h.
-#include "app/results/review/replace_lines.h"
+#include "app/results/actions/replace_lines.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,5 @@
 // The replace commands: dialog, review, apply, undo and recovery; see replace_commands.h.
-#include "app/results/review/replace_commands.h"
+#include "app/results/actions/replace_commands.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/results/actions/edit_line.h"
+#include "app/results/actions/replace_lines.h"
+#include "app/results/actions/report_window.h"
+#include "app/results/actions/review_window.h"
 #include "app/results/replace/replace_apply.h"
 #include "app/results/replace/replace_text.h"
-#include "app/results/review/replace_lines.h"
-#include "app/results/review/report_window.h"
-#include "app/results/review/review_window.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "framework/app/program.h"

@@ -1,7 +1,7 @@
 // The lines a replace starts from, read from a window as GREP printed them: the refusals, line
 // numbers as printed or found in the file (the k-th selected line, CR LF ends, a changed file),
 // the whole text of a line the window cut, the unix format, and a window without a file.
-#include "app/results/review/replace_lines.h"
+#include "app/results/actions/replace_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The report window's text and scrolling; see report_window.h.
-#include "app/results/review/report_window.h"
+#include "app/results/actions/report_window.h"
 
 #include <algorithm>
 

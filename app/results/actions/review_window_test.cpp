@@ -2,7 +2,7 @@
 // the prefix, so the line's tabs stand as in the file), the keys that move over changes and skip
 // headers, Space and F with the count on the frame, Ctrl-N narrowing what is shown, A handed to
 // its maker, and Esc closing it with the plan's files untouched.
-#include "app/results/review/review_window.h"
+#include "app/results/actions/review_window.h"
 
 #include <gtest/gtest.h>
 
