@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/results/lines/result_search_info.h"
 #include "app/results/actions/replace_lines.h"
 #include "app/results/actions/review_window.h"
+#include "app/results/lines/result_search_info.h"
 #include "app/results/view/result_viewer.h"
 #include "app/results/view/result_window.h"
 #include "framework/app/program.h"
