@@ -307,7 +307,7 @@ std::vector<std::string> EditorArguments(const std::vector<std::string>& editor,
 }
 
 void EditResultLine(TResultViewer& viewer, int index) {
-  const TEditTarget target = EditTargetFor(*viewer.Lines, index, viewer.Search());
+  TEditTarget target = EditTargetFor(*viewer.Lines, index, viewer.Search());
   if (target.File.empty()) {
     MessageBox("This line names no file.", mfError | mfOKButton);
     return;
