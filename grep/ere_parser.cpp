@@ -98,23 +98,19 @@ bool IsSimpleCount(int min, int max) {
          !(min == 1 && max == 1);
 }
 
-// Applies a repetition to `atom`, folding the cases that need no new level.
-// `depth` is the height of the atom's tree and grows by one when a level is added.
-void Repeat(EreNode& atom, int min, int max, int& depth) {
-  if (min == 1 && max == 1) {
-    return;
-  }
+// Folds a repetition into `atom` when it needs no new level; false when it does.
+bool Fold(EreNode& atom, int min, int max) {
   if (IsAssertion(atom)) {
     // An assertion repeated is the assertion itself, or nothing when it may be left out.
     if (min == 0) {
       atom = EreNode{};
     }
-    return;
+    return true;
   }
   if (atom.Type == Kind::kLeaf && atom.Leaf.Count == PatternItem::Repeat::kOnce &&
       max == EreNode::kUnbounded && min <= 1) {
     atom.Leaf.Count = min == 0 ? PatternItem::Repeat::kStar : PatternItem::Repeat::kPlus;
-    return;
+    return true;
   }
   if (atom.Type == Kind::kLeaf && atom.Leaf.Count != PatternItem::Repeat::kOnce &&
       IsSimpleCount(min, max)) {
@@ -122,12 +118,25 @@ void Repeat(EreNode& atom, int min, int max, int& depth) {
     if (!(atom.Leaf.Count == PatternItem::Repeat::kPlus && min == 1)) {
       atom.Leaf.Count = PatternItem::Repeat::kStar;
     }
-    return;
+    return true;
   }
   if (atom.Type == Kind::kRepeat && IsSimpleCount(atom.Min, atom.Max) && IsSimpleCount(min, max)) {
     atom.Min = atom.Min * min;
     atom.Max = (atom.Max == EreNode::kUnbounded || max == EreNode::kUnbounded) ? EreNode::kUnbounded
                                                                                : atom.Max * max;
+    return true;
+  }
+  return false;
+}
+
+// Applies a repetition to `atom`, folding the cases that need no new level.
+// `depth` is the height of the atom's tree and grows by one when a level is added. A numbered
+// group is never folded: what it matched is its last repetition's.
+void Repeat(EreNode& atom, int min, int max, int& depth) {
+  if (min == 1 && max == 1) {
+    return;
+  }
+  if (atom.Group == 0 && Fold(atom, min, max)) {
     return;
   }
   EreNode repeat;
@@ -141,7 +150,10 @@ void Repeat(EreNode& atom, int min, int max, int& depth) {
 
 class Parser {
  public:
-  Parser(std::string_view text, std::string& error) : text_(text), error_(error) {}
+  Parser(std::string_view text, std::string& error, bool keep_groups)
+      : text_(text), error_(error), keep_groups_(keep_groups) {}
+
+  int Groups() const { return numbered_; }
 
   bool Parse(EreNode& out) {
     int height = 0;
@@ -159,6 +171,11 @@ class Parser {
     error_ = std::move(message);
     return false;
   }
+
+  // A tree that keeps its groups has up to two more levels a group (one around a group that is
+  // a group's only content, one for its repetition), so it is checked against a higher limit
+  // and holds whenever the tree without them does.
+  int MaxDepth() const { return keep_groups_ ? kMaxDepth + 2 * (kMaxDepth / 3) : kMaxDepth; }
 
   bool AtGroupEnd() const { return groups_ > 0 && pos_ < text_.size() && text_[pos_] == ')'; }
 
@@ -205,7 +222,7 @@ class Parser {
         pos_ += length;
         if (!out.Children.empty()) {
           Repeat(out.Children.back(), min, max, last_depth);
-          if (last_depth > kMaxDepth) {
+          if (last_depth > MaxDepth()) {
             return Fail("groups and repetitions nested more than " + std::to_string(kMaxDepth) +
                         " deep in search string");
           }
@@ -341,10 +358,21 @@ class Parser {
     }
     ++pos_;
     ++groups_;
+    const int number = ++numbered_;
     if (!ParseAlternation(out, height)) {
       return false;
     }
-    if (height > kMaxDepth) {
+    if (keep_groups_) {
+      if (out.Group != 0) {
+        // ((x)): the inner group is the node, the outer one a level around it.
+        EreNode inner = std::move(out);
+        out = EreNode{};
+        out.Children.push_back(std::move(inner));
+        ++height;
+      }
+      out.Group = number;
+    }
+    if (height > MaxDepth()) {
       return Fail("groups and repetitions nested more than " + std::to_string(kMaxDepth) +
                   " deep in search string");
     }
@@ -489,7 +517,9 @@ class Parser {
   std::string_view text_;
   std::string& error_;
   size_t pos_ = 0;
-  int groups_ = 0;
+  int groups_ = 0;  // open now
+  bool keep_groups_ = false;
+  int numbered_ = 0;  // met so far
 };
 
 void CollectTraits(const EreNode& node, EreTraits& traits) {
@@ -564,10 +594,16 @@ EreTraits TraitsOf(const EreNode& node) {
   return traits;
 }
 
-bool ParseEre(std::string_view text, EreNode& out, std::string& error) {
-  Parser parser(text, error);
+bool ParseEre(std::string_view text, EreNode& out, std::string& error, int* group_count) {
+  Parser parser(text, error, group_count != nullptr);
   if (!parser.Parse(out)) {
     return false;
+  }
+  if (group_count != nullptr) {
+    // Only what a group took is looked for in such a tree, not written out, so its size does
+    // not count.
+    *group_count = parser.Groups();
+    return true;
   }
   if (EreExpandedSize(out) > kMaxExpanded) {
     error = "search string too large: its repetitions written out exceed " +

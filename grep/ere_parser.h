@@ -35,14 +35,17 @@ struct EreNode {
   std::vector<EreNode> Children;
   int Min = 1;
   int Max = 1;
+  int Group = 0;  // in a tree parsed with its groups: the number of the ( ) this node is, or 0
 };
 
 // The largest count a repetition may give, as in the POSIX tools.
 inline constexpr int kEreMaxRepeat = 32767;
 
 // Parses an extended regular expression. Returns false with a message in `error` for a
-// malformed one or one that uses a construct that cannot be run.
-bool ParseEre(std::string_view text, EreNode& out, std::string& error);
+// malformed one or one that uses a construct that cannot be run. With `group_count`, the tree
+// keeps its groups for finding what each matched: every ( ) is numbered from 1 in the order of
+// its "(" (a node's Group), none is folded away, and their number goes to `group_count`.
+bool ParseEre(std::string_view text, EreNode& out, std::string& error, int* group_count = nullptr);
 
 // The members of a named character class ("alpha", "digit", ...) as the UTF-8 locales classify
 // them; false for an unknown name.

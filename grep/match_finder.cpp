@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "grep/case_fold.h"
 #include "grep/ere_emitter.h"
@@ -307,6 +309,122 @@ struct MatchFinder::Program {
   }
 };
 
+// An extended expression as a tree that keeps its groups, for working out what each group of a
+// match took; see FindGroups.
+struct MatchFinder::Groups {
+  struct Node {
+    EreNode::Kind Type = EreNode::Kind::kConcat;
+    int Group = 0;
+    int First = 0;  // the groups [First, End) lie in the node's subtree
+    int End = 0;
+    uint32_t Step = 0;  // kLeaf: index into Steps
+    PatternItem::Repeat Count = PatternItem::Repeat::kOnce;
+    int Min = 1;
+    int Max = 1;
+    std::vector<uint32_t> Children;
+    // The fewest and the most bytes the node can take (kLong: no limit); a sequence's also for
+    // its parts from each on, so that a try can skip the ends that cannot be.
+    size_t Least = 0;
+    size_t Most = 0;
+    std::vector<size_t> RestLeast;
+    std::vector<size_t> RestMost;
+  };
+  static constexpr size_t kLong = SIZE_MAX;
+  static size_t Sum(size_t a, size_t b) { return a == kLong || b == kLong ? kLong : a + b; }
+  static size_t Times(size_t a, size_t count) {
+    if (count == 0) {
+      return 0;
+    }
+    return a == kLong || count == kLong || a > kLong / count ? kLong : a * count;
+  }
+  std::vector<Node> Nodes;
+  std::vector<Step> Steps;
+  uint32_t Root = 0;
+  int Count = 0;
+
+  uint32_t Add(const EreNode& node, bool ignore_case) {
+    Node out;
+    out.Type = node.Type;
+    out.Group = node.Group;
+    out.Min = node.Min;
+    out.Max = node.Max;
+    if (node.Type == EreNode::Kind::kLeaf) {
+      Steps.push_back(StepFor(node.Leaf, ignore_case));
+      out.Step = static_cast<uint32_t>(Steps.size() - 1);
+      out.Count = node.Leaf.Count;
+    }
+    for (const EreNode& child : node.Children) {
+      out.Children.push_back(Add(child, ignore_case));
+    }
+    // Groups are numbered in the order of their "(", so a subtree's groups follow each other.
+    int first = node.Group != 0 ? node.Group : INT32_MAX;
+    int end = node.Group != 0 ? node.Group + 1 : 0;
+    for (uint32_t child : out.Children) {
+      if (Nodes[child].End > Nodes[child].First) {
+        first = std::min(first, Nodes[child].First);
+        end = std::max(end, Nodes[child].End);
+      }
+    }
+    out.First = end > 0 ? first : 0;
+    out.End = end;
+    Measure(out);
+    Nodes.push_back(std::move(out));
+    return static_cast<uint32_t>(Nodes.size() - 1);
+  }
+
+  void Measure(Node& node) {
+    using Kind = EreNode::Kind;
+    switch (node.Type) {
+      case Kind::kLeaf: {
+        const Step& step = Steps[node.Step];
+        size_t least = 1;
+        size_t most = 1;
+        if (step.Type == Step::Kind::kChar) {
+          least = kLong;
+          most = 0;
+          for (const std::string& form : step.Encodings) {
+            least = std::min(least, form.size());
+            most = std::max(most, form.size());
+          }
+        } else if (step.Type == Step::Kind::kSet || step.Type == Step::Kind::kNotSet) {
+          most = 4;  // a raw byte or a whole UTF-8 character
+        }
+        node.Least = node.Count == PatternItem::Repeat::kStar ? 0 : least;
+        node.Most = node.Count == PatternItem::Repeat::kOnce ? most : kLong;
+        break;
+      }
+      case Kind::kConcat:
+        node.RestLeast.assign(node.Children.size() + 1, 0);
+        node.RestMost.assign(node.Children.size() + 1, 0);
+        for (size_t k = node.Children.size(); k-- > 0;) {
+          node.RestLeast[k] = Sum(node.RestLeast[k + 1], Nodes[node.Children[k]].Least);
+          node.RestMost[k] = Sum(node.RestMost[k + 1], Nodes[node.Children[k]].Most);
+        }
+        node.Least = node.RestLeast[0];
+        node.Most = node.RestMost[0];
+        break;
+      case Kind::kAlternation:
+        node.Least = kLong;
+        node.Most = 0;
+        for (uint32_t child : node.Children) {
+          node.Least = std::min(node.Least, Nodes[child].Least);
+          node.Most = std::max(node.Most, Nodes[child].Most);
+        }
+        break;
+      case Kind::kRepeat:
+        node.Least = Times(Nodes[node.Children[0]].Least, static_cast<size_t>(node.Min));
+        node.Most = node.Max == EreNode::kUnbounded
+                        ? (Nodes[node.Children[0]].Most == 0 ? 0 : kLong)
+                        : Times(Nodes[node.Children[0]].Most, static_cast<size_t>(node.Max));
+        break;
+      default:
+        node.Least = 0;
+        node.Most = 0;
+        break;
+    }
+  }
+};
+
 MatchFinder::~MatchFinder() = default;
 
 std::unique_ptr<MatchFinder> MatchFinder::Create(std::string_view search,
@@ -337,6 +455,15 @@ std::unique_ptr<MatchFinder> MatchFinder::Create(std::string_view search,
     Program& program = *finder->program_;
     program.IgnoreCase = options.IgnoreCase;
     program.Entry = program.Build(tree, program.Add(Program::State{}));
+    // The same expression again with its groups kept, which the search above needs not.
+    EreNode with_groups;
+    int count = 0;
+    if (!ParseEre(search, with_groups, error, &count)) {
+      return nullptr;
+    }
+    finder->groups_ = std::make_unique<Groups>();
+    finder->groups_->Count = count;
+    finder->groups_->Root = finder->groups_->Add(with_groups, options.IgnoreCase);
   }
   finder->every_line_ =
       finder->every_line_ || (!options.Extended && MatchesEveryLine(pattern, emit));
@@ -667,6 +794,269 @@ void MatchFinder::FindAll(std::string_view line, std::vector<MatchSpan>& out) co
       from = found.Start + 1;
     }
   }
+}
+
+namespace {
+
+// Tries the choices of a group tree over a match whose two ends are known. A sequence gives its
+// first part the longest end from which the rest still reaches the match's end, then the next
+// part likewise; alternatives are tried in order; each turn of a repetition takes the longest
+// it can, and a turn beyond the least count never takes nothing. So each part in turn is the
+// longest it can be within the match, which is the rule POSIX gives for groups. A failed try is
+// remembered, which keeps the work a small power of the match's length; a limit on the tries
+// and on their depth refuses what would still take too long.
+class GroupFit {
+ public:
+  using Node = MatchFinder::Groups::Node;
+
+  GroupFit(const MatchFinder::Groups& tree, std::string_view line, bool utf8,
+           std::vector<GroupSpan>& spans)
+      : tree_(tree), line_(line), utf8_(utf8), spans_(spans) {}
+
+  bool Run(size_t from, size_t to) {
+    end_ = to;
+    return Fit(tree_.Root, from, to);
+  }
+  bool TooCostly() const { return too_costly_; }
+
+ private:
+  static constexpr size_t kMaxTries = 2000000;
+  static constexpr int kMaxDepth = 4000;
+
+  struct Key {
+    uint32_t Node;
+    uint32_t Index;  // 0 for the node itself; else a sequence's part or a repetition's turn, + 1
+    uint32_t From;
+    uint32_t To;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const {
+      uint64_t a = (uint64_t{key.Node} << 32) | key.Index;
+      uint64_t b = (uint64_t{key.From} << 32) | key.To;
+      return std::hash<uint64_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+    }
+  };
+
+  // FROM + LENGTH, no farther than LIMIT; and TO - LENGTH, no nearer than LIMIT.
+  static size_t Reach(size_t from, size_t length, size_t limit) {
+    return length >= limit - from ? limit : from + length;
+  }
+  static size_t Back(size_t to, size_t length, size_t limit) {
+    return length >= to - limit ? limit : to - length;
+  }
+
+  void Clear(const Node& node) {
+    for (int group = node.First; group < node.End; ++group) {
+      spans_[group] = GroupSpan{};
+    }
+  }
+
+  // Whether a try may go on; counts it.
+  bool Allowed() {
+    if (too_costly_ || ++tries_ > kMaxTries || depth_ > kMaxDepth) {
+      too_costly_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  bool Known(const Key& key) const { return failed_.contains(key); }
+
+  // Whether `node` matches exactly [from, to). On return its groups hold what this match gave
+  // them, all unset when it fails.
+  bool Fit(uint32_t index, size_t from, size_t to) {
+    const Node& node = tree_.Nodes[index];
+    Clear(node);
+    if (to - from < node.Least || to - from > node.Most) {
+      return false;
+    }
+    Key key{index, 0, static_cast<uint32_t>(from), static_cast<uint32_t>(to)};
+    if (!Allowed() || Known(key)) {
+      return false;
+    }
+    ++depth_;
+    bool fits = FitNode(index, node, from, to);
+    --depth_;
+    if (!fits) {
+      Clear(node);
+      if (!too_costly_) {
+        failed_.insert(key);
+      }
+      return false;
+    }
+    if (node.Group != 0) {
+      spans_[node.Group] = GroupSpan{from, to - from, true};
+    }
+    return true;
+  }
+
+  bool FitNode(uint32_t index, const Node& node, size_t from, size_t to) {
+    using Kind = EreNode::Kind;
+    switch (node.Type) {
+      case Kind::kLeaf:
+        return FitLeaf(index, node, from, to);
+      case Kind::kConcat:
+        return FitSequence(index, 0, from, to);
+      case Kind::kAlternation:
+        for (uint32_t child : node.Children) {
+          if (Fit(child, from, to)) {
+            return true;
+          }
+        }
+        return false;
+      case Kind::kRepeat:
+        return FitRepeat(index, 0, from, to);
+      default:
+        return from == to && Holds(node.Type, line_, from, utf8_);
+    }
+  }
+
+  bool FitLeaf(uint32_t index, const Node& node, size_t from, size_t to) {
+    const Step& step = tree_.Steps[node.Step];
+    size_t lengths[2];
+    if (node.Count == PatternItem::Repeat::kOnce) {
+      int count = Consume(step, line_, from, utf8_, lengths);
+      return (count > 0 && from + lengths[0] == to) || (count > 1 && from + lengths[1] == to);
+    }
+    if (from == to) {
+      return node.Count == PatternItem::Repeat::kStar;
+    }
+    // Where the repeated step can get to from FROM within the match, worked out once.
+    auto [found, added] = reach_.try_emplace((uint64_t{index} << 32) | from);
+    std::vector<bool>& reach = found->second;
+    if (added) {
+      tries_ += end_ - from;
+      reach.assign(end_ - from + 1, false);
+      reach[0] = true;
+      for (size_t pos = from; pos < end_; ++pos) {
+        if (!reach[pos - from]) {
+          continue;
+        }
+        int count = Consume(step, line_, pos, utf8_, lengths);
+        for (int k = 0; k < count; ++k) {
+          if (pos + lengths[k] <= end_) {
+            reach[pos + lengths[k] - from] = true;
+          }
+        }
+      }
+    }
+    return to <= end_ && reach[to - from];
+  }
+
+  // Whether the parts of sequence `index` from `part` on match exactly [from, to).
+  bool FitSequence(uint32_t index, size_t part, size_t from, size_t to) {
+    const Node& node = tree_.Nodes[index];
+    if (part == node.Children.size()) {
+      return from == to;
+    }
+    if (part + 1 == node.Children.size()) {
+      return Fit(node.Children[part], from, to);
+    }
+    Key key{index, static_cast<uint32_t>(part + 1), static_cast<uint32_t>(from),
+            static_cast<uint32_t>(to)};
+    if (!Allowed() || Known(key)) {
+      return false;
+    }
+    ++depth_;
+    bool fits = false;
+    // The part's end leaves the rest room for what it takes at least and at most.
+    const Node& child = tree_.Nodes[node.Children[part]];
+    const size_t span = to - from;
+    if (node.RestLeast[part + 1] <= span && child.Least <= span) {
+      size_t high = std::min(to - node.RestLeast[part + 1], Reach(from, child.Most, to));
+      size_t low = std::max(from + child.Least, Back(to, node.RestMost[part + 1], from));
+      for (size_t end = high + 1; end-- > low && !fits && !too_costly_;) {
+        fits = Fit(node.Children[part], from, end) && FitSequence(index, part + 1, end, to);
+      }
+    }
+    --depth_;
+    if (!fits && !too_costly_) {
+      failed_.insert(key);
+    }
+    return fits;
+  }
+
+  // Whether the turns of repetition `index` after the first `done` match exactly [from, to).
+  bool FitRepeat(uint32_t index, int done, size_t from, size_t to) {
+    const Node& node = tree_.Nodes[index];
+    const bool unbounded = node.Max == EreNode::kUnbounded;
+    if (done >= node.Min && (from == to || (!unbounded && done >= node.Max))) {
+      return from == to;
+    }
+    if (from == to) {
+      // The turns still owed all take nothing, the same way.
+      return Fit(node.Children[0], from, to);
+    }
+    int turn = unbounded ? std::min(done, node.Min) : done;
+    Key key{index, static_cast<uint32_t>(turn) + 1, static_cast<uint32_t>(from),
+            static_cast<uint32_t>(to)};
+    if (!Allowed() || Known(key)) {
+      return false;
+    }
+    ++depth_;
+    bool fits = false;
+    const Node& child = tree_.Nodes[node.Children[0]];
+    const size_t owed = done < node.Min ? static_cast<size_t>(node.Min - done - 1) : 0;
+    const size_t rest_least = MatchFinder::Groups::Times(child.Least, owed);
+    const size_t span = to - from;
+    if (rest_least <= span && child.Least <= span) {
+      size_t high = std::min(to - rest_least, Reach(from, child.Most, to));
+      size_t low =
+          std::max(from + std::max<size_t>(child.Least, done < node.Min ? 0 : 1),
+                   unbounded ? from
+                             : Back(to,
+                                    MatchFinder::Groups::Times(
+                                        child.Most, static_cast<size_t>(node.Max - done - 1)),
+                                    from));
+      for (size_t end = high + 1; end-- > low && !fits && !too_costly_;) {
+        fits = Fit(node.Children[0], from, end) && FitRepeat(index, done + 1, end, to);
+      }
+    }
+    --depth_;
+    if (!fits && !too_costly_) {
+      failed_.insert(key);
+    }
+    return fits;
+  }
+
+  const MatchFinder::Groups& tree_;
+  std::string_view line_;
+  bool utf8_;
+  std::vector<GroupSpan>& spans_;
+  std::unordered_set<Key, KeyHash> failed_;
+  std::unordered_map<uint64_t, std::vector<bool>> reach_;  // by leaf and start
+  size_t end_ = 0;                                         // of the match
+  size_t tries_ = 0;
+  int depth_ = 0;
+  bool too_costly_ = false;
+};
+
+}  // namespace
+
+int MatchFinder::GroupCount() const { return groups_ ? groups_->Count : 0; }
+
+bool MatchFinder::FindGroups(std::string_view line, const MatchSpan& match,
+                             std::vector<GroupSpan>& out, std::string& error) const {
+  out.assign(static_cast<size_t>(GroupCount()) + 1, GroupSpan{});
+  out[0] = GroupSpan{match.Offset, match.Length, true};
+  if (!groups_ || groups_->Count == 0) {
+    return true;
+  }
+  if (line.size() >= UINT32_MAX || match.Offset + match.Length > line.size()) {
+    error = "the line is too long to find the search's groups in";
+    return false;
+  }
+  GroupFit fit(*groups_, line, IsValidUtf8(line.data(), line.size()), out);
+  if (fit.Run(match.Offset, match.Offset + match.Length)) {
+    out[0] = GroupSpan{match.Offset, match.Length, true};
+    return true;
+  }
+  out.assign(static_cast<size_t>(GroupCount()) + 1, GroupSpan{});
+  error = fit.TooCostly() ? "a match of " + std::to_string(match.Length) +
+                                " bytes takes too long to split into its groups"
+                          : "the search's groups do not fit the match";
+  return false;
 }
 
 }  // namespace grepcom

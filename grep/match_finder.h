@@ -3,8 +3,9 @@
 // runs the parsed search string (pattern.h) itself, character by character, with the same rules
 // as the engine translation (pattern_emitter.h): r, i, w with its word-character set, raw bytes
 // of text that is not UTF-8, and the extended dialect (e, ere_parser.h) as a graph of the same
-// steps. It is the library's one entry for other programs; GREP.COM's own
-// search goes through the engine (matcher.h).
+// steps. For a replace it also tells what each ( ) group of an extended match took. It is the
+// library's one entry for other programs; GREP.COM's own search goes through the engine
+// (matcher.h).
 #ifndef GREP_MATCH_FINDER_H_
 #define GREP_MATCH_FINDER_H_
 
@@ -23,6 +24,15 @@ struct MatchSpan {
   size_t Offset;  // bytes from the line's start
   size_t Length;  // never 0
   bool operator==(const MatchSpan&) const = default;
+};
+
+// What a group of an extended search string matched; Set is false for a group that took no
+// part in the match.
+struct GroupSpan {
+  size_t Offset = 0;
+  size_t Length = 0;
+  bool Set = false;
+  bool operator==(const GroupSpan&) const = default;
 };
 
 struct FinderOptions {
@@ -48,8 +58,18 @@ class MatchFinder {
   std::vector<MatchSpan> FindAll(std::string_view line) const;
   void FindAll(std::string_view line, std::vector<MatchSpan>& out) const;
 
+  // The number of ( ) groups of an extended search string; 0 in the other dialects.
+  int GroupCount() const;
+  // What `match`, one of FindAll's matches of `line`, gave each group: out[0] the match itself,
+  // out[n] group n, as POSIX says (each part of the expression in turn matches the longest it
+  // can within the match; a repeated group is its last repetition). False with a message in
+  // `error` when working it out would take too long.
+  bool FindGroups(std::string_view line, const MatchSpan& match, std::vector<GroupSpan>& out,
+                  std::string& error) const;
+
   struct Step;     // one item of the search string, ready to run
   struct Program;  // an extended expression as a graph of steps and assertions
+  struct Groups;   // an extended expression as a tree that keeps its groups
 
  private:
   MatchFinder() = default;
@@ -72,6 +92,7 @@ class MatchFinder {
   // Labels of the states at the next few byte positions (a character takes at most four).
   mutable std::vector<size_t> rows_;
   std::unique_ptr<Program> program_;  // set for an extended expression
+  std::unique_ptr<Groups> groups_;    // set for an extended expression
 
  public:
   ~MatchFinder();

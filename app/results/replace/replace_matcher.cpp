@@ -1,4 +1,4 @@
-// The matcher over grep_pattern's match finder, which runs the dialects without groups; see
+// The matcher over grep_pattern's match finder, which gives the matches and their groups; see
 // replace_matcher.h.
 #include "app/results/replace/replace_matcher.h"
 
@@ -9,19 +9,34 @@ class TFinderMatcher : public TReplaceMatcher {
   explicit TFinderMatcher(std::unique_ptr<grepcom::MatchFinder> finder)
       : Finder(std::move(finder)) {}
 
-  int GroupCount() const override { return 0; }
+  int GroupCount() const override { return Finder->GroupCount(); }
 
-  void FindAll(std::string_view line, std::vector<TReplaceMatch>& out) const override {
+  bool FindAll(std::string_view line, bool groups, std::vector<TReplaceMatch>& out,
+               std::string& error) const override {
     out.clear();
     Finder->FindAll(line, Spans);
     for (const grepcom::MatchSpan& span : Spans) {
-      out.push_back(TReplaceMatch{{TGroupSpan{span.Offset, span.Length, true}}});
+      TReplaceMatch& match = out.emplace_back();
+      if (!groups || Finder->GroupCount() == 0) {
+        match.Groups.push_back(TGroupSpan{span.Offset, span.Length, true});
+        continue;
+      }
+      if (!Finder->FindGroups(line, span, Found, error)) {
+        error = "The search's groups cannot be worked out: " + error;
+        out.clear();
+        return false;
+      }
+      for (const grepcom::GroupSpan& group : Found) {
+        match.Groups.push_back(TGroupSpan{group.Offset, group.Length, group.Set});
+      }
     }
+    return true;
   }
 
  private:
   std::unique_ptr<grepcom::MatchFinder> Finder;
   mutable std::vector<grepcom::MatchSpan> Spans;
+  mutable std::vector<grepcom::GroupSpan> Found;
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Finding the search text again in a result's lines, for a replace: each match with the spans of
-// its groups (group 0 the whole match). The dialects the match finder runs (literal, the regular
-// expression of r, ignore case, word search) have no groups; a dialect with groups plugs in by
-// implementing TReplaceMatcher and returning it from CreateReplaceMatcher. replace_text.h expands
-// a replacement over these matches; replace_plan.h builds the changes from them.
+// its groups (group 0 the whole match). grep_pattern's match finder finds the matches and, for
+// the extended dialect (e), what each ( ) group of a match took; the other dialects have no
+// groups. replace_text.h expands a replacement over these matches; replace_plan.h builds the
+// changes from them.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +30,11 @@ class TReplaceMatcher {
   virtual ~TReplaceMatcher() = default;
   // The number of groups the search text has (not counting the whole match).
   virtual int GroupCount() const = 0;
-  // The matches of LINE (no line end), leftmost first, none overlapping, none empty.
-  virtual void FindAll(std::string_view line, std::vector<TReplaceMatch>& out) const = 0;
+  // The matches of LINE (no line end), leftmost first, none overlapping, none empty; with GROUPS
+  // each with its groups, else with the whole match only. False with a message in ERROR when the
+  // groups of a match would take too long to work out.
+  virtual bool FindAll(std::string_view line, bool groups, std::vector<TReplaceMatch>& out,
+                       std::string& error) const = 0;
 };
 
 // The search as it was run: its text and the options that shape matching.

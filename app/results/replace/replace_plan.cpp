@@ -67,7 +67,10 @@ bool TReplacePlan::Build(const TReplaceRequest& request, const std::vector<TRepl
       return false;
     }
     const std::string_view content = Content(line.Text);
-    matcher->FindAll(content, matches);
+    if (!matcher->FindAll(content, replacement.UsesGroups(), matches, error)) {
+      error += ", in " + line.File + " line " + std::to_string(line.Number) + ".";
+      return false;
+    }
     if (matches.empty()) {
       error = "The search text is not found again in " + line.File + " line " +
               std::to_string(line.Number) + ".";

@@ -50,6 +50,54 @@ TEST(ReplacePlanTest, ComputesNewLinesAndTheirSpans) {
   }
 }
 
+TReplaceRequest Extended(const char* search, const char* replacement, bool ignore_case = false,
+                         bool word = false) {
+  TReplaceRequest request = Request(search, replacement, true, ignore_case);
+  request.Search.Options.Extended = true;
+  request.Search.Options.Word = word;
+  return request;
+}
+
+// What the groups of an extended search take: each ( ) in the order of its "(" is the longest it
+// can be within the match, a repeated group is its last turn, one that took no part is empty.
+TEST(ReplacePlanTest, ExtendedSearchesGiveTheirGroups) {
+  struct TCase {
+    TReplaceRequest Request;
+    std::string Old;
+    std::string New;
+  };
+  const TCase cases[] = {
+      {Extended("(foo)(bar)", "\\2\\1"), "x foobar y", "x barfoo y"},
+      {Extended("((a)b)c", "[\\1|\\2]"), "abc", "[ab|a]"},
+      {Extended("(a)|(b)", "<\\1|\\2>"), "ab", "<a|><|b>"},
+      {Extended("x(y)?z", "[\\1]"), "xz xyz", "[] [y]"},
+      {Extended("(a|b)+", "\\1"), "abb-ba", "b-a"},
+      {Extended("((a)|b)+", "[\\1|\\2]"), "ab", "[b|]"},
+      {Extended("(a.){2}", "\\1"), "a1a2", "a2"},
+      {Extended("(a*)(a*)", "[\\1|\\2]"), "aaa", "[aaa|]"},
+      {Extended("a*(a*)", "[\\1]"), "aa", "[]"},
+      {Extended("(a|ab)(c|bcd)(d*)", "\\1,\\2,\\3"), "abcd", "ab,c,d"},
+      {Extended("(a|ab)(c|bcd)", "\\1,\\2"), "abcd", "a,bcd"},
+      {Extended("(a*)+", "[\\1]"), "aaa", "[aaa]"},
+      {Extended("[0-9]+", "<\\0>"), "a12b3", "a<12>b<3>"},
+      {Extended("(foo)-(bar)", "\\2-\\1", true), "FOO-Bar", "Bar-FOO"},
+      {Extended("(f)(o+)", "\\2\\1", false, true), "foo xfoo fooo", "oof xfoo ooof"},
+      {Extended("\\<(\\w+) (\\w+)\\>", "\\2 \\1"), "hello world!", "world hello!"},
+      {Extended("(é+)(.)", "\\2\\1"), "ééx", "xéé"},
+      {Extended("(x)()", "\\1[\\2]"), "x", "x[]"},
+      {Extended("([a-z]+)@(([a-z]+)\\.)+([a-z]+)", "\\1 at \\3 \\4"), "me@mail.example.org",
+       "me at example org"},
+  };
+  for (const TCase& c : cases) {
+    TReplacePlan plan;
+    std::string error;
+    ASSERT_TRUE(TReplacePlan::Build(c.Request, {{"a.c", 3, c.Old}}, plan, error))
+        << c.Request.Search.Text << ": " << error;
+    ASSERT_EQ(plan.Files().size(), 1u) << c.Request.Search.Text;
+    EXPECT_EQ(plan.Files()[0].Lines.at(0).New, c.New) << c.Request.Search.Text;
+  }
+}
+
 TEST(ReplacePlanTest, KeepCaseWithIgnoreCase) {
   TReplaceRequest request = Request("foo", "bar", false, true);
   request.KeepCase = true;
@@ -95,6 +143,13 @@ TEST(ReplacePlanTest, RefusesWithAMessage) {
       {Request("foo", "bar"), {{"a.c", 0, "foo"}}, "no line number"},
       {Request("foo", "a\\"), {{"a.c", 1, "foo"}}, "lone \\"},
       {Request("foo", "\\1"), {{"a.c", 1, "foo"}}, "no groups"},
+      {Request("\\(foo\\)", "\\1", true), {{"a.c", 1, "(foo)"}}, "no groups"},
+      {Extended("(a)(b)", "\\3"), {{"a.c", 1, "ab"}}, "has only 2"},
+      {Extended("foo", "\\1"), {{"a.c", 1, "foo"}}, "no groups"},
+      // The groups of a match repeated thousands of times are too deep to work out.
+      {Extended("(a|b){4100}", "\\1"),
+       {{"a.c", 5, std::string(4100, 'a')}},
+       "too long to split into its groups, in a.c line 5"},
       {Request("[a-", "x", true), {{"a.c", 1, "foo"}}, ""},
   };
   TReplaceRequest no_directory = Request("foo", "bar");

@@ -109,6 +109,15 @@ bool TReplacementText::Parse(std::string_view text, int group_count, TReplacemen
   return true;
 }
 
+bool TReplacementText::UsesGroups() const {
+  for (const TPart& part : Parts) {
+    if (part.Group > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string TReplacementText::Expand(std::string_view line, const TReplaceMatch& match,
                                      bool keep_case) const {
   std::string result;

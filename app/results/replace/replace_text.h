@@ -19,6 +19,9 @@ class TReplacementText {
   static bool Parse(std::string_view text, int group_count, TReplacementText& out,
                     std::string& error);
 
+  // Whether the replacement refers to a group (\1..\9), so its matches need their groups.
+  bool UsesGroups() const;
+
   // The replacement for MATCH in LINE.
   std::string Expand(std::string_view line, const TReplaceMatch& match, bool keep_case) const;
 
