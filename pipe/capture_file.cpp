@@ -183,6 +183,7 @@ bool TCaptureFile::Flush(bool wait) {
   Used = 0;
   if (error != 0) {
     Error = WriteFailure(Name, error);
+    Used = kBufferSize;
     return false;
   }
   return true;

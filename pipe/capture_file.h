@@ -55,11 +55,12 @@ class TCaptureFile {
   TCaptureFile(const TCaptureFile&) = delete;
   TCaptureFile& operator=(const TCaptureFile&) = delete;
 
-  // Appends the line and CR LF; false, with the reason in Error, once a write has failed.
-  // Used and Buffer are read once: the bytes written could be any member as far as the compiler
-  // knows, so each would otherwise be read again after the copy.
+  // Appends the line and CR LF; false, with the reason in Error, once a write has failed (a
+  // failed flush leaves no room in the buffer, so the next line learns of it in Flush). Used is
+  // read once: the bytes written could be any member as far as the compiler knows, so each
+  // would otherwise be read again after the copy.
   bool WriteLine(std::string_view line) {
-    if (!Error.empty() || (kBufferSize - Used < line.size() + 2 && !Flush(/*wait=*/false))) {
+    if (kBufferSize - Used < line.size() + 2 && !Flush(/*wait=*/false)) {
       return false;
     }
     const std::size_t used = Used;
