@@ -17,7 +17,6 @@
 #include "app/dialogs/window_list_dialog.h"
 #include "app/grep_run/search_runs.h"
 #include "app/help/help_service.h"
-#include "app/idle_rules.h"
 #include "app/results/actions/open_results.h"
 #include "app/results/actions/preview_toggle.h"
 #include "app/results/actions/replace_commands.h"
@@ -43,6 +42,67 @@
 #include "support/keldor_commands.h"
 #include "support/message_table.h"
 #include "support/path_utils.h"
+
+// The idle rules: after every idle pass the commands that depend on the desktop's windows are
+// enabled or disabled, as one table of (commands, condition). Tile and Cascade need a tileable
+// window, File|Open needs the absence of a search dialog, Save as, Edit line and the three
+// finds a focused result window; the windows are recognised by their exact types.
+namespace {
+
+template <class T>
+bool IsExactly(const TView* v) {
+  if (v == nullptr) {
+    return false;
+  }
+  const TView& view = *v;
+  return typeid(view) == typeid(T);
+}
+
+bool AnyTileable(TDeskTop& desktop) {
+  return desktop.FirstThat([](TView* v) { return (v->Options & ofTileable) != 0; }) != nullptr;
+}
+
+bool NoSearchDialog(TDeskTop& desktop) {
+  return desktop.FirstThat([](TView* v) { return IsExactly<TSearchDialog>(v); }) == nullptr;
+}
+
+bool ResultWindowFocused(TDeskTop& desktop) { return IsExactly<TResultWindow>(desktop.Current); }
+
+struct TIdleRule {
+  // Up to two commands; 0 fills an unused place.
+  uint16_t Commands[2];
+  bool (*Enabled)(TDeskTop& desktop);
+};
+
+const TIdleRule kIdleRules[] = {
+    {{cmTile, cmCascade}, AnyTileable},
+    {{cmOpenSearch, 0}, NoSearchDialog},
+    {{cmSaveResultsAs, 0}, ResultWindowFocused},
+    {{cmEditLine, cmFindInWindow}, ResultWindowFocused},
+    {{cmFindNext, cmFindPrevious}, ResultWindowFocused},
+    {{cmReplace, 0}, ResultWindowFocused},
+    {{cmNarrow, 0}, ResultWindowFocused},
+    {{cmNextFile, cmPreviousFile}, ResultWindowFocused},
+};
+
+// Applies every rule of the table to DESKTOP (null: every condition is false).
+void ApplyIdleRules(TDeskTop* desktop) {
+  for (const TIdleRule& rule : kIdleRules) {
+    const bool enable = desktop != nullptr && rule.Enabled(*desktop);
+    for (uint16_t command : rule.Commands) {
+      if (command == 0) {
+        continue;
+      }
+      if (enable) {
+        TView::EnableCommand(command);
+      } else {
+        TView::DisableCommand(command);
+      }
+    }
+  }
+}
+
+}  // namespace
 
 const TKeldorApp::TDispatch TKeldorApp::kDispatch[] = {
     {cmTile, &TKeldorApp::Tile},

@@ -1,9 +1,9 @@
 // TKeldorApp, Keldor's application object: the stored menu bar and hint status line around the
 // desktop, the first search dialog (search_dialog.h) at start, the dispatch of Keldor's commands
 // (one table, keldor_app.cpp), and the idle rules that enable Tile/Cascade, File|Open and Save as
-// after the windows on the desktop (one table, idle_rules.h). Every stored object comes from the
-// program's resource file by key. TAboutDialog (about_dialog.h) is run from here. It attaches the
-// result viewers' features (result_actions.h) and gives the viewers its message texts.
+// after the windows on the desktop (one table, also in keldor_app.cpp). Every stored object comes
+// from the program's resource file by key. TAboutDialog (about_dialog.h) is run from here. It
+// attaches the result viewers' features (result_actions.h) and gives the viewers its message texts.
 #pragma once
 
 #include <memory>
