@@ -226,7 +226,15 @@ TExitCode RunCapture(int input) {
   static_assert(kMaxLineLength + 2 <= TCaptureFile::kBufferSize);
   TLineReader lines(input, TLineReader::kDefaultBlockSize, /*read_ahead=*/true);
   bool written = true;
-  lines.BeforeWait = [&] { written = written && file->Flush(); };
+  // A write that fails while the input is awaited ends the capture at once: what may still come
+  // could not be written either, and the writer of the pipe must not be kept waiting on us.
+  lines.BeforeWait = [&] {
+    if (written && !file->Flush()) {
+      ReportFailure(file->Error.c_str());
+      unlink(kCaptureFileName);
+      _exit(kExitFailure);
+    }
+  };
   written =
       lines.ForEachLine([&](std::string_view line) { return file->WriteLine(line); }) && written;
   if (!written || !file->Close()) {
