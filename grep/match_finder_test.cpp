@@ -94,6 +94,38 @@ TEST(MatchFinderTest, MarksTheMatchesOfALine) {
   }
 }
 
+// Groups are counted by their "(" and found inside each match; the plain dialects have none.
+TEST(MatchFinderTest, GivesTheGroupsOfAnExtendedMatch) {
+  struct Case {
+    const char* Search;
+    bool Extended;
+    int Count;
+    std::string Line;
+    std::vector<GroupSpan> Groups;  // of the first match, group 0 first
+  };
+  const Case cases[] = {
+      {"\\(a\\)", false, 0, "(a)", {{0, 3, true}}},
+      {"(a)((b)|c)", true, 3, "xac", {{1, 2, true}, {1, 1, true}, {2, 1, true}, {}}},
+      {"((a)*)*b", true, 2, "aab", {{0, 3, true}, {0, 2, true}, {1, 1, true}}},
+      {"(x)|y", true, 1, "y", {{0, 1, true}, {}}},
+      // A byte that is not UTF-8 is a character of its own.
+      {"(.)(\xff)", true, 2, "a\xff", {{0, 2, true}, {0, 1, true}, {1, 1, true}}},
+  };
+  for (const Case& c : cases) {
+    FinderOptions options;
+    options.Extended = c.Extended;
+    std::string error;
+    auto finder = MatchFinder::Create(c.Search, options, error);
+    ASSERT_NE(finder, nullptr) << c.Search << ": " << error;
+    EXPECT_EQ(finder->GroupCount(), c.Count) << c.Search;
+    std::vector<MatchSpan> spans = finder->FindAll(c.Line);
+    ASSERT_FALSE(spans.empty()) << c.Search;
+    std::vector<GroupSpan> groups;
+    ASSERT_TRUE(finder->FindGroups(c.Line, spans[0], groups, error)) << error;
+    EXPECT_EQ(groups, c.Groups) << c.Search;
+  }
+}
+
 TEST(MatchFinderTest, RefusesBadSearchStringsAndSets) {
   std::string error;
   EXPECT_EQ(MatchFinder::Create("[abc", OptionsFrom("", "[a-z]"), error), nullptr);

@@ -43,7 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (finder == nullptr) {
       __builtin_trap();
     }
-    finder->FindAll(search);
+    // Every match splits into its groups, unless that would take too long.
+    std::vector<grepcom::GroupSpan> groups;
+    for (const grepcom::MatchSpan& span : finder->FindAll(search)) {
+      if (!finder->FindGroups(search, span, groups, error) &&
+          error.find("too long") == std::string::npos) {
+        __builtin_trap();
+      }
+    }
   }
   grepcom::Pattern pattern;
   if (!options.Extended && !grepcom::ParsePattern(search, options.Regex, pattern, error)) {

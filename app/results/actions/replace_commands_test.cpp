@@ -32,15 +32,16 @@ class TStateHome {
 
 class ReplaceCommandsTest : public ::testing::Test {
  protected:
-  // A result window of LETTERS ("-r" plus them) for "count" in the scratch directory, showing
+  // A result window of LETTERS ("-r" plus them) for PATTERN in the scratch directory, showing
   // SHOWN (CR LF lines, as siphonex writes them).
-  TResultWindow* Results(const std::string& letters, const std::string& shown) {
+  TResultWindow* Results(const std::string& letters, const std::string& shown,
+                         const std::string& pattern = "count") {
     WriteTextFile(State.Dir / "result", shown);
     TResultWindow* w = nullptr;
     T.App->RunUntilIdle([&] {
       auto* window = new TResultWindow(State.Dir / "result", "KELDOR.$$$", 1);
       window->Interior->SetSearch(
-          SearchFromArguments({"-r" + letters, "count"}, "count", "", State.Dir.Path()));
+          SearchFromArguments({"-r" + letters, pattern}, pattern, "", State.Dir.Path()));
       w = static_cast<TResultWindow*>(T.App->InsertWindow(window));
     });
     return w;
@@ -139,3 +140,21 @@ TEST_F(ReplaceCommandsTest, ReplacesThroughTheReviewAndUndoes) {
 }
 
 }  // namespace
+
+// With an extended search, the replacement's \1..\9 are what its groups took.
+TEST_F(ReplaceCommandsTest, AnExtendedSearchsGroupsGoIntoTheReplacement) {
+  WriteTextFile(State.Dir / "a.c", "int count;\nlong count = 2;\n");
+  ASSERT_NE(Results("ne", "File a.c:\r\n    1  int count;\r\n    2  long count = 2;\r\n",
+                    "(int|long) (count)( =)?"),
+            nullptr);
+  T.Type("\\2:\\1\\3");
+  T.Key(kbEnter);
+  Command(cmReplace);
+  ASSERT_NE(dynamic_cast<TReviewWindow*>(T.Focused()), nullptr);
+  EXPECT_TRUE(T.Terminal.Showed("2 of 2 changes in 1 file"));
+  T.Key('a');
+  T.Key('y');
+  T.Run();
+  EXPECT_TRUE(T.Terminal.Showed("Written: 1 file, 2 changes."));
+  EXPECT_EQ(ReadTextFile(State.Dir / "a.c"), "count:int;\ncount:long = 2;\n");
+}
