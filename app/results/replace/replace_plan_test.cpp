@@ -146,9 +146,9 @@ TEST(ReplacePlanTest, RefusesWithAMessage) {
       {Request("\\(foo\\)", "\\1", true), {{"a.c", 1, "(foo)"}}, "no groups"},
       {Extended("(a)(b)", "\\3"), {{"a.c", 1, "ab"}}, "has only 2"},
       {Extended("foo", "\\1"), {{"a.c", 1, "foo"}}, "no groups"},
-      // The groups of a match repeated thousands of times are too deep to work out.
-      {Extended("(a|b){4100}", "\\1"),
-       {{"a.c", 5, std::string(4100, 'a')}},
+      // A search of thousands of parts is too deep to split into its groups.
+      {Extended(("(x)" + std::string(4100, 'a')).c_str(), "\\1"),
+       {{"a.c", 5, "x" + std::string(4100, 'a')}},
        "too long to split into its groups, in a.c line 5"},
       {Request("[a-", "x", true), {{"a.c", 1, "foo"}}, ""},
   };
