@@ -80,6 +80,8 @@ wait_gone "GREP.COM: unclosed" || fail "the refusal stayed after the fix"
 # Quickly typed keys stop the searches they start; none leaves a child or its directory behind.
 for word in s st str stru struc struct; do keys C-y "$word"; sleep 0.05; done
 wait_for "struct task_struct {" || fail "the last typed search did not come"
+# The search of a shorter word shows that line too: wait until the last one has ended.
+wait_for "· struct in *.PAS" && wait_gone "Searching\.\.\." || fail "the last typed search did not end"
 pid=$(cat "$dir/pid")
 for _ in $(seq 400); do [ -z "$(pgrep -P "$pid")" ] && break; sleep 0.05; done
 [ -z "$(pgrep -P "$pid")" ] || fail "a stopped search left a process: $(pgrep -P "$pid")"
