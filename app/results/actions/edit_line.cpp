@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/results/lines/printed_name.h"
+#include "app/results/lines/result_file_blocks.h"
 #include "app/results/lines/result_highlight.h"
 #include "app/results/lines/result_line_kinds.h"
 #include "app/results/preview/archive_member.h"
@@ -48,53 +49,6 @@ std::vector<std::string> SplitWords(std::string_view text) {
   return words;
 }
 
-// Where a selected line belongs and which of its file's shown lines it is (k, from 1), and how
-// many lines above it under the same file hold the same text (for a file whose selection is
-// not known).
-struct TBlock {
-  std::string_view Name;
-  int Ordinal = 0;
-  int SameText = 0;
-  bool Found = false;
-};
-
-TBlock BlockOf(const TLineCollection& lines, int index, const TResultFormat& format,
-               const TResultLine& line) {
-  TBlock block;
-  const std::string_view text = lines.LineAt(index).substr(line.TextOffset);
-  block.Ordinal = 1;
-  block.SameText = 1;
-  const bool byPrefix = format.Known && format.Unix;
-  for (int i = index - 1; i >= 0; --i) {
-    const std::string_view above = lines.LineAt(i);
-    const TResultLine kind = ClassifyLine(above, format, Previous(lines, i));
-    if (kind.Kind == TLineKind::Context || kind.Kind == TLineKind::Separator) {
-      // Lines around the selected ones are no selected line of the file.
-      continue;
-    }
-    if (kind.Kind == TLineKind::Selected) {
-      if (byPrefix && kind.Name != line.Name) {
-        break;
-      }
-      ++block.Ordinal;
-      if (above.substr(kind.TextOffset) == text) {
-        ++block.SameText;
-      }
-      continue;
-    }
-    if (!byPrefix && (kind.Kind == TLineKind::Header || kind.Kind == TLineKind::CountLine)) {
-      block.Name = kind.Name;
-      block.Found = true;
-    }
-    break;
-  }
-  if (byPrefix) {
-    block.Name = line.Name;
-    block.Found = !line.Name.empty();
-  }
-  return block;
-}
-
 // The text of a file's line as the window shows it: cut where the window's line was cut.
 bool SameLine(std::string_view fileLine, std::string_view shown, bool cut) {
   return cut ? fileLine.starts_with(shown) : fileLine == shown;
@@ -104,8 +58,8 @@ bool SameLine(std::string_view fileLine, std::string_view shown, bool cut) {
 // finder selects when there is a finder, checked against the shown text; when the file has
 // changed so that it is not that line, the selected line with the same text nearest to it;
 // without a finder, the SAMETEXT-th line with the same text. 1 when nothing fits.
-long FindLineNumber(const std::string& file, const TResultSearch& search, const TBlock& block,
-                    std::string_view shown, bool cut) {
+long FindLineNumber(const std::string& file, const TResultSearch& search,
+                    const TSelectedInBlock& block, std::string_view shown, bool cut) {
   std::unique_ptr<grepcom::MatchFinder> finder;
   if (search.Known) {
     std::string error;
@@ -256,7 +210,7 @@ TEditTarget EditTargetFor(const TLineCollection& lines, int index, const TResult
     }
     return target;
   }
-  TBlock block = BlockOf(lines, index, format, line);
+  TSelectedInBlock block = SelectedInBlock(lines, index, format, line);
   if (!block.Found && !format.Known && ReadNamePrefix(text, search, line)) {
     block.Name = line.Name;
     block.Found = true;

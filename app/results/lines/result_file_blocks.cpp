@@ -90,3 +90,37 @@ TFileStep PreviousFileStart(const TLineCollection& lines, int from, const TResul
   }
   return {ScanFor(lines, last, 0, false, format), true};
 }
+
+TSelectedInBlock SelectedInBlock(const TLineCollection& lines, int index,
+                                 const TResultFormat& format, const TResultLine& line) {
+  TSelectedInBlock block;
+  const std::string_view text = lines.LineAt(index).substr(line.TextOffset);
+  const bool byPrefix = format.Known && format.Unix;
+  for (int i = index - 1; i >= 0; --i) {
+    const std::string_view above = lines.LineAt(i);
+    const TResultLine kind = ClassifyLine(above, format, LineBefore(lines, i));
+    if (IsAroundSelected(kind.Kind)) {
+      continue;
+    }
+    if (kind.Kind == TLineKind::Selected) {
+      if (byPrefix && kind.Name != line.Name) {
+        break;
+      }
+      ++block.Ordinal;
+      if (above.substr(std::min(kind.TextOffset, above.size())) == text) {
+        ++block.SameText;
+      }
+      continue;
+    }
+    if (!byPrefix && (kind.Kind == TLineKind::Header || kind.Kind == TLineKind::CountLine)) {
+      block.Name = kind.Name;
+      block.Found = true;
+    }
+    break;
+  }
+  if (byPrefix) {
+    block.Name = line.Name;
+    block.Found = !line.Name.empty();
+  }
+  return block;
+}

@@ -5,6 +5,9 @@
 // file to the next and round past the ends.
 #pragma once
 
+#include <string_view>
+
+#include "app/results/lines/result_line_kinds.h"
 #include "app/results/lines/result_search_info.h"
 
 class TLineCollection;
@@ -24,3 +27,16 @@ struct TFileStep {
 TFileStep NextFileStart(const TLineCollection& lines, int from, const TResultFormat& format);
 // The first line of the file before the one that holds line FROM; before the first, the last.
 TFileStep PreviousFileStart(const TLineCollection& lines, int from, const TResultFormat& format);
+
+// Where a selected line stands in its file's block, found by walking up from it: the file's name
+// (Found when a header or, in the UNIX form, the line's own prefix gives it), which of the block's
+// selected lines it is (Ordinal, from 1) and how many of those up to it show the same text.
+// Context lines and the "--" between groups are passed over.
+struct TSelectedInBlock {
+  std::string_view Name;
+  bool Found = false;
+  int Ordinal = 1;
+  int SameText = 1;
+};
+TSelectedInBlock SelectedInBlock(const TLineCollection& lines, int index,
+                                 const TResultFormat& format, const TResultLine& line);

@@ -90,49 +90,6 @@ void TPreviewLocator::ForgetWalk() { Walk_.reset(); }
 
 namespace {
 
-// The block of a selected line found from scratch: its file and the selected lines of the block
-// up to it; SAMETEXT counts those among them that show the same text.
-struct TBlockOf {
-  std::string_view Name;
-  bool Found = false;
-  int Ordinal = 1;
-  int SameText = 1;
-};
-
-TBlockOf ScanBlock(const TLineCollection& lines, int index, const TResultFormat& format,
-                   const TResultLine& line) {
-  TBlockOf block;
-  const std::string_view text = lines.LineAt(index).substr(line.TextOffset);
-  const bool byPrefix = format.Known && format.Unix;
-  for (int i = index - 1; i >= 0; --i) {
-    const std::string_view above = lines.LineAt(i);
-    const TResultLine kind = ClassifyLine(above, format, Previous(lines, i));
-    if (IsAroundSelected(kind.Kind)) {
-      continue;
-    }
-    if (kind.Kind == TLineKind::Selected) {
-      if (byPrefix && kind.Name != line.Name) {
-        break;
-      }
-      ++block.Ordinal;
-      if (above.substr(std::min(kind.TextOffset, above.size())) == text) {
-        ++block.SameText;
-      }
-      continue;
-    }
-    if (!byPrefix && (kind.Kind == TLineKind::Header || kind.Kind == TLineKind::CountLine)) {
-      block.Name = kind.Name;
-      block.Found = true;
-    }
-    break;
-  }
-  if (byPrefix) {
-    block.Name = line.Name;
-    block.Found = !line.Name.empty();
-  }
-  return block;
-}
-
 // The selected lines among lines FROM..TO (both included) of a block; -1 when one of them
 // starts a block of its own.
 int SelectedBetween(const TLineCollection& lines, int from, int to, const TResultFormat& format) {
@@ -187,7 +144,7 @@ TPreviewTarget TPreviewLocator::LocateContext(const TLineCollection& lines, int 
   TPreviewTarget target;
   const TResultFormat format = search.Format();
   if (line.Number > 0) {
-    const TBlockOf block = ScanBlock(lines, index, format, line);
+    const TSelectedInBlock block = SelectedInBlock(lines, index, format, line);
     if (!block.Found || !TrueFileName(block.Name, target.Name)) {
       return target;
     }
@@ -262,7 +219,7 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
     }
   }
   if (ordinal <= 0) {
-    const TBlockOf block = ScanBlock(lines, index, format, line);
+    const TSelectedInBlock block = SelectedInBlock(lines, index, format, line);
     if (!block.Found) {
       return target;
     }
@@ -300,7 +257,7 @@ TPreviewTarget TPreviewLocator::Locate(const TLineCollection& lines, int index,
   }
   if (finder == nullptr) {
     if (sameText == 0) {
-      sameText = ScanBlock(lines, index, format, line).SameText;
+      sameText = SelectedInBlock(lines, index, format, line).SameText;
     }
     ordinal = sameText;
     key = std::string("t") + (cut ? "c" : "w") + std::string(shown);
