@@ -693,6 +693,31 @@ bool CompilePair(std::vector<std::string>& utf8_expressions,
   }
   return true;
 }
+enum class WidenedCompile { kCompiled, kNever, kTooLong, kFailed };
+
+// TREE with its large sets widened, emitted in both forms and compiled into UTF8 and BYTES; a
+// too-long result (the engine's limit) lets the caller try a shorter prefix.
+WidenedCompile CompileWidened(const EreNode& tree, EreEmitOptions emit, bool ignore_case,
+                              std::vector<std::string>& utf8_expressions,
+                              std::vector<std::string>& byte_expressions, Database& utf8,
+                              Database& bytes, std::string& error) {
+  bool widened = false;
+  EreNode wide = WidenLargeSets(tree, ignore_case, widened);
+  emit.Utf8 = true;
+  utf8_expressions = EmitEre(wide, emit, widened);
+  emit.Utf8 = false;
+  byte_expressions = EmitEre(wide, emit, widened);
+  bool never = false;
+  error.clear();
+  if (CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+    return WidenedCompile::kCompiled;
+  }
+  if (never) {
+    return WidenedCompile::kNever;
+  }
+  return error.find("exceeds limit") == std::string::npos ? WidenedCompile::kFailed
+                                                          : WidenedCompile::kTooLong;
+}
 
 // A search string too long for the engine: the engine looks for a prefix of it (its first
 // items, sets of many characters beyond ASCII widened), as long as it takes, and each line it
@@ -717,23 +742,17 @@ std::unique_ptr<Matcher> CompileByPrefix(const Pattern& pattern, const std::stri
       leaf.Leaf = pattern.Items[k];
       tree.Children.push_back(std::move(leaf));
     }
-    bool widened = false;
-    EreNode wide = WidenLargeSets(tree, options.IgnoreCase, widened);
     EreEmitOptions emit;
     emit.IgnoreCase = options.IgnoreCase;
-    emit.Utf8 = true;
-    utf8_expressions = EmitEre(wide, emit, widened);
-    emit.Utf8 = false;
-    byte_expressions = EmitEre(wide, emit, widened);
-    bool never = false;
-    error.clear();
-    if (CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+    const WidenedCompile result = CompileWidened(tree, emit, options.IgnoreCase, utf8_expressions,
+                                                 byte_expressions, utf8, bytes, error);
+    if (result == WidenedCompile::kCompiled) {
       break;
     }
-    if (never) {
+    if (result == WidenedCompile::kNever) {
       return std::make_unique<NoLineMatcher>();
     }
-    if (error.find("exceeds limit") == std::string::npos || keep <= 1) {
+    if (result == WidenedCompile::kFailed || keep <= 1) {
       return nullptr;
     }
     keep /= 2;
@@ -779,21 +798,15 @@ std::unique_ptr<Matcher> CompileExtendedByPrefix(const EreNode& tree, const std:
     } else {
       shorten(prefix);
     }
-    bool widened = false;
-    EreNode wide = WidenLargeSets(prefix, options.IgnoreCase, widened);
-    emit.Utf8 = true;
-    utf8_expressions = EmitEre(wide, emit, widened);
-    emit.Utf8 = false;
-    byte_expressions = EmitEre(wide, emit, widened);
-    bool never = false;
-    error.clear();
-    if (CompilePair(utf8_expressions, byte_expressions, utf8, bytes, never, error)) {
+    const WidenedCompile result = CompileWidened(prefix, emit, options.IgnoreCase, utf8_expressions,
+                                                 byte_expressions, utf8, bytes, error);
+    if (result == WidenedCompile::kCompiled) {
       break;
     }
-    if (never) {
+    if (result == WidenedCompile::kNever) {
       return std::make_unique<NoLineMatcher>();
     }
-    if (error.find("exceeds limit") == std::string::npos || keep <= 1) {
+    if (result == WidenedCompile::kFailed || keep <= 1) {
       return nullptr;
     }
   }
