@@ -54,6 +54,11 @@ class Wild {
         path_name_(path_name) {}
 
   int Run(const unsigned char* p, const unsigned char* t, const unsigned char* t_end) const {
+    // Stars in a row can make the tries exponential in their number (as in git): past a bound
+    // the pattern is taken as not matching, so a hostile ignore file cannot stall the search.
+    if (++steps_ > kMostSteps) {
+      return kAbortAll;
+    }
     // Reads past the end as 0, as the C string the rules were written for would.
     auto at = [&](const unsigned char* q) -> unsigned char { return q < end_ ? *q : 0; };
     for (; p < end_; ++p, ++t) {
@@ -213,6 +218,8 @@ class Wild {
   const unsigned char* Begin() const { return begin_; }
 
  private:
+  static constexpr long kMostSteps = 1000000;
+  mutable long steps_ = 0;
   const unsigned char* begin_;
   const unsigned char* end_;
   bool path_name_;
